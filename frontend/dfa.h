@@ -1,0 +1,23 @@
+// Deterministic automaton of the scanner: one table step per input byte.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "frontend/nfa.h"
+
+struct dfa {
+  static constexpr int dead = 0;  // no rule can match any longer
+  // next[state * 256 + byte]; state `dead` goes nowhere.
+  std::vector<std::uint16_t> next;
+  // Rule matched when a match ends in the state, -1 if none. On equal
+  // length the rule listed first wins.
+  std::vector<std::int16_t> accepts;
+  int start = 1;
+
+  int step(int state, unsigned char byte) const { return next[state * 256 + byte]; }
+  int state_count() const { return static_cast<int>(accepts.size()); }
+};
+
+// Subset construction over classes of bytes that every move treats alike.
+dfa build_dfa(const nfa& machine);

@@ -1,0 +1,29 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "frontend/diagnostics.h"
+#include "frontend/driver.h"
+#include "frontend/parser.h"
+#include "frontend/scanner.h"
+#include "target/output.h"
+
+int main(int argc, char** argv) {
+  std::string name = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+  if (argc < 2) {
+    write_diagnostic(name + " needs a kel sourcecode as parameter\n");
+    return 1;
+  }
+  // A source that cannot be opened is read from standard input instead.
+  yyin = std::fopen(argv[1], "r");
+  setup_compiler();
+  int result = yyparse();
+  int status = result == 0 ? 0 : 1;
+  if (yynerrs != 0) write_diagnostic(" " + std::to_string(yynerrs) + " syntactic errors occured\n");
+  if (!output_flush()) {
+    write_diagnostic(name + ": write error: " + std::strerror(output_error()) + "\n");
+    return 2;
+  }
+  return status;
+}

@@ -1,0 +1,64 @@
+#include "target/output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr size_t buffer_size = 1 << 16;
+
+struct output_stream {
+  std::unique_ptr<char[]> buffer;
+  size_t used = 0;
+  int error = 0;
+};
+
+output_stream out;
+
+void write_all(const char* bytes, size_t size) {
+  while (size > 0 && out.error == 0) {
+    ssize_t written = ::write(STDOUT_FILENO, bytes, size);
+    if (written == 0) written = -1, errno = EIO;  // no progress: give up
+    if (written < 0) {
+      if (errno != EINTR) out.error = errno;
+      continue;
+    }
+    bytes += written;
+    size -= static_cast<size_t>(written);
+  }
+}
+
+// A run that ends through exit() (a fatal scanner condition) still gets
+// what was written.
+void flush_at_exit() { output_flush(); }
+
+}  // namespace
+
+void output_write(std::string_view bytes) {
+  if (!out.buffer) {
+    out.buffer = std::make_unique<char[]>(buffer_size);
+    std::atexit(flush_at_exit);
+  }
+  if (out.used + bytes.size() > buffer_size) {
+    write_all(out.buffer.get(), out.used);
+    out.used = 0;
+    if (bytes.size() > buffer_size / 2) {
+      write_all(bytes.data(), bytes.size());
+      return;
+    }
+  }
+  std::memcpy(out.buffer.get() + out.used, bytes.data(), bytes.size());
+  out.used += bytes.size();
+}
+
+bool output_flush() {
+  write_all(out.buffer.get(), out.used);
+  out.used = 0;
+  return out.error == 0;
+}
+
+int output_error() { return out.error; }
