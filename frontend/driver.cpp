@@ -7,9 +7,11 @@
 #include "frontend/driver.h"
 #include "frontend/parser.h"
 #include "frontend/scanner.h"
+#include "target/code.h"
+#include "target/labels.h"
 #include "target/output.h"
 
-int main(int argc, char** argv) {
+int run_compiler(int argc, char** argv) {
   std::string name = argc > 0 && argv[0] != nullptr ? argv[0] : "";
   if (argc < 2) {
     write_diagnostic(name + " needs a kel sourcecode as parameter\n");
@@ -26,4 +28,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   return status;
+}
+
+void reset_compiler() {
+  scanner_reset();
+  reset_output();
+  code_reset();
+  jumplabel_counter = 1;
+  reset_translation();
+  yychar = -2;
+  yynerrs = 0;
 }

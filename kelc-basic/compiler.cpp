@@ -156,3 +156,8 @@ void setup_compiler() {
   static const parse_tables tables = build_parse_tables(basic_grammar());
   set_translation(tables, translate);
 }
+
+void reset_translation() {
+  symbol_table.clear();
+  vars = 0;
+}

@@ -1,5 +1,6 @@
 // kelc-proc's name table: one table for every name of the program. A name
 // is declared once in the whole program and stays visible to the end.
+#include "frontend/driver.h"
 #include "kelc/name_map.h"
 #include "kelc/name_table.h"
 #include "target/constant.h"
@@ -26,3 +27,8 @@ bool declare_procedure(std::string_view name) {
 }
 
 const name_entry* lookup(std::string_view name) { return find_name(symbol_table, name); }
+
+void reset_translation() {
+  symbol_table.clear();
+  reset_levels();
+}

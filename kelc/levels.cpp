@@ -33,3 +33,8 @@ void leave_procedure() { --level; }
 std::int32_t variable_count(std::int32_t at) { return count_at(at); }
 
 std::int32_t count_variable() { return ++count_at(level); }
+
+void reset_levels() {
+  level = 0;
+  local_vars.clear();
+}

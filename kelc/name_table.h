@@ -32,3 +32,6 @@ std::int32_t count_variable();
 // One level deeper, its variables counted from 1 again: the part of
 // enter_procedure both tables share.
 void enter_level();
+
+// Level 0 and no counts, as at start; for harnesses.
+void reset_levels();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "frontend/driver.h"
 #include "kelc/name_map.h"
 #include "kelc/name_table.h"
 #include "target/constant.h"
@@ -46,4 +47,9 @@ const name_entry* lookup(std::string_view name) {
     if (const name_entry* found = find_name(symbol_table[static_cast<size_t>(at)], name)) return found;
   }
   return nullptr;
+}
+
+void reset_translation() {
+  symbol_table.clear();
+  reset_levels();
 }

@@ -15,13 +15,14 @@ struct output_stream {
   std::unique_ptr<char[]> buffer;
   size_t used = 0;
   int error = 0;
+  int fd = STDOUT_FILENO;
 };
 
 output_stream out;
 
 void write_all(const char* bytes, size_t size) {
   while (size > 0 && out.error == 0) {
-    ssize_t written = ::write(STDOUT_FILENO, bytes, size);
+    ssize_t written = ::write(out.fd, bytes, size);
     if (written == 0) written = -1, errno = EIO;  // no progress: give up
     if (written < 0) {
       if (errno != EINTR) out.error = errno;
@@ -62,3 +63,11 @@ bool output_flush() {
 }
 
 int output_error() { return out.error; }
+
+void output_to_descriptor(int fd) { out.fd = fd; }
+
+void reset_output() {
+  out.used = 0;
+  out.error = 0;
+  out.fd = STDOUT_FILENO;
+}

@@ -11,3 +11,9 @@ bool output_flush();
 
 // errno of the first failed write, 0 if none has failed.
 int output_error();
+
+// Sends further output to `fd` instead of standard output; for harnesses.
+void output_to_descriptor(int fd);
+
+// Drops buffered output and any error, and writes to standard output again.
+void reset_output();
