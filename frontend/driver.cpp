@@ -22,7 +22,12 @@ int run_compiler(int argc, char** argv) {
   setup_compiler();
   int result = yyparse();
   int status = result == 0 ? 0 : 1;
-  if (yynerrs != 0) write_diagnostic(" " + std::to_string(yynerrs) + " syntactic errors occured\n");
+  if (yynerrs != 0) {
+    std::string count = " ";
+    count += std::to_string(yynerrs);
+    count += " syntactic errors occured\n";
+    write_diagnostic(count);
+  }
   if (!output_flush()) {
     write_diagnostic(name + ": write error: " + std::strerror(output_error()) + "\n");
     return 2;
