@@ -21,3 +21,14 @@ struct dfa {
 
 // Subset construction over classes of bytes that every move treats alike.
 dfa build_dfa(const nfa& machine);
+
+// The automaton as the scanner reads it: arrays compiled into each program
+// by the table generator, so a run starts without building it.
+struct scanner_automaton {
+  const std::uint16_t* next;    // [state * 256 + byte]; state 0 is dead
+  const std::int16_t* accepts;  // per state: the rule matched, or -1
+  int start;
+  int state_count;
+};
+
+const scanner_automaton& scanner_tables();

@@ -23,25 +23,47 @@ struct grammar_text {
   std::span<const reduce_preference> preferences;
 };
 
-struct parse_state {
-  std::vector<std::int16_t> shift;  // per terminal: target state, or -1
-  std::vector<std::int16_t> go;     // per nonterminal: state after reducing to it
-  int default_rule = 0;             // taken for every terminal not shifted; 0 none
-  bool reads = false;               // has a shift, so needs a lookahead token
+// The tables as the engine reads them: flat arrays, compiled into each
+// program by the table generator, so a run starts without building them.
+struct parse_tables {
+  int state_count;
+  int terminal_count;
+  int nonterminal_count;
+  int accept_state;  // entered by shifting "$end": the parse is done
+  const char* const* symbol_names;
+  const std::int16_t* rule_lhs;      // by rule number; entry 0 unused
+  const std::int16_t* rule_length;   // by rule number; entry 0 unused
+  const std::int16_t* shift;         // [state * terminal_count + terminal]: target, or -1
+  const std::int16_t* go;            // [state * nonterminal_count + nonterminal]
+  const std::int16_t* default_rule;  // per state: taken for every terminal not shifted; 0 none
+  const std::uint8_t* reads;         // per state: 1 if it shifts anything, so needs a token
+
+  int shift_target(int state, int terminal) const { return shift[state * terminal_count + terminal]; }
+  int goto_state(int state, int lhs) const {
+    return go[state * nonterminal_count + lhs - terminal_count];
+  }
 };
 
-struct parse_tables {
-  std::vector<std::string> symbol_names;
+// What the builder produces: the arrays the tables point into.
+struct parse_table_data {
+  int state_count = 0;
   int terminal_count = 0;
-  std::vector<int> rule_lhs;     // by rule number; entry 0 unused
-  std::vector<int> rule_length;  // by rule number; entry 0 unused
-  std::vector<parse_state> states;
+  int nonterminal_count = 0;
   int accept_state = -1;
+  std::vector<std::string> symbol_names;
+  std::vector<std::int16_t> rule_lhs;
+  std::vector<std::int16_t> rule_length;
+  std::vector<std::int16_t> shift;
+  std::vector<std::int16_t> go;
+  std::vector<std::int16_t> default_rule;
+  std::vector<std::uint8_t> reads;
+  std::vector<const char*> name_pointers;
 
-  int goto_state(int state, int lhs) const { return states[state].go[lhs - terminal_count]; }
+  // Valid while this object lives and is not changed.
+  parse_tables view();
 };
 
 // LR(0) item sets, one default reduction per state and the preferences
 // above. Aborts if the grammar text is malformed or needs a lookahead to
 // choose between two reductions: the grammars are ours, not user input.
-parse_tables build_parse_tables(const grammar_text& grammar);
+parse_table_data build_parse_tables(const grammar_text& grammar);

@@ -14,6 +14,13 @@ struct rule {
   std::vector<int> rhs;
 };
 
+struct parse_state {
+  std::vector<std::int16_t> shift;  // per terminal: target state, or -1
+  std::vector<std::int16_t> go;     // per nonterminal
+  int default_rule = 0;
+  bool reads = false;
+};
+
 struct item {
   int rule;
   int dot;
@@ -34,10 +41,10 @@ class table_builder {
     read_productions(grammar);
   }
 
-  parse_tables build(const grammar_text& grammar) {
+  parse_table_data build(const grammar_text& grammar) {
     collect_states();
     for (const reduce_preference& p : grammar.preferences) apply(p);
-    return std::move(tables_);
+    return flatten();
   }
 
  private:
@@ -69,8 +76,8 @@ class table_builder {
       if (r.lhs < tables_.terminal_count) fail(text);
       for (std::string word; words >> word;) r.rhs.push_back(symbol(word));
       rules_.push_back(r);
-      tables_.rule_lhs.push_back(r.lhs);
-      tables_.rule_length.push_back(static_cast<int>(r.rhs.size()));
+      tables_.rule_lhs.push_back(static_cast<std::int16_t>(r.lhs));
+      tables_.rule_length.push_back(static_cast<std::int16_t>(r.rhs.size()));
     }
     tables_.rule_lhs.insert(tables_.rule_lhs.begin(), 0);
     tables_.rule_length.insert(tables_.rule_length.begin(), 0);
@@ -127,7 +134,7 @@ class table_builder {
         if (state.default_rule != 0) fail("two reductions in one state");
         state.default_rule = i.rule;
       }
-      tables_.states.push_back(std::move(state));
+      states_list_.push_back(std::move(state));
     }
   }
 
@@ -154,14 +161,28 @@ class table_builder {
     std::istringstream words(p.tokens);
     std::vector<int> tokens;
     for (std::string word; words >> word;) tokens.push_back(symbol(word));
-    for (parse_state& state : tables_.states) {
+    for (parse_state& state : states_list_) {
       if (state.default_rule != r) continue;
       for (int t : tokens) state.shift[t] = -1;
       state.reads = std::any_of(state.shift.begin(), state.shift.end(), [](int s) { return s >= 0; });
     }
   }
 
-  parse_tables tables_;
+  parse_table_data flatten() {
+    parse_table_data& t = tables_;
+    t.state_count = static_cast<int>(states_list_.size());
+    t.nonterminal_count = static_cast<int>(t.symbol_names.size()) - t.terminal_count;
+    for (const parse_state& state : states_list_) {
+      t.shift.insert(t.shift.end(), state.shift.begin(), state.shift.end());
+      t.go.insert(t.go.end(), state.go.begin(), state.go.end());
+      t.default_rule.push_back(static_cast<std::int16_t>(state.default_rule));
+      t.reads.push_back(state.reads ? 1 : 0);
+    }
+    return std::move(t);
+  }
+
+  parse_table_data tables_;
+  std::vector<parse_state> states_list_;
   std::vector<rule> rules_;
   std::map<item_set, int> states_;
   std::vector<item_set> kernels_;
@@ -169,7 +190,15 @@ class table_builder {
 
 }  // namespace
 
-parse_tables build_parse_tables(const grammar_text& grammar) {
+parse_tables parse_table_data::view() {
+  name_pointers.clear();
+  for (const std::string& name : symbol_names) name_pointers.push_back(name.c_str());
+  return {state_count,         terminal_count,      nonterminal_count, accept_state,
+          name_pointers.data(), rule_lhs.data(),     rule_length.data(), shift.data(),
+          go.data(),           default_rule.data(), reads.data()};
+}
+
+parse_table_data build_parse_tables(const grammar_text& grammar) {
   table_builder builder(grammar);
   return builder.build(grammar);
 }

@@ -24,15 +24,18 @@ int symbol_of(int code) {
 
 // "syntax error, unexpected U[, expecting E1[ or E2...]]", naming the
 // expected tokens only when there are at most four.
-std::string syntax_error_message(const parse_state& state, int unexpected) {
-  const std::vector<std::string>& names = tables->symbol_names;
-  std::string message = "syntax error, unexpected " + names[unexpected];
+std::string syntax_error_message(int state, int unexpected) {
+  const char* const* names = tables->symbol_names;
+  std::string message = "syntax error, unexpected ";
+  message += names[unexpected];
   std::vector<int> expected;
   for (int t = 0; t < tables->terminal_count; ++t)
-    if (state.shift[t] >= 0 && t != 1) expected.push_back(t);
+    if (tables->shift_target(state, t) >= 0 && t != 1) expected.push_back(t);
   if (expected.size() > 4) return message;
-  for (size_t i = 0; i < expected.size(); ++i)
-    message += (i == 0 ? ", expecting " : " or ") + names[expected[i]];
+  for (size_t i = 0; i < expected.size(); ++i) {
+    message += i == 0 ? ", expecting " : " or ";
+    message += names[expected[i]];
+  }
   return message;
 }
 
@@ -46,16 +49,16 @@ class engine {
     for (;;) {
       int state = states_[top_];
       if (state == tables->accept_state) return 0;
-      const parse_state& row = tables->states[state];
-      if (!row.reads) {
-        if (!reduce(row.default_rule)) return 2;
+      int default_rule = tables->default_rule[state];
+      if (!tables->reads[state]) {
+        if (!reduce(default_rule)) return 2;
         continue;
       }
       if (yychar == no_token) {
         yychar = yylex();
         lookahead_ = symbol_of(yychar);
       }
-      int target = row.shift[lookahead_];
+      int target = tables->shift_target(state, lookahead_);
       if (target >= 0) {
         yychar = no_token;
         if (!push(target)) return 2;
@@ -63,8 +66,8 @@ class engine {
         values_[top_].code = 0;
         continue;
       }
-      if (row.default_rule == 0) return syntax_error(row);
-      if (!reduce(row.default_rule)) return 2;
+      if (default_rule == 0) return syntax_error(state);
+      if (!reduce(default_rule)) return 2;
     }
   }
 
@@ -92,9 +95,9 @@ class engine {
     return true;
   }
 
-  int syntax_error(const parse_state& row) {
+  int syntax_error(int state) {
     ++yynerrs;
-    yyerror(syntax_error_message(row, lookahead_).c_str());
+    yyerror(syntax_error_message(state, lookahead_).c_str());
     return 1;
   }
 

@@ -46,12 +46,10 @@ struct match {
 
 input_buffer input;
 std::span<const scanner_rule> rules;
-dfa automaton;
 bool started = false;
 
 void start_scanner() {
   rules = scanner_rules();
-  automaton = build_dfa(build_nfa(rules));
   if (yyin == nullptr) yyin = stdin;
   input.fd = fileno(yyin);
   input.capacity = KELC_BUFFER_SIZE;
@@ -105,10 +103,11 @@ bool refill(size_t& moved) {
 // The automaton's state survives refills: no byte is looked at twice.
 match longest_match() {
   match best;
+  const scanner_automaton& automaton = scanner_tables();
   int state = automaton.start;
   size_t at = input.token_start;
-  const std::uint16_t* next = automaton.next.data();
-  const std::int16_t* accepts = automaton.accepts.data();
+  const std::uint16_t* next = automaton.next;
+  const std::int16_t* accepts = automaton.accepts;
   for (;;) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(input.data);
     size_t length = input.length;

@@ -153,8 +153,7 @@ void translate(int rule, value* rhs, value& result) {
 }  // namespace
 
 void setup_compiler() {
-  static const parse_tables tables = build_parse_tables(basic_grammar());
-  set_translation(tables, translate);
+  set_translation(basic_parse_tables(), translate);
 }
 
 void reset_translation() {

@@ -1,9 +1,7 @@
-// kelc: the full grammar, translated with one name table per level.
+// kelc and kelc-proc: the full grammar with kelc's actions; each program
+// links its own name table.
 #include "frontend/driver.h"
-#include "frontend/full_grammar.h"
+#include "frontend/generated_tables.h"
 #include "kelc/actions.h"
 
-void setup_compiler() {
-  static const parse_tables tables = build_parse_tables(full_grammar());
-  set_translation(tables, translate);
-}
+void setup_compiler() { set_translation(full_parse_tables(), translate); }

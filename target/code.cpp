@@ -52,7 +52,7 @@ struct arena {
   void make_room(std::uint64_t size) {
     if (room_in_block() >= size) return;
     top = blocks.size() * block_size;
-    blocks.push_back(std::make_unique<char[]>(block_size));
+    blocks.push_back(std::make_unique_for_overwrite<char[]>(block_size));
   }
 };
 
@@ -72,7 +72,7 @@ struct node_store {
   size_t count = 0;
 
   code add(const node& n) {
-    if (count % chunk_nodes == 0) chunks.push_back(std::make_unique<node[]>(chunk_nodes));
+    if (count % chunk_nodes == 0) chunks.push_back(std::make_unique_for_overwrite<node[]>(chunk_nodes));
     chunks[count / chunk_nodes][count % chunk_nodes] = n;
     return make(node_kind, count++);
   }

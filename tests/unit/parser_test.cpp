@@ -5,20 +5,31 @@
 #include <sstream>
 
 #include "frontend/full_grammar.h"
+#include "frontend/generated_tables.h"
 #include "frontend/parser.h"
 #include "kelc-basic/grammar.h"
 #include "tests/unit/source_file.h"
 
 namespace {
 
-const parse_tables& full_tables() {
-  static const parse_tables tables = build_parse_tables(full_grammar());
-  return tables;
+const parse_tables& full_tables() { return full_parse_tables(); }
+const parse_tables& basic_tables() { return basic_parse_tables(); }
+
+// The tables compiled in are those the builder derives from the grammar.
+void expect_same(const parse_tables& compiled, const grammar_text& grammar) {
+  parse_table_data built = build_parse_tables(grammar);
+  parse_tables fresh = built.view();
+  ASSERT_EQ(compiled.state_count, fresh.state_count);
+  ASSERT_EQ(compiled.accept_state, fresh.accept_state);
+  for (int s = 0; s < fresh.state_count; ++s) {
+    EXPECT_EQ(compiled.default_rule[s], fresh.default_rule[s]);
+    for (int t = 0; t < fresh.terminal_count; ++t) EXPECT_EQ(compiled.shift_target(s, t), fresh.shift_target(s, t));
+  }
 }
 
-const parse_tables& basic_tables() {
-  static const parse_tables tables = build_parse_tables(basic_grammar());
-  return tables;
+TEST(ParseTables, CompiledTablesMatchTheGrammar) {
+  expect_same(full_tables(), full_grammar());
+  expect_same(basic_tables(), basic_grammar());
 }
 
 std::ostringstream reductions;
@@ -42,8 +53,8 @@ parse_outcome parse(const parse_tables& tables, const std::string& source) {
 }
 
 TEST(ParseTables, AutomatonSizes) {
-  EXPECT_EQ(full_tables().states.size(), 83u);
-  EXPECT_EQ(basic_tables().states.size(), 63u);
+  EXPECT_EQ(full_tables().state_count, 83);
+  EXPECT_EQ(basic_tables().state_count, 63);
 }
 
 struct reduction_case {
