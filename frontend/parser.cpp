@@ -62,8 +62,13 @@ class engine {
       if (target >= 0) {
         yychar = no_token;
         if (!push(target)) return 2;
-        values_[top_].text = yylval;
-        values_[top_].code = 0;
+        semantic_value& shifted = values_[top_];
+        if (yylval.empty()) {
+          shifted.text.clear();  // most tokens carry no text: skip the copy
+        } else {
+          shifted.text = yylval;
+        }
+        shifted.code = 0;
         continue;
       }
       if (default_rule == 0) return syntax_error(state);

@@ -46,10 +46,12 @@ struct match {
 
 input_buffer input;
 std::span<const scanner_rule> rules;
+const scanner_automaton* automaton = nullptr;
 bool started = false;
 
 void start_scanner() {
   rules = scanner_rules();
+  automaton = &scanner_tables();
   if (yyin == nullptr) yyin = stdin;
   input.fd = fileno(yyin);
   input.capacity = KELC_BUFFER_SIZE;
@@ -103,11 +105,10 @@ bool refill(size_t& moved) {
 // The automaton's state survives refills: no byte is looked at twice.
 match longest_match() {
   match best;
-  const scanner_automaton& automaton = scanner_tables();
-  int state = automaton.start;
+  int state = automaton->start;
   size_t at = input.token_start;
-  const std::uint16_t* next = automaton.next;
-  const std::int16_t* accepts = automaton.accepts;
+  const std::uint16_t* next = automaton->next;
+  const std::int16_t* accepts = automaton->accepts;
   for (;;) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(input.data);
     size_t length = input.length;
