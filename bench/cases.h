@@ -1,0 +1,25 @@
+#pragma once
+// The generated programs, one function per case. Each writes a complete,
+// valid program of the given level to the sink.
+
+#include "bench/sink.h"
+#include "bench/snippets.h"
+
+// A binary tree of if-then-else and while-do-begin-two-statements-end,
+// `depth` levels deep, with 2^depth assignments as leaves.
+void write_tree(Sink& out, Level level, int depth);
+
+// About as many statements as write_tree(depth), in as few nested blocks as
+// the parse stack allows: wide blocks of small if and while statements.
+void write_wide(Sink& out, Level level, int depth);
+
+// A short program drowned in line comments, block comments and blank
+// lines, about `megabytes` in all.
+void write_comments(Sink& out, Level level, int megabytes);
+
+// One block comment of `megabytes`, then a one-statement program.
+void write_block_comment(Sink& out, Level level, int megabytes);
+
+// A program whose only variable has a name of `megabytes`, declared and
+// assigned.
+void write_identifier(Sink& out, Level level, int megabytes);
