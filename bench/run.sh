@@ -21,12 +21,9 @@ fi
 small_runs=$([ "$quick" = 1 ] && echo 200 || echo 1000)
 
 build_all() {
-  # Release, but at -O2: GCC 12 at -O3 reports a false -Wrestrict in a
-  # string concatenation, and the build treats warnings as errors.
   local log=$build/bench-build.log
   mkdir -p "$build"
-  if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-           -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DKELC_TESTS=OFF &&
+  if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELC_TESTS=OFF &&
          ninja -C "$build" kelc kelc-proc kelc-basic kelc-generate kelc-measure; } >"$log" 2>&1; then
     cat "$log" >&2
     exit 1
