@@ -84,11 +84,11 @@ run_result run_program(const run_request& r) {
   signal(SIGPIPE, SIG_IGN);  // a program may exit before reading all its input
   int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2];
   bool feed = r.input.has_value() && !r.stdin_closed;
-  if (feed) check(pipe(in) == 0, "pipe");
-  int null_in = feed ? -1 : open("/dev/null", O_RDONLY);
-  if (r.out == stdout_mode::pipe) check(pipe(out) == 0, "pipe");
-  int full = r.out == stdout_mode::full ? open("/dev/full", O_WRONLY) : -1;
-  check(pipe(err) == 0, "pipe");
+  if (feed) check(pipe2(in, O_CLOEXEC) == 0, "pipe");
+  int null_in = feed ? -1 : open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (r.out == stdout_mode::pipe) check(pipe2(out, O_CLOEXEC) == 0, "pipe");
+  int full = r.out == stdout_mode::full ? open("/dev/full", O_WRONLY | O_CLOEXEC) : -1;
+  check(pipe2(err, O_CLOEXEC) == 0, "pipe");
   pid_t child = fork();
   check(child >= 0, "fork");
   if (child == 0) exec_child(r, feed ? in[0] : null_in, r.out == stdout_mode::pipe ? out[1] : full, err[1]);
