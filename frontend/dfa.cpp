@@ -49,6 +49,22 @@ int accepted_rule(const nfa& machine, const state_set& set) {
   return best;
 }
 
+int run_exit(const dfa& result, int state) {
+  int stays = 0;
+  int leaving = 0;
+  int exit_byte = 0;
+  for (int b = 0; b < 256; ++b) {
+    if (result.step(state, static_cast<unsigned char>(b)) == state) {
+      ++stays;
+    } else {
+      ++leaving;
+      exit_byte = b;
+    }
+  }
+  if (stays == 0 || state == dfa::dead) return dfa::no_run;
+  return leaving == 1 ? exit_byte : dfa::no_exit_byte;
+}
+
 }  // namespace
 
 dfa build_dfa(const nfa& machine) {
@@ -92,6 +108,8 @@ dfa build_dfa(const nfa& machine) {
       result.next[d * 256 + b] = static_cast<std::uint16_t>(moves[d][class_of[b]]);
     result.accepts.push_back(static_cast<std::int16_t>(accepted_rule(machine, sets[d])));
   }
+  for (size_t d = 0; d < sets.size(); ++d)
+    result.run_exit.push_back(static_cast<std::int16_t>(run_exit(result, static_cast<int>(d))));
   result.start = 1;
   return result;
 }

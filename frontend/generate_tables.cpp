@@ -26,7 +26,8 @@ void write_scanner(std::ofstream& out) {
   out << "#include \"frontend/dfa.h\"\n\nnamespace {\n\n";
   print_array(out, "std::uint16_t", "next", automaton.next);
   print_array(out, "std::int16_t", "accepts", automaton.accepts);
-  out << "const scanner_automaton automaton{next, accepts, " << automaton.start << ", "
+  print_array(out, "std::int16_t", "run_exit", automaton.run_exit);
+  out << "const scanner_automaton automaton{next, accepts, run_exit, " << automaton.start << ", "
       << automaton.state_count() << "};\n\n}  // namespace\n\n"
       << "const scanner_automaton& scanner_tables() { return automaton; }\n";
 }

@@ -100,6 +100,19 @@ bool refill(size_t& moved) {
   return true;
 }
 
+// Skips the bytes from `at` on that keep the automaton in `state`, and
+// returns where they end.
+size_t skip_run(int state, const unsigned char* bytes, size_t at, size_t length) {
+  int exit_byte = automaton->run_exit[state];
+  if (exit_byte >= 0) {
+    const void* found = std::memchr(bytes + at, exit_byte, length - at);
+    return found == nullptr ? length : static_cast<size_t>(static_cast<const unsigned char*>(found) - bytes);
+  }
+  const std::uint16_t* row = automaton->next + state * 256;
+  while (at < length && row[bytes[at]] == state) ++at;
+  return at;
+}
+
 // Runs the automaton from token_start as far as any rule can still match,
 // reading more input on the way, and returns the longest match found.
 // The automaton's state survives refills: no byte is looked at twice.
@@ -117,6 +130,7 @@ match longest_match() {
       if (to == dfa::dead) return best;
       state = to;
       ++at;
+      if (automaton->run_exit[state] != dfa::no_run) at = skip_run(state, bytes, at, length);
       if (accepts[state] >= 0) best = {accepts[state], at};
     }
     size_t moved = 0;

@@ -43,14 +43,20 @@ void set_code(value& result, code c) {
   result.code = c;
 }
 
-void declare_constant(std::string_view name, std::string_view digits) {
-  if (lookup(name) != nullptr) return report_duplicate(name);
-  symbol_table.emplace(std::string(name), name_entry{const_info(constant_value(digits)), constant_operand(digits)});
+// Adds the name unless it is there already, hashing it once: names can be
+// megabytes long.
+bool enter_name(std::string_view name, name_entry entry) {
+  return symbol_table.emplace(std::string(name), std::move(entry)).second;
 }
 
+void declare_constant(std::string_view name, std::string_view digits) {
+  if (!enter_name(name, {const_info(constant_value(digits)), constant_operand(digits)})) report_duplicate(name);
+}
+
+// A duplicate takes no number: count only once the name is in.
 void declare_variable(std::string_view name) {
-  if (lookup(name) != nullptr) return report_duplicate(name);
-  symbol_table.emplace(std::string(name), name_entry{var_info(++vars), {}});
+  if (!enter_name(name, {var_info(vars + 1), {}})) return report_duplicate(name);
+  ++vars;
 }
 
 // prog: const_decls var_decls statement DOT

@@ -16,8 +16,10 @@ bool declare_constant(std::string_view name, std::string_view digits) {
 }
 
 bool declare_variable(std::string_view name) {
-  if (find_name(symbol_table, name) != nullptr) return false;  // a duplicate takes no number
-  return enter_name(symbol_table, name, {var_info(count_variable(), level), {}});
+  // A duplicate takes no number: count only once the name is in.
+  if (!enter_name(symbol_table, name, {var_info(variable_count(level) + 1, level), {}})) return false;
+  count_variable();
+  return true;
 }
 
 void enter_procedure() { enter_level(); }

@@ -16,11 +16,10 @@ struct name_hash {
 
 using name_map = std::unordered_map<std::string, name_entry, name_hash, std::equal_to<>>;
 
-// Adds the name unless it is there already; false for a duplicate.
+// Adds the name unless it is there already; false for a duplicate. The
+// name is hashed once: names can be megabytes long.
 inline bool enter_name(name_map& names, std::string_view name, name_entry entry) {
-  if (names.find(name) != names.end()) return false;
-  names.emplace(std::string(name), std::move(entry));
-  return true;
+  return names.emplace(std::string(name), std::move(entry)).second;
 }
 
 inline const name_entry* find_name(const name_map& names, std::string_view name) {

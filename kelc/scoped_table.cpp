@@ -27,9 +27,10 @@ bool declare_constant(std::string_view name, std::string_view digits) {
 }
 
 bool declare_variable(std::string_view name) {
-  name_map& names = names_at(level);
-  if (find_name(names, name) != nullptr) return false;  // a duplicate takes no number
-  return enter_name(names, name, {var_info(count_variable(), level), {}});
+  // A duplicate takes no number: count only once the name is in.
+  if (!enter_name(names_at(level), name, {var_info(variable_count(level) + 1, level), {}})) return false;
+  count_variable();
+  return true;
 }
 
 void enter_procedure() {
