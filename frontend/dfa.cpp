@@ -50,19 +50,14 @@ int accepted_rule(const nfa& machine, const state_set& set) {
 }
 
 int run_exit(const dfa& result, int state) {
-  int stays = 0;
   int leaving = 0;
-  int exit_byte = 0;
+  int exit_byte = -1;
   for (int b = 0; b < 256; ++b) {
-    if (result.step(state, static_cast<unsigned char>(b)) == state) {
-      ++stays;
-    } else {
-      ++leaving;
-      exit_byte = b;
-    }
+    if (result.step(state, static_cast<unsigned char>(b)) == state) continue;
+    ++leaving;
+    exit_byte = b;
   }
-  if (stays == 0 || state == dfa::dead) return dfa::no_run;
-  return leaving == 1 ? exit_byte : dfa::no_exit_byte;
+  return state != dfa::dead && leaving == 1 ? exit_byte : -1;
 }
 
 }  // namespace

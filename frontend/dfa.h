@@ -13,16 +13,11 @@ struct dfa {
   // Rule matched when a match ends in the state, -1 if none. On equal
   // length the rule listed first wins.
   std::vector<std::int16_t> accepts;
-  // Per state: whether some bytes lead back to it (comment bodies, white
-  // space, names, numbers), so the scanner can skip over such runs in a
-  // tight loop: run_exit is the one byte that leaves the state when there
-  // is just one (found with memchr), no_exit_byte when there are several,
-  // and no_run when the state has no loop.
+  // Per state: the one byte that leaves it, when every other byte leads
+  // back to it (the bodies of comments), so that the scanner can find the
+  // end of such a run with memchr; -1 for the other states.
   std::vector<std::int16_t> run_exit;
   int start = 1;
-
-  static constexpr int no_run = -2;
-  static constexpr int no_exit_byte = -1;
 
   int step(int state, unsigned char byte) const { return next[state * 256 + byte]; }
   int state_count() const { return static_cast<int>(accepts.size()); }

@@ -100,17 +100,11 @@ bool refill(size_t& moved) {
   return true;
 }
 
-// Skips the bytes from `at` on that keep the automaton in `state`, and
-// returns where they end.
-size_t skip_run(int state, const unsigned char* bytes, size_t at, size_t length) {
-  int exit_byte = automaton->run_exit[state];
-  if (exit_byte >= 0) {
-    const void* found = std::memchr(bytes + at, exit_byte, length - at);
-    return found == nullptr ? length : static_cast<size_t>(static_cast<const unsigned char*>(found) - bytes);
-  }
-  const std::uint16_t* row = automaton->next + state * 256;
-  while (at < length && row[bytes[at]] == state) ++at;
-  return at;
+// In a state that only `exit_byte` leaves, skips to that byte (or to the end
+// of the data).
+size_t skip_run(int exit_byte, const unsigned char* bytes, size_t at, size_t length) {
+  const void* found = std::memchr(bytes + at, exit_byte, length - at);
+  return found == nullptr ? length : static_cast<size_t>(static_cast<const unsigned char*>(found) - bytes);
 }
 
 // Runs the automaton from token_start as far as any rule can still match,
@@ -122,6 +116,7 @@ match longest_match() {
   size_t at = input.token_start;
   const std::uint16_t* next = automaton->next;
   const std::int16_t* accepts = automaton->accepts;
+  const std::int16_t* run_exit = automaton->run_exit;
   for (;;) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(input.data);
     size_t length = input.length;
@@ -130,7 +125,7 @@ match longest_match() {
       if (to == dfa::dead) return best;
       state = to;
       ++at;
-      if (automaton->run_exit[state] != dfa::no_run) at = skip_run(state, bytes, at, length);
+      if (run_exit[state] >= 0) at = skip_run(run_exit[state], bytes, at, length);
       if (accepts[state] >= 0) best = {accepts[state], at};
     }
     size_t moved = 0;
