@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "frontend/driver.h"
 #include "frontend/scanner.h"
@@ -52,6 +53,9 @@ captured_run compile(const memory_file& source, memory_file& output) {
   return run;
 }
 
+constexpr std::string_view program_name = KELC_FUZZ_PROGRAM;
+constexpr text_rules rules = {program_name == "kelc-proc", program_name == "kelc-basic"};
+
 [[noreturn]] void fail(const char* broken, int status) {
   std::fprintf(stderr, "%s: %s (status %d)\n", KELC_FUZZ_PROGRAM, broken, status);
   __builtin_trap();
@@ -64,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static memory_file output("kelc-fuzz-output");
   source.replace(data, size);
   captured_run first = compile(source, output);
-  if (const char* broken = broken_promise({first.status, first.out, first.err})) fail(broken, first.status);
+  if (const char* broken = broken_promise({first.status, first.out, first.err}, rules)) fail(broken, first.status);
   // A second run must repeat the first: reset_compiler leaves nothing of a
   // run behind, and nothing depends on memory the run did not set.
   if (!(compile(source, output) == first)) fail("a second run of the same source differs", first.status);

@@ -1,7 +1,5 @@
 #include "tests/fuzz/outcome_checks.h"
 
-#include "tests/fuzz/program_text.h"
-
 namespace {
 
 bool ends_with(std::string_view text, std::string_view tail) {
@@ -20,7 +18,7 @@ constexpr std::string_view after_program = ", expecting $end\n 1 syntactic error
 
 }  // namespace
 
-const char* broken_promise(const outcome& run) {
+const char* broken_promise(const outcome& run, const text_rules& rules) {
   // Status 2 needs a failed read or write, which memory files never give.
   if (run.status != 0 && run.status != 1) return "exit status is neither 0 nor 1";
   if (run.status == 0 && contains(run.err, syntax_report)) return "accepted after a syntax error report";
@@ -31,5 +29,5 @@ const char* broken_promise(const outcome& run) {
     return "program written, but the parse failed before the final '.'";
   if (run.status == 1 && run.out.empty() && ends_with(run.err, after_program))
     return "final '.' parsed, but no program written";
-  return run.out.empty() ? nullptr : bad_program_text(run.out);
+  return run.out.empty() ? nullptr : bad_program_text(run.out, rules);
 }

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "tests/fuzz/program_text.h"
+
 struct outcome {
   int status;
   std::string_view out;  // standard output
@@ -10,4 +12,4 @@ struct outcome {
 };
 
 // The first broken promise, described; nullptr when all hold.
-const char* broken_promise(const outcome& run);
+const char* broken_promise(const outcome& run, const text_rules& rules);

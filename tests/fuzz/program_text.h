@@ -4,6 +4,12 @@
 
 #include <string_view>
 
+// What sets the programs' texts apart.
+struct text_rules {
+  bool negative_levels = false;  // kelc-proc: a level difference may be below 0, written as nothing
+  bool one_level = false;        // kelc-basic: every level difference is 0; no procedures
+};
+
 // The first fault in a non-empty program text; nullptr when it is well
 // formed.
-const char* bad_program_text(std::string_view text);
+const char* bad_program_text(std::string_view text, const text_rules& rules);
