@@ -57,7 +57,8 @@ int run_exit(const dfa& result, int state) {
     ++leaving;
     exit_byte = b;
   }
-  return state != dfa::dead && leaving == 1 ? exit_byte : -1;
+  if (state == dfa::dead || leaving == 256) return dfa::no_loop;
+  return leaving == 1 ? exit_byte : dfa::several_exits;
 }
 
 }  // namespace

@@ -13,11 +13,16 @@ struct dfa {
   // Rule matched when a match ends in the state, -1 if none. On equal
   // length the rule listed first wins.
   std::vector<std::int16_t> accepts;
-  // Per state: the one byte that leaves it, when every other byte leads
-  // back to it (the bodies of comments), so that the scanner can find the
-  // end of such a run with memchr; -1 for the other states.
+  // Per state, whether bytes lead back to it, so that the scanner can skip
+  // such runs in a loop that does not wait on each step's result: 0-255 is
+  // the one byte that leaves the state (comment bodies: found with memchr),
+  // `several_exits` marks other loops (names, numbers, white space) and
+  // `no_loop` the rest.
   std::vector<std::int16_t> run_exit;
   int start = 1;
+
+  static constexpr int several_exits = -1;
+  static constexpr int no_loop = -2;
 
   int step(int state, unsigned char byte) const { return next[state * 256 + byte]; }
   int state_count() const { return static_cast<int>(accepts.size()); }

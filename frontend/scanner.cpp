@@ -100,11 +100,22 @@ bool refill(size_t& moved) {
   return true;
 }
 
-// In a state that only `exit_byte` leaves, skips to that byte (or to the end
-// of the data).
-size_t skip_run(int exit_byte, const unsigned char* bytes, size_t at, size_t length) {
-  const void* found = std::memchr(bytes + at, exit_byte, length - at);
-  return found == nullptr ? length : static_cast<size_t>(static_cast<const unsigned char*>(found) - bytes);
+// Skips the bytes from `at` on that keep the automaton in `state` and
+// returns where they end (at most `length`). The bytes are tested
+// independently of each other, four at a time, instead of one automaton
+// step after the other.
+size_t skip_run(int state, const unsigned char* bytes, size_t at, size_t length) {
+  int exit_byte = automaton->run_exit[state];
+  if (exit_byte >= 0) {
+    const void* found = std::memchr(bytes + at, exit_byte, length - at);
+    return found == nullptr ? length : static_cast<size_t>(static_cast<const unsigned char*>(found) - bytes);
+  }
+  const std::uint16_t* row = automaton->next + state * 256;
+  while (at + 4 <= length && row[bytes[at]] == state && row[bytes[at + 1]] == state &&
+         row[bytes[at + 2]] == state && row[bytes[at + 3]] == state)
+    at += 4;
+  while (at < length && row[bytes[at]] == state) ++at;
+  return at;
 }
 
 // Runs the automaton from token_start as far as any rule can still match,
@@ -125,7 +136,9 @@ match longest_match() {
       if (to == dfa::dead) return best;
       state = to;
       ++at;
-      if (run_exit[state] >= 0) at = skip_run(run_exit[state], bytes, at, length);
+      // Most runs are a byte or two long: look at the next byte first.
+      if (run_exit[state] != dfa::no_loop && at < length && next[state * 256 + bytes[at]] == state)
+        at = skip_run(state, bytes, at, length);
       if (accepts[state] >= 0) best = {accepts[state], at};
     }
     size_t moved = 0;
