@@ -13,6 +13,11 @@ void write_tree(Sink& out, Level level, int depth);
 // the parse stack allows: wide blocks of small if and while statements.
 void write_wide(Sink& out, Level level, int depth);
 
+// Blocks nested `depth` deep (over 100), each ending with as many small
+// if-else statements as the parse stack leaves room for; 256 such chains
+// under a tree of if-else.
+void write_nest(Sink& out, Level level, int depth);
+
 // A short program drowned in line comments, block comments and blank
 // lines, about `megabytes` in all.
 void write_comments(Sink& out, Level level, int megabytes);

@@ -4,7 +4,7 @@
 //   kelc-generate full|basic CASE SIZE
 //
 // full is the language of kelc and kelc-proc, basic that of kelc-basic.
-// CASE and SIZE are tree DEPTH, wide DEPTH, comments MB, block-comment MB
+// CASE and SIZE are tree DEPTH, wide DEPTH, nest DEPTH, comments MB, block-comment MB
 // or identifier MB (MB = 2^20 bytes).
 
 #include <cstdio>
@@ -25,6 +25,7 @@ struct Case {
 constexpr Case cases[] = {
   {"tree", write_tree, 0, 26},
   {"wide", write_wide, 1, 26},
+  {"nest", write_nest, 1, 140},
   {"comments", write_comments, 1, 4096},
   {"block-comment", write_block_comment, 1, 4096},
   {"identifier", write_identifier, 1, 1024},
@@ -33,7 +34,7 @@ constexpr Case cases[] = {
 int usage() {
   std::fputs(
     "usage: kelc-generate full|basic CASE SIZE\n"
-    "  tree DEPTH | wide DEPTH | comments MB | block-comment MB | identifier MB\n",
+    "  tree DEPTH | wide DEPTH | nest DEPTH | comments MB | block-comment MB | identifier MB\n",
     stderr);
   return 1;
 }

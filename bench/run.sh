@@ -3,9 +3,9 @@
 #
 #   bench/run.sh [CASE[:SIZE] ...]
 #
-# CASE is tree, wide, comments, block-comment, identifier or small; without
-# arguments all of them run. SIZE overrides the default (a depth for tree and
-# wide, megabytes for the others). QUICK=1 picks small sizes; REPEAT=N times
+# CASE is tree, wide, nest, comments, block-comment, identifier or small; without
+# arguments all of them run. SIZE overrides the default (a depth for tree,
+# wide and nest, megabytes for the others). QUICK=1 picks small sizes; REPEAT=N times
 # every run N times and keeps the fastest. See bench/README.md.
 set -euo pipefail
 
@@ -14,9 +14,9 @@ build=$root/build-bench
 quick=${QUICK:-0}
 repeat=${REPEAT:-1}
 
-declare -A default_size=([tree]=20 [wide]=20 [comments]=40 [block-comment]=40 [identifier]=16)
+declare -A default_size=([tree]=20 [wide]=20 [nest]=110 [comments]=40 [block-comment]=40 [identifier]=16)
 if [ "$quick" = 1 ]; then
-  default_size=([tree]=16 [wide]=16 [comments]=4 [block-comment]=4 [identifier]=2)
+  default_size=([tree]=16 [wide]=16 [nest]=101 [comments]=4 [block-comment]=4 [identifier]=2)
 fi
 small_runs=$([ "$quick" = 1 ] && echo 200 || echo 1000)
 
@@ -118,11 +118,11 @@ run_small() {
 
 main() {
   local requested=("$@") arg name size
-  [ ${#requested[@]} -gt 0 ] || requested=(tree wide comments block-comment identifier small)
+  [ ${#requested[@]} -gt 0 ] || requested=(tree wide nest comments block-comment identifier small)
   for arg in "${requested[@]}"; do
     name=${arg%%:*}
     if [ "$name" != small ] && [ -z "${default_size[$name]+set}" ]; then
-      echo "unknown case '$name'; cases: tree wide comments block-comment identifier small" >&2
+      echo "unknown case '$name'; cases: tree wide nest comments block-comment identifier small" >&2
       exit 1
     fi
   done

@@ -30,6 +30,8 @@ std::string scan_all(const std::string& source) {
   }
 }
 
+void PrintTo(const scan_case& c, std::ostream* os) { *os << testing::PrintToString(c.source); }
+
 std::string lexical(int line, const std::string& byte) {
   return "\n\nLEXICAL ERROR (Line " + std::to_string(line) + "): Unexpected character \"" + byte + "\"\n";
 }
