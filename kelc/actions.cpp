@@ -9,7 +9,7 @@
 #include "kelc/name_table.h"
 #include "target/frame.h"
 #include "target/instructions.h"
-#include "target/statements.h"
+#include "target/statement_actions.h"
 
 namespace {
 
@@ -17,11 +17,6 @@ using value = semantic_value;
 
 std::int64_t level_difference(const id_info& info) {
   return std::int64_t{level} - info.decl_level;
-}
-
-void set_code(value& result, code c) {
-  result.text.clear();
-  result.code = c;
 }
 
 // $@1: (empty), right after INOUT
@@ -32,13 +27,6 @@ void main_begins(value*, value&) { begin_main(); }
 
 // prog: INOUT $@1 var_ids SEMICOLON $@2 const_decls var_decls proc_decls statement DOT
 void program(value* v, value&) { write_program(variable_count(1), v[7].code, v[8].code); }
-
-// const_decls: (empty) | CONST const_ids SEMICOLON
-// var_decls: (empty)
-// const_ids: ID EQ NUM COMMA $@3 const_ids
-// var_ids: ID COMMA $@4 var_ids
-// proc_decls: (empty)
-void nothing(value*, value& result) { set_code(result, no_code); }
 
 void constant(std::string_view name, std::string_view digits) {
   if (!declare_constant(name, digits)) report_duplicate(name);
@@ -84,13 +72,6 @@ void procedure(value* v, value& result) {
   leave_procedure();
 }
 
-// statement: BEGN statements END
-// expression: OPEN expression CLOSE
-void second_part(value* v, value& result) { set_code(result, v[1].code); }
-
-// statements: statement SEMICOLON statements
-void statement_list(value* v, value& result) { set_code(result, code_join(v[0].code, v[2].code)); }
-
 // statement: ID ASSIGN expression
 void assignment(value* v, value& result) {
   set_code(result, no_code);
@@ -109,20 +90,6 @@ void call(value* v, value& result) {
   set_code(result, call_line(v[0].text, level_difference(callee->info), callee->info.local_count));
 }
 
-// statement: WHILE expression DO statement
-void while_loop(value* v, value& result) { set_code(result, while_statement(v[1].code, v[3].code)); }
-
-// statement: IF expression THEN statement
-void if_then(value* v, value& result) { set_code(result, if_statement(v[1].code, v[3].code)); }
-
-// statement: IF expression THEN statement ELSE statement
-void if_then_else(value* v, value& result) {
-  set_code(result, if_else_statement(v[1].code, v[3].code, v[5].code));
-}
-
-// expression: NUM
-void number(value* v, value& result) { set_code(result, lit_line(v[0].text)); }
-
 // expression: ID
 void name(value* v, value& result) {
   set_code(result, no_code);
@@ -133,33 +100,23 @@ void name(value* v, value& result) {
   set_code(result, load_line(level_difference(used->info), used->info.offset));
 }
 
-// expression: expression operator expression
-void binary(value* v, value& result) { set_code(result, binary_expression(v[0].code, v[1].code, v[2].code)); }
-
-// expression: NOT expression
-void negation(value* v, value& result) { set_code(result, not_expression(v[1].code)); }
-
-// operator: ADD | SUB | MUL | DIV | EQ | NEQ | GE | GT | LE | LT | AND | OR
-void operator_token(int token, value& result) { set_code(result, operator_line(token)); }
-template <int token>
-void op(value*, value& result) {
-  operator_token(token, result);
-}
-
 using action = void (*)(value*, value&);
 
+constexpr action none = no_code_action;  // an empty section or list: no text
+
 // Indexed by rule number. Rules 11 (var_decls: VAR var_ids SEMICOLON) and
-// 20 (statements: statement) keep the engine's default, $1.
+// 20 (statements: statement) keep the engine's default, $1; the actions
+// of statements and expressions without names are the shared ones.
 const action actions[] = {
-    nullptr,           nullptr,          header_begins, main_begins,   program,
-    nothing,           nothing,          last_constant, listed_constant, nothing,
-    nothing,           nullptr,            last_variable, listed_variable, nothing,
-    nothing,           procedures,       procedure_begins, procedure_declared, procedure,
-    nullptr,           statement_list,   assignment,    call,          while_loop,
-    second_part,       if_then,          if_then_else,  number,        name,
-    second_part,       binary,           negation,      op<ADD>,       op<SUB>,
-    op<MUL>,           op<DIV>,          op<EQ>,        op<NEQ>,       op<GE>,
-    op<GT>,            op<LE>,           op<LT>,        op<AND>,       op<OR>,
+    nullptr,         nullptr,         header_begins,         main_begins,          program,
+    none,            none,            last_constant,         listed_constant,      none,
+    none,            nullptr,         last_variable,         listed_variable,      none,
+    none,            procedures,      procedure_begins,      procedure_declared,   procedure,
+    nullptr,         statement_list_action, assignment,      call,                 while_action,
+    inner_part_action, if_action,     if_else_action,        number_action,        name,
+    inner_part_action, binary_action, not_action,            operator_action<ADD>, operator_action<SUB>,
+    operator_action<MUL>, operator_action<DIV>, operator_action<EQ>, operator_action<NEQ>, operator_action<GE>,
+    operator_action<GT>,  operator_action<LE>,  operator_action<LT>, operator_action<AND>, operator_action<OR>,
 };
 static_assert(sizeof actions / sizeof actions[0] == 45);
 

@@ -23,10 +23,10 @@ output_stream out;
 void write_all(const char* bytes, size_t size) {
   while (size > 0 && out.error == 0) {
     ssize_t written = ::write(out.fd, bytes, size);
-    if (written == 0) written = -1, errno = EIO;  // no progress: give up
-    if (written < 0) {
-      if (errno != EINTR) out.error = errno;
-      continue;
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      out.error = written == 0 ? EIO : errno;  // no progress counts as a failure
+      return;
     }
     bytes += written;
     size -= static_cast<size_t>(written);
