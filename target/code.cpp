@@ -52,7 +52,8 @@ struct arena {
   void make_room(std::uint64_t size) {
     if (room_in_block() >= size) return;
     top = blocks.size() * block_size;
-    blocks.push_back(std::make_unique_for_overwrite<char[]>(block_size));
+    // Left uninitialised: every byte is written before it is read.
+    blocks.push_back(std::unique_ptr<char[]>(new char[block_size]));
   }
 };
 
@@ -72,7 +73,7 @@ struct node_store {
   size_t count = 0;
 
   code add(const node& n) {
-    if (count % chunk_nodes == 0) chunks.push_back(std::make_unique_for_overwrite<node[]>(chunk_nodes));
+    if (count % chunk_nodes == 0) chunks.push_back(std::unique_ptr<node[]>(new node[chunk_nodes]));
     chunks[count / chunk_nodes][count % chunk_nodes] = n;
     return make(node_kind, count++);
   }
@@ -185,7 +186,7 @@ const step* steps_of(shape form) {
 void write_run(run r) {
   while (r.length > 0) {
     std::uint64_t size = std::min(r.length, block_size - r.position % block_size);
-    output_write({bytes.at(r.position), size});
+    output_write({bytes.at(r.position), static_cast<size_t>(size)});
     r.position += size;
     r.length -= size;
   }

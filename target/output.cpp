@@ -41,7 +41,7 @@ void flush_at_exit() { output_flush(); }
 
 void output_write(std::string_view bytes) {
   if (!out.buffer) {
-    out.buffer = std::make_unique_for_overwrite<char[]>(buffer_size);
+    out.buffer = std::unique_ptr<char[]>(new char[buffer_size]);
     std::atexit(flush_at_exit);
   }
   if (out.used + bytes.size() > buffer_size) {

@@ -1,0 +1,165 @@
+// The page: editor, compiler choice, examples, compile, share link.
+(function () {
+  'use strict';
+
+  const $ = (id) => document.getElementById(id);
+  const editor = new window.KelEditor($('editor'), () => {
+    $('share-link').hidden = true;
+  });
+  editor.textarea.addEventListener('input', () => { $('example').value = ''; });
+
+  // Output bytes for display: UTF-8 where it decodes, NUL made visible.
+  function display(byteString) {
+    const bytes = Uint8Array.from(byteString, (c) => c.charCodeAt(0));
+    return new TextDecoder().decode(bytes).replace(/\0/g, '\u2400');
+  }
+
+  function escapeHtml(text) {
+    return text.replace(/[&<>]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;' }[c]));
+  }
+
+  // A listing with line numbers; `marks` maps line numbers to classes.
+  function renderListing(root, text, marks) {
+    const lines = text.split('\n');
+    if (lines.length > 1 && lines[lines.length - 1] === '') lines.pop();
+    const cls = (n) => (marks && marks[n] ? ` ${marks[n]}` : '');
+    root.innerHTML = '<div class="gutter">' +
+      lines.map((_, i) => `<div class="number${cls(i + 1)}" data-line="${i + 1}">${i + 1}</div>`).join('') +
+      '</div><pre>' + lines.map((line, i) => `<div class="line${cls(i + 1)}">${escapeHtml(line)}</div>`).join('') + '</pre>';
+  }
+
+  // Diagnostics from standard error: each starts with its kind and
+  // "(Line N)" or "(line N)" and ends with its line; a report may end
+  // without a newline, so it is also cut where the next report starts.
+  function parseDiagnostics(stderr) {
+    const start = /(?:LEXICAL ERROR|SYNTACTIC ERROR|ERROR:?) \([Ll]ine (\d+)\)/g;
+    const found = [...stderr.matchAll(start)];
+    return found.map((match, i) => {
+      const next = i + 1 < found.length ? found[i + 1].index : stderr.length;
+      const newline = stderr.indexOf('\n', match.index);
+      return { line: Number(match[1]), text: stderr.slice(match.index, newline >= 0 && newline < next ? newline : next) };
+    });
+  }
+
+  function showCompile(result) {
+    renderListing($('assembly'), display(result.stdout));
+    $('assembly').classList.toggle('empty', result.stdout === '');
+    const status = $('status');
+    status.textContent = `exit status ${result.status}`;
+    status.className = 'status ' + (result.status === 0 && result.stderr === '' ? 'ok' : 'failed');
+    $('stderr').textContent = display(result.stderr);
+    const diagnostics = parseDiagnostics(result.stderr);
+    const list = $('diagnostics');
+    list.innerHTML = '';
+    const marks = {};
+    for (const d of diagnostics) {
+      marks[d.line] = 'error';
+      const item = document.createElement('li');
+      item.dataset.line = d.line;
+      item.textContent = `line ${d.line}: ${display(d.text)}`;
+      item.addEventListener('click', () => editor.showLine(d.line));
+      list.appendChild(item);
+    }
+    // Other output on standard error (a usage or fatal message) still shows.
+    if (diagnostics.length === 0 && result.stderr.trim() !== '') {
+      const item = document.createElement('li');
+      item.textContent = display(result.stderr.trim());
+      list.appendChild(item);
+    }
+    editor.mark(marks);
+  }
+
+  let lastCompile = null;
+
+  async function compile() {
+    const program = $('program').value;
+    const result = await window.kel.compile(program, editor.text);
+    lastCompile = { program, source: editor.text, result };
+    showCompile(result);
+    document.dispatchEvent(new CustomEvent('kel-compiled', { detail: lastCompile }));
+    return result;
+  }
+
+  // Programs with an in/out header are for kelc; without one, only
+  // kelc-basic accepts them.
+  function compilerFor(source) {
+    for (const [start, end, cls] of window.kelScan(source, window.kelScannerTables)) {
+      if (cls === 'space' || cls === 'comment') continue;
+      return source.slice(start, end).toLowerCase() === 'in/out' ? 'kelc' : 'kelc-basic';
+    }
+    return 'kelc';
+  }
+
+  function exampleText(name) {
+    const bytes = Uint8Array.from(window.kelExamples[name], (c) => c.charCodeAt(0));
+    return new TextDecoder().decode(bytes);
+  }
+
+  function loadExample(name) {
+    const source = exampleText(name);
+    $('program').value = compilerFor(source);
+    editor.text = source;
+  }
+
+  // Share links carry the compiler and the source in the fragment, which
+  // never leaves the browser.
+  function base64url(text) {
+    const bytes = new TextEncoder().encode(text);
+    let binary = '';
+    bytes.forEach((b) => { binary += String.fromCharCode(b); });
+    return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+
+  function fromBase64url(text) {
+    const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+    return new TextDecoder().decode(Uint8Array.from(binary, (c) => c.charCodeAt(0)));
+  }
+
+  function shareLink() {
+    const params = new URLSearchParams({ program: $('program').value, source: base64url(editor.text) });
+    return location.href.replace(/#.*$/, '') + '#' + params;
+  }
+
+  function loadFromLink() {
+    const params = new URLSearchParams(location.hash.slice(1));
+    if (!params.has('source')) return false;
+    try {
+      editor.text = fromBase64url(params.get('source'));
+    } catch (e) {
+      return false;
+    }
+    if (window.kel.programs.includes(params.get('program'))) $('program').value = params.get('program');
+    return true;
+  }
+
+  function setup() {
+    const examples = $('example');
+    for (const name of Object.keys(window.kelExamples)) examples.add(new Option(name, name));
+    examples.addEventListener('change', () => { if (examples.value) loadExample(examples.value); });
+    $('compile').addEventListener('click', compile);
+    $('share').addEventListener('click', () => {
+      const field = $('share-link');
+      field.value = shareLink();
+      field.hidden = false;
+      field.select();
+      history.replaceState(null, '', field.value);
+    });
+    if (!loadFromLink()) {
+      const first = Object.keys(window.kelExamples)[0];
+      if (first) {
+        examples.value = first;
+        loadExample(first);
+      }
+    }
+    window.kel.ready.then(() => {
+      $('loading').hidden = true;
+      $('compile').disabled = false;
+    }, (error) => {
+      $('loading').textContent = 'The compilers could not be loaded: ' + error.message;
+    });
+  }
+
+  setup();
+  window.kelPage = { editor, compile, parseDiagnostics, renderListing, display, escapeHtml,
+    lastCompile: () => lastCompile };
+})();

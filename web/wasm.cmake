@@ -1,0 +1,17 @@
+# Inside the Emscripten build. Each program becomes a module that the page
+# instantiates afresh for every run, so that global state and exit() stay
+# within that run; the page writes the source into the module's file system,
+# calls main with the arguments and captures standard output and error
+# byte by byte.
+set(KELC_WASM_LINK_FLAGS
+  -sMODULARIZE=1 -sEXIT_RUNTIME=1 -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1
+  -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=callMain,FS)
+
+foreach(program kelc kelc-proc kelc-basic)
+  string(REPLACE "-" "_" name ${program})
+  target_link_options(${program} PRIVATE ${KELC_WASM_LINK_FLAGS} -sEXPORT_NAME=make_${name})
+endforeach()
+
+# The table generator runs under node at build time: it writes real files,
+# and carries its code inline (node's fetch cannot load a file path).
+target_link_options(kelc-tables PRIVATE -sNODERAWFS=1 -sSINGLE_FILE=1)
