@@ -1,0 +1,98 @@
+#!/bin/bash
+# The Debian package, built from this build directory into a temporary one
+# and never installed:
+#   package_test.sh contents BUILD_DIR   unpacked with dpkg-deb, its programs
+#                                        act exactly as the build's on every
+#                                        example it carries, its pages render
+#   package_test.sh lintian BUILD_DIR    lintian finds no error or warning
+# A missing tool skips the test (status 77) with a message.
+set -uo pipefail
+mode=$1
+build=$2
+
+need() {
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "$tool is not installed: the package was not checked"
+      exit 77
+    fi
+  done
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+make_package() {
+  if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1; then
+    cat "$work/cpack.log"
+    exit 1
+  fi
+  deb=$(ls "$work"/*.deb)
+}
+
+failed=0
+fail() {
+  echo "$*"
+  failed=1
+}
+
+# Runs the packaged program and the build's on the same arguments; they must
+# write the same bytes and end with the same status. Leaves the packaged
+# run's results in $work/run.{out,err} and $status.
+same_as_build() {
+  local program=$1
+  shift
+  "$root/bin/$program" "$@" >"$work/run.out" 2>"$work/run.err"
+  status=$?
+  "$build/$program" "$@" >"$work/build.out" 2>"$work/build.err"
+  local build_status=$?
+  if ! cmp -s "$work/run.out" "$work/build.out" || ! cmp -s "$work/run.err" "$work/build.err" ||
+    [ "$status" != "$build_status" ]; then
+    fail "$program $*: differs from the build's program"
+  fi
+}
+
+check_contents() {
+  need cpack dpkg-deb
+  make_package
+  dpkg-deb -x "$deb" "$work/root"
+  root=$work/root/usr
+  local doc=$root/share/doc/kelc
+  for file in bin/kelc bin/kelc-proc bin/kelc-basic share/man/man1/kelc.1.gz share/man/man1/kelc-proc.1.gz \
+    share/man/man1/kelc-basic.1.gz share/man/man7/kel.7.gz share/doc/kelc/copyright share/doc/kelc/changelog.gz; do
+    [ -e "$root/$file" ] || fail "the package lacks /usr/$file"
+  done
+
+  # Every compiler on every example; each compiles at least one cleanly.
+  for program in kelc kelc-proc kelc-basic; do
+    local clean=0
+    for example in "$doc"/examples/*.kel; do
+      same_as_build "$program" "$example"
+      [ "$status" = 0 ] && [ ! -s "$work/run.err" ] && clean=1
+    done
+    [ "$clean" = 1 ] || fail "$program compiles none of the packaged examples cleanly"
+  done
+
+  if command -v man >/dev/null; then
+    for page in "$root"/share/man/man*/*; do
+      local warnings
+      warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >"$work/page")
+      [ -z "$warnings" ] && [ -s "$work/page" ] || fail "${page#"$root"/}: $warnings"
+    done
+  fi
+}
+
+check_lintian() {
+  need cpack lintian
+  make_package
+  # Everything lintian says is shown; errors and warnings fail the test.
+  lintian --fail-on error,warning --display-info "$deb" 2>&1 | grep -v '^running with root privileges'
+  [ "${PIPESTATUS[0]}" = 0 ] || failed=1
+}
+
+case $mode in
+  contents) check_contents ;;
+  lintian) check_lintian ;;
+  *) echo "unknown mode $mode" && exit 2 ;;
+esac
+exit $failed
