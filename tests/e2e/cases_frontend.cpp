@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/e2e/e2e_case.h"
+#include "tests/e2e/nesting.h"
 
 using namespace std::string_literals;
 
@@ -137,11 +138,21 @@ const stack_shape stack_shapes[] = {
      [](int) { return x_is_1; }},
     // The innermost if takes a1, so the outermost jumps to the highest label.
     {"nested_ifs", 62, [](int n) { return "in/out x; " + repeat("if 1 then ", n) + "x := 1."; },
+     [](int n) { return frame(0, "", nested_ifs_code(n, store_x)); }},
+    {"nested_whiles", 62, [](int n) { return "in/out x; " + repeat("while 1 do ", n) + "x := 1."; },
+     [](int n) { return frame(0, "", nested_whiles_code(n, store_x)); }},
+    {"else_if_chain", 37, [](int n) { return "in/out x; " + repeat("if 1 then x := 1 else ", n) + "x := 1."; },
+     [](int n) { return frame(0, "", else_if_chain_code(n, store_x)); }},
+    // p1 holds p2 ... holds pn; each statement stores the header's x.
+    {"nested_procedures", 26,
+     [](int n) { return "in/out x; " + numbered("proc p", n, ";", " ") + repeat(" x := 1;", n) + " x := 1."; },
      [](int n) {
-       std::string tests, labels;
-       for (int k = n; k >= 1; --k) tests += "\tLIT 1\n\tJFALSE a" + std::to_string(k) + "\n";
-       for (int k = 1; k <= n; ++k) labels += "a" + std::to_string(k) + ":\n";
-       return frame(0, "", tests + store_x + labels);
+       std::string procedures;
+       for (int k = n; k >= 1; --k) {
+         std::string level = std::to_string(k + 1);
+         procedures += "p" + std::to_string(k) + ":\n\tLIT 1\n\tSTO " + level + " 1\n\tRET\n";
+       }
+       return frame(0, procedures, store_x);
      }},
 };
 

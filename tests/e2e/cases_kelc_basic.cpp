@@ -1,6 +1,7 @@
 // kelc-basic: constants, variables and one statement, one flat name table,
 // every variable at level 0.
 #include "tests/e2e/e2e_case.h"
+#include "tests/e2e/nesting.h"
 #include "tests/e2e/run.h"
 
 #include <string>
@@ -103,6 +104,43 @@ const e2e_case stack_cases[] = {
      program(1, repeat("\tLIT 1\n", 97) + repeat("\tADD\n", 96) + "\tSTO 0 1\n"), "", 0},
     {"operators_97", "kelc-basic", chain_of(97), "", exhausted(2), 1},
 };
+
+// Nesting, the statement alone in the program: the largest depth that fits,
+// and one more.
+struct nesting_shape {
+  const char* name;
+  int largest;
+  std::string (*source)(int n);
+  std::string (*code)(int n);
+};
+
+const std::string store_x = "\tLIT 1\n\tSTO 0 1\n";
+
+const nesting_shape nesting_shapes[] = {
+    {"parentheses", 192, [](int n) { return "var x; x := " + repeat("(", n) + "1" + repeat(")", n) + "."; },
+     [](int) { return store_x; }},
+    {"nots", 193, [](int n) { return "var x; x := " + repeat("not ", n) + "1."; },
+     [](int n) { return "\tLIT 1\n" + repeat("\tNOT\n", n) + "\tSTO 0 1\n"; }},
+    {"blocks", 193, [](int n) { return "var x; " + repeat("begin ", n) + "x := 1" + repeat(" end", n) + "."; },
+     [](int) { return store_x; }},
+    {"ifs", 64, [](int n) { return "var x; " + repeat("if 1 then ", n) + "x := 1."; },
+     [](int n) { return nested_ifs_code(n, store_x); }},
+    {"whiles", 64, [](int n) { return "var x; " + repeat("while 1 do ", n) + "x := 1."; },
+     [](int n) { return nested_whiles_code(n, store_x); }},
+    {"else_if_chain", 38, [](int n) { return "var x; " + repeat("if 1 then x := 1 else ", n) + "x := 1."; },
+     [](int n) { return else_if_chain_code(n, store_x); }},
+};
+
+std::vector<e2e_case> nesting_cases() {
+  std::vector<e2e_case> cases;
+  for (const nesting_shape& s : nesting_shapes) {
+    std::string name = std::string("nested_") + s.name + "_";
+    cases.push_back({name + std::to_string(s.largest), "kelc-basic", s.source(s.largest),
+                     program(1, s.code(s.largest)), "", 0});
+    cases.push_back({name + std::to_string(s.largest + 1), "kelc-basic", s.source(s.largest + 1), "", exhausted(1), 1});
+  }
+  return cases;
+}
 
 const e2e_case translation_cases[] = {
     {"worked_example", "kelc-basic", fixture("kelc-basic-worked-example.kel"),
@@ -236,6 +274,7 @@ const e2e_case translation_cases[] = {
 
 E2E_CASES(KelcBasicSyntax, syntax_cases);
 E2E_CASES(KelcBasicStack, stack_cases);
+E2E_CASES(KelcBasicNesting, nesting_cases());
 E2E_CASES(KelcBasic, translation_cases);
 
 TEST(WriteError, KelcBasicReportsAFullDevice) {
