@@ -1,6 +1,8 @@
-// Everything the front end writes to standard error.
+// Every text the programs write to standard error is composed here, from
+// the message texts in diagnostics.cpp; nothing else writes there.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 // Writes one diagnostic at once (standard error is not buffered).
@@ -9,10 +11,25 @@ void write_diagnostic(std::string_view text);
 // "SYNTACTIC ERROR (Line N): message" and a newline.
 void yyerror(const char* message);
 
+// The parse engine's reports through yyerror: "syntax error, unexpected
+// U[, expecting E1[ or E2...]]", naming the expected tokens only when there
+// are at most four; and "memory exhausted".
+void report_syntax_error(const char* unexpected, std::span<const char* const> expected);
+void report_stack_exhausted();
+
+// The scanner's report of a byte that starts no token.
+void report_unexpected_character(char byte);
+
 // Writes the message and a newline, then ends the process with status 2.
 [[noreturn]] void fatal_error(const char* message);
 
-// The translations' messages, with the current line:
+// The driver's reports: a missing source argument, the count of syntax
+// errors, and output that could not be written (errno `error`).
+void report_usage(std::string_view program);
+void report_syntax_error_count(int count);
+void report_write_error(std::string_view program, int error);
+
+// The translation's reports, with the current line:
 // "ERROR: (line N): name is already declared" (no newline: the next
 // message follows on the same line), and "ERROR (line N): name is not
 // declared", "... is not a variable", "... is not a procedure".

@@ -1,5 +1,6 @@
 // Build tool: derives the scanner automaton from the rule list, or the
-// parse tables from a grammar, and writes them out as C++ arrays.
+// parse tables and the actions from a grammar and its action bindings, and
+// writes them out as C++ arrays.
 //
 //   kelc-tables scanner|full|basic <output.cpp>
 #include <cstdio>
@@ -7,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "frontend/action_bindings.h"
 #include "frontend/dfa.h"
 #include "frontend/full_grammar.h"
 #include "frontend/nfa.h"
 #include "kelc-basic/grammar.h"
+#include "translation/bindings.h"
 
 namespace {
 
@@ -32,10 +35,21 @@ void write_scanner(std::ofstream& out) {
       << "const scanner_automaton& scanner_tables() { return automaton; }\n";
 }
 
-void write_parser(std::ofstream& out, const grammar_text& grammar, const char* function) {
+// The tables of a grammar and its actions (its own bindings and those of
+// statements and expressions), as the parse_tables object `name`.
+bool write_parser(std::ofstream& out, const grammar_text& grammar, std::span<const action_binding> own_bindings,
+                  const char* name) {
+  std::vector<action_binding> bindings(own_bindings.begin(), own_bindings.end());
+  bindings.insert(bindings.end(), statement_bindings().begin(), statement_bindings().end());
+  resolved_actions actions = resolve_actions(grammar, bindings);
+  if (!actions.error.empty()) {
+    std::fprintf(stderr, "kelc-tables: %s: %s\n", name, actions.error.c_str());
+    return false;
+  }
   parse_table_data t = build_parse_tables(grammar);
-  out << "#include \"frontend/grammar.h\"\n\nnamespace {\n\nconst char* const names[] = {\n";
-  for (const std::string& name : t.symbol_names) out << "    \"" << name << "\",\n";
+  out << "#include \"frontend/grammar.h\"\n#include \"translation/actions.h\"\n\nnamespace {\n\n"
+      << "const char* const names[] = {\n";
+  for (const std::string& symbol : t.symbol_names) out << "    \"" << symbol << "\",\n";
   out << "};\n\n";
   print_array(out, "std::int16_t", "rule_lhs", t.rule_lhs);
   print_array(out, "std::int16_t", "rule_length", t.rule_length);
@@ -43,10 +57,18 @@ void write_parser(std::ofstream& out, const grammar_text& grammar, const char* f
   print_array(out, "std::int16_t", "go", t.go);
   print_array(out, "std::int16_t", "default_rule", t.default_rule);
   print_array(out, "std::uint8_t", "reads", t.reads);
-  out << "const parse_tables tables{" << t.state_count << ", " << t.terminal_count << ", "
+  out << "// By rule number.\nconst action_fn actions[] = {\n";
+  for (size_t rule = 0; rule < actions.names.size(); ++rule) {
+    const std::string& action = actions.names[rule];
+    out << "    " << (action.empty() ? "nullptr" : action) << ",";
+    if (rule > 0) out << "  // " << grammar.productions[rule - 1];
+    out << "\n";
+  }
+  out << "};\n\n}  // namespace\n\nextern const parse_tables " << name << ";\n"
+      << "const parse_tables " << name << "{" << t.state_count << ", " << t.terminal_count << ", "
       << t.nonterminal_count << ", " << t.accept_state
-      << ", names, rule_lhs, rule_length, shift, go, default_rule, reads};\n\n}  // namespace\n\n"
-      << "const parse_tables& " << function << "() { return tables; }\n";
+      << ", names, rule_lhs, rule_length, shift, go, default_rule, reads, actions};\n";
+  return true;
 }
 
 }  // namespace
@@ -62,9 +84,9 @@ int main(int argc, char** argv) {
   if (what == "scanner") {
     write_scanner(out);
   } else if (what == "full") {
-    write_parser(out, full_grammar(), "full_parse_tables");
+    if (!write_parser(out, full_grammar(), full_bindings(), "full_tables")) return 1;
   } else if (what == "basic") {
-    write_parser(out, basic_grammar(), "basic_parse_tables");
+    if (!write_parser(out, basic_grammar(), basic_bindings(), "basic_tables")) return 1;
   } else {
     return 1;
   }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/semantic_value.h"
+
 // Where an operator-like token should end a construct instead of extending
 // it: in the state that completes `production`, these tokens reduce.
 struct reduce_preference {
@@ -13,14 +15,24 @@ struct reduce_preference {
   const char* tokens;      // token names separated by blanks
 };
 
-// Symbols are numbered: "$end", "error", "$undefined", the tokens in code
-// order, then the nonterminals in the order given here ("$accept" first).
+// Symbols are numbered: the terminals of frontend/tokens.h, then the
+// nonterminals in the order given here ("$accept" first).
 struct grammar_text {
   std::span<const char* const> nonterminals;
   // "lhs: rhs ..." in rule-number order, from rule 1 ("$accept: ... $end").
   std::span<const char* const> productions;
   // Every other shift/reduce conflict is settled by shifting.
   std::span<const reduce_preference> preferences;
+};
+
+// Which translation action a production runs, named by the production's
+// text exactly as the grammar writes it. The table generator resolves the
+// texts to rule numbers and stops the build on a text that names no
+// production, a production bound twice, or one left unbound; the action
+// names it writes into the tables are checked by the compiler.
+struct action_binding {
+  const char* production;
+  const char* action;  // declared in translation/actions.h; null: $$ stays $1
 };
 
 // The tables as the engine reads them: flat arrays, compiled into each
@@ -37,6 +49,7 @@ struct parse_tables {
   const std::int16_t* go;            // [state * nonterminal_count + nonterminal]
   const std::int16_t* default_rule;  // per state: taken for every terminal not shifted; 0 none
   const std::uint8_t* reads;         // per state: 1 if it shifts anything, so needs a token
+  const action_fn* actions;          // by rule number; null: no action, $$ stays $1
 
   int shift_target(int state, int terminal) const { return shift[state * terminal_count + terminal]; }
   int goto_state(int state, int lhs) const {
@@ -59,7 +72,7 @@ struct parse_table_data {
   std::vector<std::uint8_t> reads;
   std::vector<const char*> name_pointers;
 
-  // Valid while this object lives and is not changed.
+  // Valid while this object lives and is not changed; without actions.
   parse_tables view();
 };
 

@@ -50,8 +50,8 @@ class table_builder {
  private:
   void name_symbols(const grammar_text& grammar) {
     std::vector<std::string>& names = tables_.symbol_names;
-    names = {"$end", "error", "$undefined"};
-    for (int code = FIRST_TOKEN; code <= LAST_TOKEN; ++code) names.push_back(token_name(code));
+    names.assign(std::begin(reserved_terminal_names), std::end(reserved_terminal_names));
+    for (const token_info& t : token_table) names.push_back(t.name);
     tables_.terminal_count = static_cast<int>(names.size());
     for (const char* n : grammar.nonterminals) names.push_back(n);
   }
@@ -195,7 +195,7 @@ parse_tables parse_table_data::view() {
   for (const std::string& name : symbol_names) name_pointers.push_back(name.c_str());
   return {state_count,         terminal_count,      nonterminal_count, accept_state,
           name_pointers.data(), rule_lhs.data(),     rule_length.data(), shift.data(),
-          go.data(),           default_rule.data(), reads.data()};
+          go.data(),           default_rule.data(), reads.data(), nullptr};
 }
 
 parse_table_data build_parse_tables(const grammar_text& grammar) {

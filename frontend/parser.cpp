@@ -2,41 +2,25 @@
 
 #include <array>
 
+#include <vector>
+
 #include "frontend/diagnostics.h"
 #include "frontend/scanner.h"
+#include "frontend/tokens.h"
 
-int yychar = -2;
+int yychar = no_token;
 int yynerrs = 0;
 
 namespace {
 
-constexpr int no_token = -2;
-
 const parse_tables* tables = nullptr;
-action_fn run_action = nullptr;
 
-int symbol_of(int code) {
-  if (code <= 0) return 0;
-  if (code == 256) return 1;
-  if (code >= 258 && code <= 290) return code - 255;
-  return 2;
-}
-
-// "syntax error, unexpected U[, expecting E1[ or E2...]]", naming the
-// expected tokens only when there are at most four.
-std::string syntax_error_message(int state, int unexpected) {
-  const char* const* names = tables->symbol_names;
-  std::string message = "syntax error, unexpected ";
-  message += names[unexpected];
-  std::vector<int> expected;
+// The tokens the state shifts, by name; "error" is not one of them.
+std::vector<const char*> expected_tokens(int state) {
+  std::vector<const char*> expected;
   for (int t = 0; t < tables->terminal_count; ++t)
-    if (tables->shift_target(state, t) >= 0 && t != 1) expected.push_back(t);
-  if (expected.size() > 4) return message;
-  for (size_t i = 0; i < expected.size(); ++i) {
-    message += i == 0 ? ", expecting " : " or ";
-    message += names[expected[i]];
-  }
-  return message;
+    if (t != error_terminal && tables->shift_target(state, t) >= 0) expected.push_back(tables->symbol_names[t]);
+  return expected;
 }
 
 class engine {
@@ -56,7 +40,7 @@ class engine {
       }
       if (yychar == no_token) {
         yychar = yylex();
-        lookahead_ = symbol_of(yychar);
+        lookahead_ = terminal_of(yychar);
       }
       int target = tables->shift_target(state, lookahead_);
       if (target >= 0) {
@@ -82,7 +66,7 @@ class engine {
     ++top_;
     states_[top_] = state;
     if (top_ + 1 < parse_stack_size) return true;
-    yyerror("memory exhausted");
+    report_stack_exhausted();
     return false;
   }
 
@@ -92,7 +76,7 @@ class engine {
     int length = tables->rule_length[rule];
     int first = top_ - length + 1;
     result_ = values_[first];
-    run_action(rule, &values_[first], result_);
+    if (action_fn action = tables->actions[rule]) action(&values_[first], result_);
     top_ -= length;
     int lhs = tables->rule_lhs[rule];
     if (!push(tables->goto_state(states_[top_], lhs))) return false;
@@ -102,7 +86,7 @@ class engine {
 
   int syntax_error(int state) {
     ++yynerrs;
-    yyerror(syntax_error_message(state, lookahead_).c_str());
+    report_syntax_error(tables->symbol_names[lookahead_], expected_tokens(state));
     return 1;
   }
 
@@ -115,12 +99,15 @@ class engine {
 
 }  // namespace
 
-void set_translation(const parse_tables& t, action_fn action) {
-  tables = &t;
-  run_action = action;
-}
+void set_translation(const parse_tables& t) { tables = &t; }
 
 int yyparse() {
   engine parser;  // fresh stacks: every slot starts empty
   return parser.run();
+}
+
+void parser_reset() {
+  tables = nullptr;
+  yychar = no_token;
+  yynerrs = 0;
 }

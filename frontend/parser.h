@@ -2,32 +2,20 @@
 // calls the translation action of every production it reduces.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "frontend/grammar.h"
+#include "frontend/semantic_value.h"
 
-// Handle of a piece of generated code; what it refers to belongs to the
-// translation. 0 is no code.
-using code_ref = std::uint64_t;
-
-// The value every grammar symbol carries: a token's text (ID and NUM), and
-// the code a nonterminal's action built.
-struct semantic_value {
-  std::string text;
-  code_ref code = 0;
-};
-
-// rhs[0] is $1. `result` arrives holding the engine's default for $$.
-using action_fn = void (*)(int rule, semantic_value* rhs, semantic_value& result);
-
-extern int yychar;   // the lookahead token code, -2 for none
+extern int yychar;   // the lookahead token code, no_token for none
 extern int yynerrs;  // syntax errors reported by the last parse
 
+constexpr int no_token = -2;
 constexpr int parse_stack_size = 200;
 
 // Chooses the tables and actions the next yyparse runs.
-void set_translation(const parse_tables& tables, action_fn action);
+void set_translation(const parse_tables& tables);
 
 // 0: accepted; 1: syntax error; 2: the parse stack was exhausted.
 int yyparse();
+
+// No tables, no lookahead, no errors counted: as at process start.
+void parser_reset();

@@ -149,14 +149,6 @@ match longest_match() {
   }
 }
 
-void report_lexical_error(char byte) {
-  std::string text = "\n\nLEXICAL ERROR (Line " + std::to_string(yylineno) +
-                      "): Unexpected character \"";
-  text += byte;
-  text += "\"\n";
-  write_diagnostic(text);
-}
-
 }  // namespace
 
 int yylex() {
@@ -175,10 +167,10 @@ int yylex() {
                                     static_cast<unsigned>(std::count(text, text + length, '\n')));
         break;
       case rule_action::error:
-        report_lexical_error(text[0]);
+        report_unexpected_character(text[0]);
         break;
       case rule_action::token:
-        if (rule.token == ID || rule.token == NUM)
+        if (token(rule.token).carries_text)
           yylval.assign(text, length);
         else
           yylval.clear();

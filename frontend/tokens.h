@@ -1,6 +1,11 @@
-// Token codes returned by yylex, shared by all three programs.
+// The tokens: one table holds every fact about each of them. The scanner's
+// rules, the parse tables, the syntax-error messages and the operator
+// instructions all read it.
 #pragma once
 
+#include <span>
+
+// Codes returned by yylex, the same in all three programs.
 enum token_code {
   END_OF_INPUT = 0,
   INOUT = 258,
@@ -35,11 +40,85 @@ enum token_code {
   OR,
   AND,
   NOT,
-  MOD,  // declared, but no scanner rule produces it
+  MOD,
 };
 
 constexpr int FIRST_TOKEN = INOUT;
 constexpr int LAST_TOKEN = MOD;
 
-// Name of a token as syntax-error messages print it ("ADD", "SEMICOLON").
-const char* token_name(int code);
+struct token_info {
+  token_code code;
+  const char* name;         // as grammars and syntax-error messages spell it
+  bool carries_text;        // its source text reaches the parser in yylval
+  const char* instruction;  // the stack-machine operation an operator becomes, or null
+};
+
+// In code order, one entry per code from FIRST_TOKEN to LAST_TOKEN.
+inline constexpr token_info token_table[] = {
+    {INOUT, "INOUT", false, nullptr},
+    {VAR, "VAR", false, nullptr},
+    {CONST, "CONST", false, nullptr},
+    {PROC, "PROC", false, nullptr},
+    {OPEN, "OPEN", false, nullptr},
+    {CLOSE, "CLOSE", false, nullptr},
+    {SEMICOLON, "SEMICOLON", false, nullptr},
+    {DOT, "DOT", false, nullptr},
+    {COMMA, "COMMA", false, nullptr},
+    {BEGN, "BEGN", false, nullptr},
+    {END, "END", false, nullptr},
+    {IF, "IF", false, nullptr},
+    {THEN, "THEN", false, nullptr},
+    {ELSE, "ELSE", false, nullptr},
+    {WHILE, "WHILE", false, nullptr},
+    {DO, "DO", false, nullptr},
+    {ASSIGN, "ASSIGN", false, nullptr},
+    {NUM, "NUM", true, nullptr},
+    {ID, "ID", true, nullptr},
+    {ADD, "ADD", false, "ADD"},
+    {SUB, "SUB", false, "SUB"},
+    {MUL, "MUL", false, "MULT"},
+    {DIV, "DIV", false, "DIV"},
+    {EQ, "EQ", false, "EQ"},
+    {NEQ, "NEQ", false, "NEQ"},
+    {GE, "GE", false, "GE"},
+    {GT, "GT", false, "GT"},
+    {LE, "LE", false, "LE"},
+    {LT, "LT", false, "LT"},
+    {OR, "OR", false, "OR"},
+    {AND, "AND", false, "AND"},
+    {NOT, "NOT", false, "NOT"},
+    {MOD, "MOD", false, nullptr},  // declared, but no scanner rule produces it
+};
+
+constexpr bool table_in_code_order() {
+  int expected = FIRST_TOKEN;
+  for (const token_info& t : token_table)
+    if (t.code != expected++) return false;
+  return expected == LAST_TOKEN + 1;
+}
+static_assert(table_in_code_order());
+
+// The entry of a code from FIRST_TOKEN to LAST_TOKEN.
+constexpr const token_info& token(int code) { return token_table[code - FIRST_TOKEN]; }
+
+// The terminals of the parse tables: three of their own, then the tokens in
+// code order. "error" is never read: there is no error recovery.
+constexpr int end_terminal = 0;        // "$end": end of input
+constexpr int error_terminal = 1;      // "error"
+constexpr int undefined_terminal = 2;  // "$undefined": a code no token has
+constexpr int first_token_terminal = 3;
+inline constexpr const char* reserved_terminal_names[] = {"$end", "error", "$undefined"};
+
+constexpr int terminal_of(int code) {
+  if (code <= END_OF_INPUT) return end_terminal;
+  if (code < FIRST_TOKEN || code > LAST_TOKEN) return undefined_terminal;
+  return code - FIRST_TOKEN + first_token_terminal;
+}
+
+// Name of a token code as syntax-error messages print it ("ADD",
+// "SEMICOLON"); "$end" for end of input, "$undefined" for any other code.
+constexpr const char* token_name(int code) {
+  int terminal = terminal_of(code);
+  if (terminal < first_token_terminal) return reserved_terminal_names[terminal];
+  return token(code).name;
+}

@@ -1,7 +1,6 @@
-// kelc and kelc-proc: the full grammar with kelc's actions; each program
-// links its own name table.
-#include "frontend/driver.h"
-#include "frontend/generated_tables.h"
-#include "kelc/actions.h"
+// kelc: the full language, one name table per static level.
+#include "driver/compilers.h"
+#include "frontend/full_tables.h"
+#include "kelc/scoped_table.h"
 
-void setup_compiler() { set_translation(full_parse_tables(), translate); }
+const compiler kelc_compiler{&full_tables, &scoped_table};

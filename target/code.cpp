@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "target/itoa.h"
@@ -82,7 +83,7 @@ struct node_store {
 
 arena bytes;
 node_store nodes;
-std::vector<std::string_view> fixed_lines;
+std::vector<std::string> fixed_lines;
 
 code add_node(shape form, std::int32_t label, code a, code b, code c = no_code) {
   return nodes.add({form, label, {a, b, c}});
@@ -118,7 +119,7 @@ code code_bytes(std::string_view text) {
 code code_fixed(std::string_view line) {
   for (size_t i = 0; i < fixed_lines.size(); ++i)
     if (fixed_lines[i] == line) return make(fixed_kind, i);
-  fixed_lines.push_back(line);
+  fixed_lines.emplace_back(line);
   return make(fixed_kind, fixed_lines.size() - 1);
 }
 

@@ -24,7 +24,8 @@ code code_bytes(std::string_view bytes);
 char* code_reserve(std::size_t size);
 code code_commit(std::size_t written);
 
-// A fixed line from static storage (a string literal), not copied.
+// A line that recurs (an operation, "\tRET\n"): kept once however often
+// it is used.
 code code_fixed(std::string_view line);
 
 // The text of `first` followed by that of `second`.

@@ -1,8 +1,8 @@
 #include "target/instructions.h"
 
 #include <cstring>
+#include <string>
 
-#include "frontend/tokens.h"
 #include "target/itoa.h"
 
 namespace {
@@ -75,23 +75,11 @@ code call_line(std::string_view name, std::int64_t level_difference, std::int32_
 
 code label_line(std::string_view name) { return code_join(code_bytes(name), code_bytes(":\n")); }
 
-code operator_line(int token) {
-  switch (token) {
-    case ADD: return code_fixed("\tADD\n");
-    case SUB: return code_fixed("\tSUB\n");
-    case MUL: return code_fixed("\tMULT\n");
-    case DIV: return code_fixed("\tDIV\n");
-    case EQ: return code_fixed("\tEQ\n");
-    case NEQ: return code_fixed("\tNEQ\n");
-    case GE: return code_fixed("\tGE\n");
-    case GT: return code_fixed("\tGT\n");
-    case LE: return code_fixed("\tLE\n");
-    case LT: return code_fixed("\tLT\n");
-    case AND: return code_fixed("\tAND\n");
-    case OR: return code_fixed("\tOR\n");
-    case NOT: return code_fixed("\tNOT\n");
-  }
-  return no_code;
+code operation_line(std::string_view mnemonic) {
+  std::string line = "\t";
+  line += mnemonic;
+  line += '\n';
+  return code_fixed(line);
 }
 
 code return_line() { return code_fixed("\tRET\n"); }

@@ -20,8 +20,8 @@ code call_line(std::string_view name, std::int64_t level_difference, std::int32_
 // "name:\n".
 code label_line(std::string_view name);
 
-// The line of an operator token, ADD to OR and NOT ("\tMULT\n" for MUL).
-code operator_line(int token);
+// "\tmnemonic\n": an operation without operands ("\tADD\n", "\tMULT\n").
+code operation_line(std::string_view mnemonic);
 
 // "\tRET\n".
 code return_line();

@@ -9,3 +9,5 @@ std::int32_t take_labels(int count) {
                                                 static_cast<std::uint32_t>(count));
   return first;
 }
+
+void reset_labels() { jumplabel_counter = 1; }

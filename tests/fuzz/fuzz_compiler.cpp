@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/driver.h"
+#include "driver/compilers.h"
 #include "frontend/scanner.h"
 #include "target/output.h"
 #include "tests/fuzz/error_capture.h"
@@ -15,7 +15,7 @@
 #include "tests/fuzz/outcome_checks.h"
 
 #ifndef KELC_FUZZ_PROGRAM
-#error "KELC_FUZZ_PROGRAM names the program under test"
+#error "KELC_FUZZ_PROGRAM names the program under test, KELC_FUZZ_COMPILER its description"
 #endif
 
 namespace {
@@ -43,7 +43,7 @@ captured_run compile(const memory_file& source, memory_file& output) {
   captured_run run;
   {
     error_capture capture;
-    run.status = run_compiler(2, argv);
+    run.status = run_compiler(KELC_FUZZ_COMPILER, 2, argv);
     run.err = capture.text();
   }
   close_source();

@@ -4,12 +4,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "frontend/tokens.h"
 #include "target/code.h"
-#include "target/constant.h"
 #include "target/instructions.h"
 #include "target/itoa.h"
 #include "target/output.h"
+#include "translation/constant.h"
 
 namespace {
 
@@ -35,11 +34,7 @@ TEST(Itoa, DecimalOrEmpty) {
   EXPECT_EQ(itoa(-1), "");
 }
 
-TEST(Constant, ValueAndOperand) {
-  EXPECT_EQ(constant_value("007"), 7);
-  EXPECT_EQ(constant_value("2147483647"), 2147483647);
-  EXPECT_EQ(constant_value("2147483648"), -2147483647 - 1);  // low 32 bits
-  EXPECT_EQ(constant_value("99999999999999999999999"), -1);  // saturated, then low 32 bits
+TEST(Constant, Operand) {
   EXPECT_EQ(constant_operand("007"), "7");
   EXPECT_EQ(constant_operand("000"), "0");
   EXPECT_EQ(constant_operand("0099999999999"), "99999999999");
@@ -48,7 +43,7 @@ TEST(Constant, ValueAndOperand) {
 TEST(Code, LinesAndJoins) {
   code a = load_line(1, 2);
   code b = lit_line("007");
-  code sum = code_join(code_join(a, b), operator_line(MUL));
+  code sum = code_join(code_join(a, b), operation_line("MULT"));
   EXPECT_EQ(written(sum), "\tLOAD 1 2\n\tLIT 007\n\tMULT\n");
   EXPECT_EQ(written(store_line(-1, 3)), "\tSTO  3\n");
   EXPECT_EQ(written(call_line("p", 0, 2)), "\tCALL p 0 2\n");

@@ -2,18 +2,17 @@
 // reductions, and the syntax-error reports.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
+#include <utility>
 
 #include "frontend/full_grammar.h"
-#include "frontend/generated_tables.h"
+#include "frontend/full_tables.h"
 #include "frontend/parser.h"
 #include "kelc-basic/grammar.h"
 #include "tests/unit/source_file.h"
 
 namespace {
-
-const parse_tables& full_tables() { return full_parse_tables(); }
-const parse_tables& basic_tables() { return basic_parse_tables(); }
 
 // The tables compiled in are those the builder derives from the grammar.
 void expect_same(const parse_tables& compiled, const grammar_text& grammar) {
@@ -28,13 +27,24 @@ void expect_same(const parse_tables& compiled, const grammar_text& grammar) {
 }
 
 TEST(ParseTables, CompiledTablesMatchTheGrammar) {
-  expect_same(full_tables(), full_grammar());
-  expect_same(basic_tables(), basic_grammar());
+  expect_same(full_tables, full_grammar());
+  expect_same(basic_tables, basic_grammar());
 }
 
 std::ostringstream reductions;
 
-void record(int rule, semantic_value*, semantic_value&) { reductions << rule << ' '; }
+template <int rule>
+void record(semantic_value*, semantic_value&) {
+  reductions << rule << ' ';
+}
+
+template <int... rules>
+constexpr std::array<action_fn, sizeof...(rules)> recorders(std::integer_sequence<int, rules...>) {
+  return {record<rules>...};
+}
+
+// An action for each rule that notes its number.
+constexpr auto recording = recorders(std::make_integer_sequence<int, 64>{});
 
 struct parse_outcome {
   int result;
@@ -45,7 +55,9 @@ struct parse_outcome {
 parse_outcome parse(const parse_tables& tables, const std::string& source) {
   scanner_source input(source);
   reductions.str("");
-  set_translation(tables, record);
+  parse_tables recorded = tables;
+  recorded.actions = recording.data();
+  set_translation(recorded);
   testing::internal::CaptureStderr();
   int result = yyparse();
   std::string errors = testing::internal::GetCapturedStderr();
@@ -53,8 +65,8 @@ parse_outcome parse(const parse_tables& tables, const std::string& source) {
 }
 
 TEST(ParseTables, AutomatonSizes) {
-  EXPECT_EQ(full_tables().state_count, 83);
-  EXPECT_EQ(basic_tables().state_count, 63);
+  EXPECT_EQ(full_tables.state_count, 83);
+  EXPECT_EQ(basic_tables.state_count, 63);
 }
 
 struct reduction_case {
@@ -65,7 +77,7 @@ struct reduction_case {
 class WorkedParse : public testing::TestWithParam<reduction_case> {};
 
 TEST_P(WorkedParse, ReducesInOrder) {
-  parse_outcome p = parse(full_tables(), GetParam().source);
+  parse_outcome p = parse(full_tables, GetParam().source);
   EXPECT_EQ(p.result, 0);
   EXPECT_EQ(p.errors, "");
   EXPECT_EQ(p.rules, GetParam().rules + " ");
@@ -91,7 +103,7 @@ const reduction_case worked[] = {
 INSTANTIATE_TEST_SUITE_P(Full, WorkedParse, testing::ValuesIn(worked));
 
 struct error_case {
-  const parse_tables& (*tables)();
+  const parse_tables* tables;
   std::string source;
   std::string message;  // empty: accepted
   int result = 1;
@@ -101,7 +113,7 @@ class SyntaxError : public testing::TestWithParam<error_case> {};
 
 TEST_P(SyntaxError, Reported) {
   const error_case& c = GetParam();
-  parse_outcome p = parse(c.tables(), c.source);
+  parse_outcome p = parse(*c.tables, c.source);
   EXPECT_EQ(p.errors, c.message.empty() ? "" : "SYNTACTIC ERROR (Line 1): " + c.message + "\n");
   EXPECT_EQ(p.result, c.result);
   EXPECT_EQ(yynerrs, c.result == 1 ? 1 : 0);
@@ -110,18 +122,18 @@ TEST_P(SyntaxError, Reported) {
 // One case per kind of list the messages show: none, one, several, and
 // more than four (only the unexpected token named).
 const error_case errors[] = {
-    {full_tables, "", "syntax error, unexpected $end, expecting INOUT"},
-    {full_tables, "in/out x; const c = 1 d = 2; x := 1.", "syntax error, unexpected ID, expecting SEMICOLON"},
-    {full_tables, "in/out x; begin x := 1; end.",
+    {&full_tables, "", "syntax error, unexpected $end, expecting INOUT"},
+    {&full_tables, "in/out x; const c = 1 d = 2; x := 1.", "syntax error, unexpected ID, expecting SEMICOLON"},
+    {&full_tables, "in/out x; begin x := 1; end.",
      "syntax error, unexpected END, expecting BEGN or IF or WHILE or ID"},
-    {full_tables, "in/out x; x := 1 +.", "syntax error, unexpected DOT, expecting OPEN or NUM or ID or NOT"},
-    {full_tables, "in/out x; if x x := 1.", "syntax error, unexpected ID"},
-    {full_tables, "in/out x; x := 1. x", "syntax error, unexpected ID, expecting $end"},
-    {full_tables, "in/out x; x := 1 mod 2.", "syntax error, unexpected ID, expecting DOT"},
-    {basic_tables, "in/out x; x := 1.", "syntax error, unexpected INOUT, expecting BEGN or IF or WHILE or ID"},
-    {basic_tables, "const c := 1;", "syntax error, unexpected ASSIGN, expecting EQ"},
-    {basic_tables, "x := (1 + 2.", "syntax error, unexpected DOT"},
-    {basic_tables, "var x; x := 1..", "syntax error, unexpected DOT, expecting $end"},
+    {&full_tables, "in/out x; x := 1 +.", "syntax error, unexpected DOT, expecting OPEN or NUM or ID or NOT"},
+    {&full_tables, "in/out x; if x x := 1.", "syntax error, unexpected ID"},
+    {&full_tables, "in/out x; x := 1. x", "syntax error, unexpected ID, expecting $end"},
+    {&full_tables, "in/out x; x := 1 mod 2.", "syntax error, unexpected ID, expecting DOT"},
+    {&basic_tables, "in/out x; x := 1.", "syntax error, unexpected INOUT, expecting BEGN or IF or WHILE or ID"},
+    {&basic_tables, "const c := 1;", "syntax error, unexpected ASSIGN, expecting EQ"},
+    {&basic_tables, "x := (1 + 2.", "syntax error, unexpected DOT"},
+    {&basic_tables, "var x; x := 1..", "syntax error, unexpected DOT, expecting $end"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Messages, SyntaxError, testing::ValuesIn(errors));
@@ -130,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, SyntaxError, testing::ValuesIn(errors));
 TEST(ParseStack, ExhaustedWithoutCounting) {
   std::string chain = "in/out x; x := 1";
   for (int i = 0; i < 94; ++i) chain += " + 1";
-  parse_outcome p = parse(full_tables(), chain + ".");
+  parse_outcome p = parse(full_tables, chain + ".");
   EXPECT_EQ(p.result, 2);
   EXPECT_EQ(p.errors, "SYNTACTIC ERROR (Line 1): memory exhausted\n");
   EXPECT_EQ(yynerrs, 0);

@@ -1,4 +1,4 @@
-// The name table entry of kelc and kelc-proc.
+// What a name table holds for one name.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,6 @@
 struct id_info {
   std::int32_t kind;         // variable_kind, procedure_kind or constant_kind
   std::int32_t local_count;  // procedure: variables of its own var section
-  std::int32_t value;        // constant: its value
   std::int32_t offset;       // variable: 1-based number among its level's
   std::int32_t decl_level;   // variable: its level; procedure: the declaring block's
 };
@@ -16,16 +15,13 @@ constexpr std::int32_t variable_kind = 0;
 constexpr std::int32_t procedure_kind = 1;
 constexpr std::int32_t constant_kind = 2;
 
-inline id_info var_info(std::int32_t offset, std::int32_t level) {
-  return {variable_kind, 0, 0, offset, level};
-}
-inline id_info const_info(std::int32_t value) { return {constant_kind, 0, value, 0, 0}; }
+inline id_info var_info(std::int32_t offset, std::int32_t level) { return {variable_kind, 0, offset, level}; }
+inline id_info const_info() { return {constant_kind, 0, 0, 0}; }
 inline id_info proc_info(std::int32_t local_count, std::int32_t level) {
-  return {procedure_kind, local_count, 0, 0, level};
+  return {procedure_kind, local_count, 0, level};
 }
 
-// What a name table holds for one name: the record, and for a constant the
-// operand its LIT line is written with.
+// The record, and for a constant the operand its LIT line is written with.
 struct name_entry {
   id_info info;
   std::string operand;

@@ -1,7 +1,7 @@
-// The level and the variable counts, kept alike by both name tables.
-#include <vector>
+#include "translation/levels.h"
 
-#include "kelc/name_table.h"
+#include <cstddef>
+#include <vector>
 
 std::int32_t level = 0;
 
@@ -12,7 +12,7 @@ namespace {
 std::vector<std::int32_t> local_vars;
 
 std::int32_t& count_at(std::int32_t at) {
-  size_t index = static_cast<size_t>(at);
+  std::size_t index = static_cast<size_t>(at);
   if (index >= local_vars.size()) local_vars.resize(index + 1, 0);
   return local_vars[index];
 }
@@ -28,7 +28,7 @@ void enter_level() {
   count_at(level) = 0;
 }
 
-void leave_procedure() { --level; }
+void leave_level() { --level; }
 
 std::int32_t variable_count(std::int32_t at) { return count_at(at); }
 

@@ -1,0 +1,28 @@
+// The three compilers, for programs that run them.
+//
+// Each is defined in its own folder (kelc/compiler.cpp,
+// kelc-proc/compiler.cpp, kelc-basic/compiler.cpp); the library
+// kelc_compilers holds all three with the driver, and they link together
+// into one executable.
+//
+// A host program runs one compile in a child process, so that no state of
+// one compile reaches the next and a fatal condition (which exits) ends
+// only the child:
+//
+//   pid_t child = fork();
+//   if (child == 0) {
+//     output_to_descriptor(pipe_fd);  // target/output.h; else standard output
+//     char* argv[] = {name, source_path, nullptr};
+//     _exit(run_compiler(kelc_proc_compiler, 2, argv));
+//   }
+//
+// Diagnostics go to the child's standard error (descriptor 2: redirect it
+// with dup2 to capture them). To compile several sources in one process
+// instead, call reset_compiler() before each run and close yyin after it.
+#pragma once
+
+#include "driver/driver.h"
+
+extern const compiler kelc_compiler;
+extern const compiler kelc_proc_compiler;
+extern const compiler kelc_basic_compiler;

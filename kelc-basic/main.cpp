@@ -1,0 +1,3 @@
+#include "driver/compilers.h"
+
+int main(int argc, char** argv) { return run_compiler(kelc_basic_compiler, argc, argv); }

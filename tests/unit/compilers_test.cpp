@@ -1,0 +1,67 @@
+// All three compilers linked into one program, each run in turn in one
+// process: their descriptions keep them apart.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "driver/compilers.h"
+#include "frontend/scanner.h"
+#include "target/output.h"
+#include "tests/e2e/run.h"
+
+namespace {
+
+struct compiled {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+compiled compile(const compiler& chosen, const std::string& source) {
+  temp_file file(source);
+  int fd = memfd_create("out", 0);
+  reset_compiler();
+  output_to_descriptor(fd);
+  char name[] = "kelc";
+  std::string path = file.path();
+  char* argv[] = {name, path.data(), nullptr};
+  testing::internal::CaptureStderr();
+  compiled result{run_compiler(chosen, 2, argv), "", ""};
+  result.err = testing::internal::GetCapturedStderr();
+  if (yyin != nullptr) std::fclose(yyin);
+  reset_compiler();
+  result.out.resize(static_cast<size_t>(lseek(fd, 0, SEEK_END)));
+  EXPECT_EQ(pread(fd, result.out.data(), result.out.size(), 0), static_cast<ssize_t>(result.out.size()));
+  close(fd);
+  return result;
+}
+
+void expect(const compiled& c, int status, const std::string& out, const std::string& err) {
+  EXPECT_EQ(c.status, status);
+  EXPECT_EQ(c.out, out);
+  EXPECT_EQ(c.err, err);
+}
+
+// A procedure's variable after the procedure: gone in kelc, still there in
+// kelc-proc; kelc-basic has no procedures at all.
+const std::string source = "in/out x; proc p; var y; y := 1; y := 2.";
+
+TEST(Compilers, EachKeepsItsOwnRules) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    expect(compile(kelc_compiler, source), 0,
+           "\tCALL aGamma 1 0\n\tJMP 0\np:\n\tLIT 1\n\tSTO 0 1\n\tRET\naGamma:\n\tRET\n",
+           "ERROR (line 1): y is not declared\n");
+    expect(compile(kelc_proc_compiler, source), 0,
+           "\tCALL aGamma 1 0\n\tJMP 0\np:\n\tLIT 1\n\tSTO 0 1\n\tRET\naGamma:\n\tLIT 2\n\tSTO  1\n\tRET\n", "");
+    expect(compile(kelc_basic_compiler, source), 1, "",
+           "SYNTACTIC ERROR (Line 1): syntax error, unexpected INOUT, expecting BEGN or IF or WHILE or ID\n"
+           " 1 syntactic errors occured\n");
+    expect(compile(kelc_basic_compiler, "var y; y := 2."), 0,
+           "\tCALL aGamma 1 1\n\tJMP 0\naGamma:\n\tLIT 2\n\tSTO 0 1\n\tRET\n", "");
+  }
+}
+
+}  // namespace
