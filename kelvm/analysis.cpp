@@ -1,0 +1,101 @@
+#include "kelvm/analysis.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "kelvm/program.h"
+
+namespace {
+
+constexpr std::uint16_t unseen = UINT16_MAX;
+constexpr std::int16_t no_height = -1;
+constexpr int height_limit = INT16_MAX - 1;
+
+struct walk {
+  const program& code;
+  std::vector<std::int16_t> height;
+  std::vector<std::uint16_t> depth;  // saturates at unseen - 1
+  std::vector<std::uint32_t> pending;
+  bool verified = true;
+  int max_height = 0;
+  std::uint64_t root_used = 0;
+
+  explicit walk(const program& p) : code(p), height(p.size(), no_height), depth(p.size(), unseen) {}
+
+  // Reaching `pc` with a stack of height h at static depth d.
+  void reach(std::uint32_t pc, int h, std::uint32_t d) {
+    if (pc >= code.size()) return;  // the halt address, or past the end (a runtime error)
+    if (h < 0 || h > height_limit) verified = false;
+    auto d16 = static_cast<std::uint16_t>(std::min<std::uint32_t>(d, unseen - 1));
+    bool first = depth[pc] == unseen;
+    if (!first && height[pc] != h) verified = false;
+    if (first) height[pc] = static_cast<std::int16_t>(std::clamp(h, 0, height_limit));
+    if (d16 >= depth[pc]) return;
+    depth[pc] = d16;
+    pending.push_back(pc);
+  }
+
+  void visit(std::uint32_t pc) {
+    operation o = code.at(pc);
+    int h = height[pc];
+    std::uint32_t d = depth[pc];
+    max_height = std::max(max_height, h + 1);
+    switch (o.op) {
+      case opcode::lit:
+        return reach(pc + 1, h + 1, d);
+      case opcode::load:
+      case opcode::sto:
+        if (o.a >= d && o.b >= 1) root_used = std::max(root_used, static_cast<std::uint64_t>(o.b));
+        return reach(pc + 1, o.op == opcode::load ? h + 1 : h - 1, d);
+      case opcode::call: {
+        std::uint32_t link = o.a >= d ? 0 : d - static_cast<std::uint32_t>(o.a);
+        reach(o.target, 0, link + 1);
+        return reach(pc + 1, h, d);
+      }
+      case opcode::jmp:
+        return reach(o.target, h, d);
+      case opcode::jfalse:
+        reach(o.target, h - 1, d);
+        return reach(pc + 1, h - 1, d);
+      case opcode::ret:
+        if (h != 0) verified = false;
+        return;
+      case opcode::not_:
+        if (h < 1) verified = false;
+        return reach(pc + 1, h, d);
+      default:  // the binary operations
+        if (h < 2) verified = false;
+        return reach(pc + 1, h - 1, d);
+    }
+  }
+};
+
+}  // namespace
+
+namespace {
+
+bool is_control(opcode op) {
+  return op == opcode::call || op == opcode::jmp || op == opcode::jfalse || op == opcode::ret;
+}
+
+std::uint64_t longest_straight_run(const program& code) {
+  std::uint64_t run = 0, longest = 0;
+  for (std::uint32_t pc = 0; pc < code.size(); ++pc) {
+    run = is_control(code.at(pc).op) ? 0 : run + 1;
+    longest = std::max(longest, run);
+  }
+  return longest + 1;
+}
+
+}  // namespace
+
+void analyse(program& code) {
+  walk w(code);
+  w.reach(0, 0, 0);
+  while (!w.pending.empty()) {
+    std::uint32_t pc = w.pending.back();
+    w.pending.pop_back();
+    w.visit(pc);
+  }
+  code.set_analysis(w.root_used, w.verified, static_cast<std::uint32_t>(w.max_height), longest_straight_run(code));
+}

@@ -1,0 +1,310 @@
+// Loading: each line is split, checked and encoded as it arrives; labels
+// are resolved and the code analysed once the whole text has been read.
+#include "kelvm/text.h"
+#include "kelvm/program.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unordered_map>
+
+#include "kelvm/analysis.h"
+#include "kelvm/assembly_line.h"
+#include "kelvm/code_word.h"
+#include "kelvm/fusion.h"
+#include "kelvm/label_table.h"
+
+#ifndef KELVM_READ_SIZE
+#define KELVM_READ_SIZE (1 << 20)
+#endif
+
+namespace {
+
+struct call_key_hash {
+  std::size_t operator()(const program::call_site& c) const {
+    std::uint64_t h = c.target * 0x9E3779B97F4A7C15ull ^ (std::uint64_t{c.level} << 32 | c.count);
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+};
+struct call_key_equal {
+  bool operator()(const program::call_site& x, const program::call_site& y) const {
+    return x.target == y.target && x.level == y.level && x.count == y.count;
+  }
+};
+
+std::string quoted(std::string_view text) { return cat("'", text, "'"); }
+
+const char* operand_name(opcode op, int index) {
+  switch (op) {
+    case opcode::lit:
+      return "value";
+    case opcode::call:
+      return index == 1 ? "level difference" : "variable count";
+    default:
+      return index == 0 ? "level difference" : "offset";
+  }
+}
+
+// Why an operand is missing, where the compilers are known to leave one out.
+std::string empty_operand(opcode op, int index) {
+  std::string what = std::string(mnemonic(op)) + " has no " + operand_name(op, index);
+  if (op == opcode::lit) return what + " (a constant too large for the compiler is written without one)";
+  if (std::string_view(operand_name(op, index)) == "level difference")
+    return what + ": the name is used outside the procedure that declares it (as kelc-proc allows), "
+                  "where no frame holds it";
+  return what;
+}
+
+}  // namespace
+
+struct program_builder::state {
+  load_options options;
+  program prog;
+  label_table labels;
+  std::unordered_map<program::call_site, std::uint32_t, call_key_hash, call_key_equal> call_index;
+  std::string carry;  // the start of a line not yet ended
+  std::uint32_t line = 0;
+  bool failed = false;
+  load_error error;
+
+  void fail(std::uint32_t at, std::string message) {
+    if (failed) return;
+    failed = true;
+    error = {at, std::move(message)};
+  }
+
+  void take_line(std::string_view text);
+  void take_label(std::string_view name);
+  void take_instruction(const assembly_line& parts);
+  bool number(opcode op, const assembly_line& parts, int index, std::int64_t& value);
+  void encode(opcode op, const assembly_line& parts);
+  void emit_wide(const operation& o) {
+    prog.code_.push_back(make_word(word_op::wide, static_cast<std::uint32_t>(prog.wide_.size())));
+    prog.wide_.push_back(o);
+  }
+  void emit_call(std::uint32_t label, std::int64_t level, std::int64_t count);
+  void emit_jump(opcode op, std::uint32_t label);
+  load_result finish();
+  bool resolve();
+  std::uint32_t target_of(std::uint32_t label) const;
+  std::uint32_t resolve_target(std::uint32_t label, std::uint32_t pc);
+};
+
+void program_builder::state::take_line(std::string_view text) {
+  ++line;
+  assembly_line parts = split_line(text);
+  if (parts.kind == assembly_line::bad) return fail(line, std::string(parts.problem));
+  if (parts.kind == assembly_line::label) return take_label(parts.name);
+  take_instruction(parts);
+}
+
+void program_builder::state::take_label(std::string_view name) {
+  std::uint32_t id = labels.id(name);
+  std::uint32_t earlier = labels.definition(id);
+  if (earlier != label_table::undefined) {
+    std::uint32_t earlier_line = prog.label_pc_[earlier] + earlier + 1;
+    return fail(line, cat("label ", quoted(name), " is defined twice (first on line ", earlier_line, ")"));
+  }
+  labels.define(id, static_cast<std::uint32_t>(prog.label_pc_.size()));
+  prog.label_pc_.push_back(static_cast<std::uint32_t>(prog.code_.size()));
+}
+
+void program_builder::state::take_instruction(const assembly_line& parts) {
+  opcode op;
+  if (!find_opcode(parts.name, op)) return fail(line, cat("unknown mnemonic ", quoted(parts.name)));
+  int wanted = operand_count(op);
+  if (parts.operand_count != wanted) {
+    return fail(line, std::string(mnemonic(op)) + " takes " + std::to_string(wanted) +
+                          (wanted == 1 ? " operand, not " : " operands, not ") + std::to_string(parts.operand_count));
+  }
+  if (prog.code_.size() >= UINT32_MAX - program::sentinels - 1) return fail(line, "too many instructions");
+  encode(op, parts);
+  if (options.keep_text && !failed) {
+    prog.text_start_.push_back(prog.text_.size());
+    prog.text_ += parts.text;
+  }
+}
+
+bool program_builder::state::number(opcode op, const assembly_line& parts, int index, std::int64_t& value) {
+  std::string_view text = parts.operands[index];
+  number_status status = parse_number(text, value);
+  // Only a literal may be negative, and an offset, which fails when it runs.
+  bool offset = (op == opcode::load || op == opcode::sto) && index == 1;
+  if (status == number_status::ok && (value >= 0 || op == opcode::lit || offset)) return true;
+  std::string what = cat(mnemonic(op), " ", operand_name(op, index), " ", quoted(text));
+  switch (status) {
+    case number_status::ok:
+      fail(line, what + " is negative");
+      return false;
+    case number_status::empty:
+      fail(line, empty_operand(op, index));
+      return false;
+    case number_status::not_decimal:
+      fail(line, what + " is not a decimal number");
+      return false;
+    case number_status::out_of_range:
+      fail(line, what + " is out of the 64-bit range");
+      return false;
+  }
+  return false;
+}
+
+void program_builder::state::encode(opcode op, const assembly_line& parts) {
+  std::int64_t a = 0, b = 0;
+  switch (op) {
+    case opcode::lit:
+      if (!number(op, parts, 0, a)) return;
+      if (a >= 0 && a < operand_limit) return prog.code_.push_back(make_word(word_op::lit, static_cast<std::uint32_t>(a)));
+      return emit_wide({op, a, 0, 0});
+    case opcode::load:
+    case opcode::sto: {
+      if (!number(op, parts, 0, a) || !number(op, parts, 1, b)) return;
+      bool load = op == opcode::load;
+      if (b >= 1 && b <= operand_limit && a <= 1) {
+        word_op w = a == 0 ? (load ? word_op::load0 : word_op::sto0) : (load ? word_op::load1 : word_op::sto1);
+        return prog.code_.push_back(make_word(w, static_cast<std::uint32_t>(b - 1)));
+      }
+      if (b >= 1 && b <= 1 << 16 && a < 256) {
+        auto operand = static_cast<std::uint32_t>(a | (b - 1) << 8);
+        return prog.code_.push_back(make_word(load ? word_op::loadn : word_op::ston, operand));
+      }
+      return emit_wide({op, a, b, 0});
+    }
+    case opcode::call: {
+      if (parts.operands[0] == "0") return fail(line, "CALL cannot go to the halt address 0");
+      if (parts.operands[0].empty()) return fail(line, "CALL has no label");
+      std::uint32_t label = labels.id(parts.operands[0]);
+      if (!number(op, parts, 1, a) || !number(op, parts, 2, b)) return;
+      return emit_call(label, a, b);
+    }
+    case opcode::jmp:
+    case opcode::jfalse:
+      if (parts.operands[0].empty()) return fail(line, std::string(mnemonic(op)) + " has no label");
+      return emit_jump(op, labels.id(parts.operands[0]));
+    default:
+      prog.code_.push_back(make_word(plain_word_op(op), 0));
+  }
+}
+
+void program_builder::state::emit_call(std::uint32_t label, std::int64_t level, std::int64_t count) {
+  if (level > UINT32_MAX || count > UINT32_MAX) return emit_wide({opcode::call, level, count, label});
+  program::call_site site{label, static_cast<std::uint32_t>(level), static_cast<std::uint32_t>(count)};
+  auto [it, inserted] = call_index.try_emplace(site, static_cast<std::uint32_t>(prog.calls_.size()));
+  if (inserted) prog.calls_.push_back(site);
+  if (it->second >= operand_limit) return emit_wide({opcode::call, level, count, label});
+  prog.code_.push_back(make_word(word_op::call, it->second));
+}
+
+void program_builder::state::emit_jump(opcode op, std::uint32_t label) {
+  if (label >= operand_limit) return emit_wide({op, 0, 0, label});
+  prog.code_.push_back(make_word(op == opcode::jmp ? word_op::jmp : word_op::jfalse, label));
+}
+
+std::uint32_t program_builder::state::target_of(std::uint32_t label) const {
+  if (label == label_table::halt) return prog.halt_pc();
+  std::uint32_t ordinal = labels.definition(label);
+  return ordinal == label_table::undefined ? ordinal : prog.label_pc_[ordinal];
+}
+
+std::uint32_t program_builder::state::resolve_target(std::uint32_t label, std::uint32_t pc) {
+  std::uint32_t target = target_of(label);
+  if (target == label_table::undefined) fail(prog.line_of(pc), cat("undefined label ", quoted(labels.name(label))));
+  return target;
+}
+
+// Replaces label ids by instruction indexes, in instruction order so that
+// an undefined label is reported where it is first used.
+bool program_builder::state::resolve() {
+  std::vector<std::uint32_t>& code = prog.code_;
+  for (std::uint32_t pc = 0; pc < prog.size() && !failed; ++pc) {
+    word_op w = op_of(code[pc]);
+    if (w == word_op::jmp || w == word_op::jfalse) {
+      std::uint32_t target = resolve_target(operand_of(code[pc]), pc);
+      if (target < operand_limit) {
+        code[pc] = make_word(w, target);
+      } else {
+        code[pc] = make_word(word_op::wide, static_cast<std::uint32_t>(prog.wide_.size()));
+        prog.wide_.push_back({w == word_op::jmp ? opcode::jmp : opcode::jfalse, 0, 0, target});
+      }
+    } else if (w == word_op::call) {
+      resolve_target(prog.calls_[operand_of(code[pc])].target, pc);
+    } else if (w == word_op::wide) {
+      operation& o = prog.wide_[operand_of(code[pc])];
+      if (o.op == opcode::call || o.op == opcode::jmp || o.op == opcode::jfalse)
+        o.target = resolve_target(o.target, pc);
+    }
+  }
+  if (failed) return false;
+  for (program::call_site& site : prog.calls_) site.target = target_of(site.target);
+  return true;
+}
+
+load_result program_builder::state::finish() {
+  if (!failed && !carry.empty()) {
+    std::string last;
+    last.swap(carry);
+    take_line(last);
+  }
+  if (!failed && prog.code_.empty()) fail(0, "no instructions");
+  if (failed) return {std::nullopt, error};
+  prog.code_.push_back(make_word(word_op::end, 0));
+  prog.code_.push_back(make_word(word_op::halt, 0));
+  if (options.keep_text) prog.text_start_.push_back(prog.text_.size());
+  if (!resolve()) return {std::nullopt, error};
+  labels = label_table();
+  call_index.clear();
+  analyse(prog);
+  if (prog.verified_) fuse(prog);
+  return {std::move(prog), {}};
+}
+
+program_builder::program_builder(const load_options& options) : s_(std::make_unique<state>()) {
+  s_->options = options;
+}
+
+program_builder::~program_builder() = default;
+
+bool program_builder::feed(std::string_view piece) {
+  state& s = *s_;
+  while (!s.failed && !piece.empty()) {
+    const void* found = std::memchr(piece.data(), '\n', piece.size());
+    if (!found) {
+      s.carry.append(piece);
+      break;
+    }
+    std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - piece.data());
+    if (s.carry.empty()) {
+      s.take_line(piece.substr(0, end));
+    } else {
+      s.carry.append(piece.substr(0, end));
+      std::string line;
+      line.swap(s.carry);
+      s.take_line(line);
+    }
+    piece.remove_prefix(end + 1);
+  }
+  return !s.failed;
+}
+
+load_result program_builder::finish() { return s_->finish(); }
+
+load_result load_program(std::string_view text, const load_options& options) {
+  program_builder builder(options);
+  builder.feed(text);
+  return builder.finish();
+}
+
+load_result load_program_from_descriptor(int fd, const load_options& options) {
+  program_builder builder(options);
+  std::vector<char> buffer(KELVM_READ_SIZE);
+  for (;;) {
+    ssize_t got = read(fd, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return {std::nullopt, {0, std::strerror(errno)}};
+    if (got == 0) break;
+    if (!builder.feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) break;
+  }
+  return builder.finish();
+}

@@ -1,0 +1,211 @@
+// The exact stepper and inspection. Every instruction is checked in full
+// here; kelvm/run_loop.cpp runs verified programs faster and comes back
+// here for anything unusual.
+#include "kelvm/text.h"
+#include "kelvm/machine.h"
+
+#include <algorithm>
+
+#include "kelvm/arithmetic.h"
+#include "kelvm/code_word.h"
+
+namespace {
+
+std::string values(std::uint64_t n) { return cat(n, n == 1 ? " value" : " values"); }
+
+bool is_control(opcode op) {
+  return op == opcode::call || op == opcode::jmp || op == opcode::jfalse || op == opcode::ret;
+}
+
+}  // namespace
+
+machine::machine(const program& code, const machine_limits& limits, std::uint64_t root_variables)
+    : code_(code), limits_(limits) {
+  frames_.push_back({0, 0, 0, 0, 0, 0, 0, 0});
+  display_.push_back(0);
+  if (!grow_variables(root_variables)) return;
+  var_top_ = root_variables;
+  frames_[0].var_count = root_variables;
+}
+
+void machine::set_root_variable(std::uint64_t i, std::int64_t value) {
+  if (i < frames_[0].var_count) vars_[i] = value;
+}
+
+bool machine::fail(std::string message) {
+  status_ = machine_status::runtime_error;
+  error_ = std::move(message);
+  return false;
+}
+
+bool machine::grow_variables(std::uint64_t values) {
+  if (values > limits_.max_variables || var_top_ > limits_.max_variables - values)
+    return fail(cat("more than ", limits_.max_variables, " variables in all frames"));
+  std::uint64_t needed = var_top_ + values;
+  if (needed > vars_.size()) vars_.resize(std::max<std::uint64_t>(needed, std::min(vars_.size() * 2, limits_.max_variables)));
+  return true;
+}
+
+bool machine::grow_stack(std::uint64_t values) {
+  if (values > limits_.max_stack || sp_ > limits_.max_stack - values)
+    return fail(cat("more than ", limits_.max_stack, " values on the operand stack"));
+  std::uint64_t needed = sp_ + values;
+  if (needed > stack_.size()) stack_.resize(std::max<std::uint64_t>({needed, 64, std::min(stack_.size() * 2, limits_.max_stack)}));
+  return true;
+}
+
+bool machine::push(std::int64_t value) {
+  if (sp_ == stack_.size() && !grow_stack(1)) return false;
+  stack_[sp_++] = value;
+  return true;
+}
+
+bool machine::need(std::uint64_t count, opcode op) {
+  std::uint64_t own = sp_ - frames_.back().stack_base;
+  if (own >= count) return true;
+  return fail(cat("operand stack underflow: ", mnemonic(op), " needs ", values(count), ", its frame has ", own));
+}
+
+// The frame `level` static links out from the current one.
+std::uint32_t machine::reach(std::int64_t level) const {
+  std::uint32_t depth = frames_.back().depth;
+  return level >= depth ? 0 : display_[depth - static_cast<std::uint32_t>(level)];
+}
+
+bool machine::variable(const operation& o, std::int64_t*& slot) {
+  const frame_record& f = frames_[reach(o.a)];
+  if (o.b < 1 || static_cast<std::uint64_t>(o.b) > f.var_count) {
+    return fail(cat("variable ", o.b, " is outside its frame of ", f.var_count, f.var_count == 1 ? " variable" : " variables"));
+  }
+  slot = &vars_[f.var_base + static_cast<std::uint64_t>(o.b) - 1];
+  return true;
+}
+
+bool machine::enter(std::uint32_t target, std::int64_t level, std::int64_t count, std::uint32_t return_pc) {
+  if (frames_.size() - 1 >= limits_.max_depth)
+    return fail(cat("more than ", limits_.max_depth, " calls active at once"));
+  auto n = static_cast<std::uint64_t>(count);
+  if (!grow_variables(n)) return false;
+  std::uint32_t link = reach(level);
+  std::uint32_t depth = frames_[link].depth + 1;
+  auto self = static_cast<std::uint32_t>(frames_.size());
+  if (depth == display_.size()) display_.push_back(self);
+  frames_.push_back({target, return_pc, link, depth, var_top_, n, sp_, display_[depth]});
+  display_[depth] = self;
+  std::fill(vars_.begin() + static_cast<std::ptrdiff_t>(var_top_), vars_.begin() + static_cast<std::ptrdiff_t>(var_top_ + n), 0);
+  var_top_ += n;
+  pc_ = target;
+  return true;
+}
+
+bool machine::leave() {
+  if (frames_.size() == 1) return fail("RET with no call to return from");
+  const frame_record& f = frames_.back();
+  if (sp_ != f.stack_base) return fail("RET leaves " + values(sp_ - f.stack_base) + " on the operand stack");
+  if (frames_.size() == 2) {
+    main_values_.assign(vars_.begin() + static_cast<std::ptrdiff_t>(f.var_base),
+                        vars_.begin() + static_cast<std::ptrdiff_t>(f.var_base + f.var_count));
+  }
+  display_[f.depth] = f.saved_display;
+  var_top_ = f.var_base;
+  pc_ = f.return_pc;
+  frames_.pop_back();
+  return true;
+}
+
+// Runs `o`, the instruction at pc_; false when it fails.
+bool machine::execute(const operation& o) {
+  std::int64_t* slot;
+  switch (o.op) {
+    case opcode::lit:
+      return push(o.a) && (++pc_, true);
+    case opcode::load:
+      return variable(o, slot) && push(*slot) && (++pc_, true);
+    case opcode::sto:
+      if (!need(1, o.op) || !variable(o, slot)) return false;
+      *slot = stack_[--sp_];
+      ++pc_;
+      return true;
+    case opcode::call:
+      return enter(o.target, o.a, o.b, pc_ + 1);
+    case opcode::jmp:
+      pc_ = o.target;
+      return true;
+    case opcode::jfalse:
+      if (!need(1, o.op)) return false;
+      pc_ = stack_[--sp_] == 0 ? o.target : pc_ + 1;
+      return true;
+    case opcode::ret:
+      return leave();
+    case opcode::not_:
+      if (!need(1, o.op)) return false;
+      stack_[sp_ - 1] = stack_[sp_ - 1] == 0;
+      ++pc_;
+      return true;
+    default: {
+      if (!need(2, o.op)) return false;
+      std::int64_t x = stack_[sp_ - 2], y = stack_[sp_ - 1], r;
+      if (!apply_binary(o.op, x, y, r)) return fail(binary_failure(o.op, x, y));
+      stack_[sp_ - 2] = r;
+      --sp_;
+      ++pc_;
+      return true;
+    }
+  }
+}
+
+machine_status machine::step() {
+  if (status_ != machine_status::running) return status_;
+  if (steps_ == limits_.max_steps) {
+    status_ = machine_status::step_limit;
+    return status_;
+  }
+  if (pc_ >= code_.end_pc()) {
+    fail("ran past the last instruction");
+    return status_;
+  }
+  std::uint32_t at = pc_;
+  if (!execute(code_.at(at))) {
+    pc_ = at;
+    return status_;
+  }
+  ++steps_;
+  if (pc_ == code_.halt_pc()) {
+    status_ = machine_status::halted;
+    pc_ = at;
+  }
+  if (on_step_) on_step_(*this, at);
+  return status_;
+}
+
+machine_status machine::run() {
+  bool fast = code_.verified() && !on_step_;
+  while (status_ == machine_status::running) {
+    if (fast) run_fast();
+    // Unusual instructions, or near a limit: exactly, up to the next jump.
+    while (status_ == machine_status::running) {
+      bool control = pc_ < code_.end_pc() && is_control(code_.at(pc_).op);
+      step();
+      if (control && fast) break;
+    }
+  }
+  return status_;
+}
+
+machine_status machine::run_to(std::uint32_t stop_pc) {
+  do {
+    step();
+  } while (status_ == machine_status::running && pc_ != stop_pc);
+  return status_;
+}
+
+frame_view machine::frame(std::size_t i) const {
+  const frame_record& f = frames_[i];
+  return {f.entry_pc, f.return_pc, f.link, f.depth, f.stack_base, {vars_.data() + f.var_base, f.var_count}};
+}
+
+std::vector<std::int64_t> machine::main_block_variables() const {
+  if (frames_.size() < 2) return main_values_;
+  frame_view f = frame(1);
+  return {f.variables.begin(), f.variables.end()};
+}

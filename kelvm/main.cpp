@@ -1,0 +1,123 @@
+// kelvm: runs a program written by the compilers.
+//
+//   kelvm [--trace] [--max-steps N] [--max-depth N] PROGRAM [VALUE ...]
+//
+// PROGRAM is an assembly file, or - for standard input. The VALUEs set the
+// root frame's (header) variables in order; the others start at 0. After a
+// halt, the root variables are written to standard output, one decimal per
+// line: every one given a VALUE and every one the code can address.
+//
+// Exit status: 0 halted; 1 runtime error; 2 usage error, unreadable or
+// malformed program; 3 step limit. Every failure writes one line to
+// standard error, "kelvm: FILE:LINE: what" (LINE where one applies), and
+// nothing to standard output. The trace format is in kelvm/trace.h.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kelvm/text.h"
+#include "kelvm/machine.h"
+#include "kelvm/program.h"
+#include "kelvm/run_options.h"
+
+namespace {
+
+const char usage[] = "usage: kelvm [--trace] [--max-steps N] [--max-depth N] PROGRAM [VALUE ...]";
+
+const char help[] =
+    "usage: kelvm [--trace] [--max-steps N] [--max-depth N] PROGRAM [VALUE ...]\n"
+    "Runs a stack-machine program as the kel compilers write it (PROGRAM, or -\n"
+    "for standard input). The VALUEs set the header variables in order; after a\n"
+    "halt their values are written one per line.\n"
+    "\n"
+    "  --trace          one line per step on standard error: STEP LINE: INSTRUCTION [STACK]\n"
+    "  --max-steps N    stop with status 3 after N steps (default: no limit)\n"
+    "  --max-depth N    at most N calls active at once (default 1000000)\n"
+    "  --help           show this help and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "Exit status: 0 halted, 1 runtime error, 2 usage error or bad program, 3 step limit.\n";
+
+int usage_error(const std::string& what) {
+  std::fprintf(stderr, "kelvm: %s (%s)\n", what.c_str(), usage);
+  return 2;
+}
+
+int fail(const std::string& where, const std::string& what) {
+  std::fprintf(stderr, "kelvm: %s: %s\n", where.c_str(), what.c_str());
+  return 2;
+}
+
+struct command {
+  run_options options;
+  std::string path;
+  std::vector<std::int64_t> values;
+};
+
+// Returns -1 to go on, else the exit status.
+int parse_command(int argc, char** argv, command& cmd) {
+  int i = 1;
+  while (i < argc) {
+    std::string_view arg = argv[i];
+    if (arg == "--help") return std::fputs(help, stdout) < 0 ? 2 : 0;
+    if (arg == "--version") return std::puts("kelvm " KELC_VERSION) < 0 ? 2 : 0;
+    if (arg == "--") {
+      ++i;
+      break;
+    }
+    if (arg.size() < 2 || arg[0] != '-') break;
+    std::string error;
+    option_match m = take_run_option(argc, argv, i, cmd.options, error);
+    if (m == option_match::bad) return usage_error(error);
+    if (m == option_match::no) return usage_error(cat("unknown option '", arg, "'"));
+  }
+  if (i >= argc) return usage_error("no program named");
+  cmd.path = argv[i++];
+  for (; i < argc; ++i) {
+    std::int64_t value;
+    if (!parse_value(argv[i], value))
+      return usage_error(cat("VALUE '", argv[i], "' is not a decimal integer in the 64-bit range"));
+    cmd.values.push_back(value);
+  }
+  return -1;
+}
+
+int write_values(std::span<const std::int64_t> values) {
+  std::string out;
+  for (std::int64_t v : values) out += std::to_string(v) + "\n";
+  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
+    return fail("standard output", std::strerror(errno));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  command cmd;
+  if (int status = parse_command(argc, argv, cmd); status >= 0) return status;
+  bool from_stdin = cmd.path == "-";
+  std::string shown = from_stdin ? "<stdin>" : cmd.path;
+  int fd = from_stdin ? 0 : open(cmd.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(shown, std::strerror(errno));
+  load_result loaded = load_program_from_descriptor(fd, {cmd.options.trace});
+  if (!from_stdin) close(fd);
+  if (!loaded.loaded) {
+    const load_error& e = loaded.error;
+    return fail(e.line ? cat(shown, ":", e.line) : shown, e.message);
+  }
+  const program& code = *loaded.loaded;
+  std::uint64_t roots = std::max<std::uint64_t>(cmd.values.size(), code.root_variables_used());
+  machine m(code, cmd.options.limits, roots);
+  for (std::size_t i = 0; i < cmd.values.size(); ++i) m.set_root_variable(i, cmd.values[i]);
+  static char trace_buffer[1 << 16];
+  if (cmd.options.trace) std::setvbuf(stderr, trace_buffer, _IOFBF, sizeof trace_buffer);
+  int status = run_and_report(m, cmd.options, "kelvm", shown);
+  if (status != 0) return status;
+  return write_values(m.root_variables());
+}

@@ -1,0 +1,76 @@
+#include "kelvm/text.h"
+#include "kelvm/run_options.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "kelvm/assembly_line.h"
+#include "kelvm/trace.h"
+
+namespace {
+
+bool parse_count(std::string_view text, std::uint64_t& value) {
+  std::int64_t v;
+  if (parse_number(text, v) != number_status::ok || v < 0 || text[0] == '-') return false;
+  value = static_cast<std::uint64_t>(v);
+  return true;
+}
+
+}  // namespace
+
+option_match take_run_option(int argc, char** argv, int& i, run_options& options, std::string& error) {
+  std::string_view arg = argv[i];
+  if (arg == "--trace") {
+    options.trace = true;
+    ++i;
+    return option_match::yes;
+  }
+  for (std::string_view name : {"--max-steps", "--max-depth"}) {
+    if (arg.substr(0, name.size()) != name) continue;
+    std::string_view value;
+    if (arg.size() == name.size()) {
+      if (i + 1 >= argc) {
+        error = cat(name, " needs a number");
+        return option_match::bad;
+      }
+      value = argv[i + 1];
+      i += 2;
+    } else if (arg[name.size()] == '=') {
+      value = arg.substr(name.size() + 1);
+      ++i;
+    } else {
+      continue;
+    }
+    std::uint64_t& target = name == "--max-steps" ? options.limits.max_steps : options.limits.max_depth;
+    if (!parse_count(value, target)) {
+      error = cat(name, " needs a non-negative decimal number, not '", value, "'");
+      return option_match::bad;
+    }
+    return option_match::yes;
+  }
+  return option_match::no;
+}
+
+bool parse_value(std::string_view text, std::int64_t& value) { return parse_number(text, value) == number_status::ok; }
+
+int run_and_report(machine& m, const run_options& options, std::string_view program_name, std::string_view file) {
+  if (options.trace) {
+    m.on_step([](const machine& at, std::uint32_t pc) {
+      std::string line = trace_line(at, pc);
+      std::fwrite(line.data(), 1, line.size(), stderr);
+    });
+  }
+  machine_status status = m.run();
+  std::string where = cat(program_name, ": ", file, ":", m.line(), ": ");
+  switch (status) {
+    case machine_status::runtime_error:
+      std::fprintf(stderr, "%s%s\n", where.c_str(), m.error_message().c_str());
+      return 1;
+    case machine_status::step_limit:
+      std::fprintf(stderr, "%sstopped after %llu steps (--max-steps)\n", where.c_str(),
+                   static_cast<unsigned long long>(m.steps()));
+      return 3;
+    default:
+      return 0;
+  }
+}
