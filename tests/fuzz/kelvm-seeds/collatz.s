@@ -1,0 +1,38 @@
+	CALL aGamma 1 0
+	JMP 0
+aGamma:
+	LIT 0
+	STO 1 2
+a3:
+	LOAD 1 1
+	LIT 1
+	GT
+	JFALSE a4
+	LOAD 1 1
+	LOAD 1 1
+	LIT 2
+	DIV
+	LIT 2
+	MULT
+	EQ
+	JFALSE a1
+	LOAD 1 1
+	LIT 2
+	DIV
+	STO 1 1
+	JMP a2
+a1:
+	LIT 3
+	LOAD 1 1
+	MULT
+	LIT 1
+	ADD
+	STO 1 1
+a2:
+	LOAD 1 2
+	LIT 1
+	ADD
+	STO 1 2
+	JMP a3
+a4:
+	RET

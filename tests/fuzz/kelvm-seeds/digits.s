@@ -1,0 +1,29 @@
+	CALL aGamma 1 2
+	JMP 0
+aGamma:
+	LIT 9875
+	STO 0 1
+	LIT 0
+	STO 0 2
+a1:
+	LOAD 0 1
+	LIT 0
+	GT
+	JFALSE a2
+	LOAD 0 2
+	LOAD 0 1
+	LOAD 0 1
+	LIT 10
+	DIV
+	LIT 10
+	MULT
+	SUB
+	ADD
+	STO 0 2
+	LOAD 0 1
+	LIT 10
+	DIV
+	STO 0 1
+	JMP a1
+a2:
+	RET

@@ -1,0 +1,25 @@
+	CALL aGamma 1 1
+	JMP 0
+aGamma:
+a1:
+	LOAD 1 2
+	LIT 0
+	NEQ
+	JFALSE a2
+	LOAD 1 1
+	LOAD 1 1
+	LOAD 1 2
+	DIV
+	LOAD 1 2
+	MULT
+	SUB
+	STO 0 1
+	LOAD 1 2
+	STO 1 1
+	LOAD 0 1
+	STO 1 2
+	JMP a1
+a2:
+	LOAD 1 1
+	STO 1 3
+	RET

@@ -1,0 +1,41 @@
+	CALL aGamma 1 2
+	JMP 0
+aGamma:
+	LIT 0
+	STO 0 1
+	LIT 0
+	STO 0 2
+a3:
+	LOAD 0 1
+	LIT 10
+	LT
+	JFALSE a4
+	LOAD 0 1
+	LIT 2
+	EQ
+	NOT
+	JFALSE a1
+	LOAD 0 2
+	LOAD 0 1
+	LIT 2
+	MULT
+	ADD
+	STO 0 2
+	JMP a2
+a1:
+	LOAD 0 2
+	LIT 1
+	SUB
+	LIT 2
+	LIT 10
+	GT
+	MULT
+	STO 0 2
+a2:
+	LOAD 0 1
+	LIT 1
+	ADD
+	STO 0 1
+	JMP a3
+a4:
+	RET

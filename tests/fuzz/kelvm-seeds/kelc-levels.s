@@ -1,0 +1,30 @@
+	CALL aGamma 1 1
+	JMP 0
+r:
+	LIT 1
+	STO 4 1
+	LIT 2
+	STO 3 1
+	LIT 3
+	STO 2 1
+	LIT 4
+	STO 1 1
+	CALL r 1 0
+	CALL q 2 1
+	CALL p 3 2
+	RET
+q:
+	CALL r 0 0
+	LOAD 3 1
+	STO 0 1
+	RET
+p:
+	CALL q 0 1
+	LOAD 1 1
+	STO 0 2
+	RET
+aGamma:
+	CALL p 0 2
+	LOAD 1 1
+	STO 0 1
+	RET

@@ -1,0 +1,26 @@
+	CALL aGamma 1 1
+	JMP 0
+p:
+	LOAD 2 1
+	LIT 2
+	ADD
+	STO 0 1
+	LOAD 0 1
+	STO 1 1
+	RET
+aGamma:
+	LIT 1
+	STO 1 1
+	CALL p 0 1
+	LOAD 0 1
+	LIT 2
+	GT
+	JFALSE a1
+	LOAD 0 1
+	STO 1 1
+	JMP a2
+a1:
+	LIT 0
+	STO 1 1
+a2:
+	RET

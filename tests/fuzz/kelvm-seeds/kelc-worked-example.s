@@ -1,0 +1,39 @@
+	CALL aGamma 1 1
+	JMP 0
+double:
+	LOAD 2 1
+	LIT 2
+	MULT
+	STO 0 1
+	LOAD 0 1
+	STO 2 2
+	RET
+aGamma:
+	LIT 0
+	STO 0 1
+a3:
+	LOAD 0 1
+	LIT 3
+	LT
+	JFALSE a4
+	CALL double 0 1
+	LOAD 1 2
+	LIT 10
+	GT
+	JFALSE a1
+	LIT 1
+	STO 1 1
+	JMP a2
+a1:
+	LOAD 1 1
+	LIT 1
+	ADD
+	STO 1 1
+a2:
+	LOAD 0 1
+	LIT 1
+	ADD
+	STO 0 1
+	JMP a3
+a4:
+	RET

@@ -1,0 +1,55 @@
+	CALL aGamma 1 3
+	JMP 0
+aGamma:
+	LIT 0
+	STO 1 2
+	LIT 2
+	STO 0 1
+a4:
+	LOAD 0 1
+	LOAD 1 1
+	LE
+	JFALSE a5
+	LIT 1
+	STO 0 3
+	LIT 2
+	STO 0 2
+a2:
+	LOAD 0 2
+	LOAD 0 2
+	MULT
+	LOAD 0 1
+	LE
+	LOAD 0 3
+	AND
+	JFALSE a3
+	LOAD 0 1
+	LOAD 0 1
+	LOAD 0 2
+	DIV
+	LOAD 0 2
+	MULT
+	SUB
+	LIT 0
+	EQ
+	JFALSE a1
+	LIT 0
+	STO 0 3
+a1:
+	LOAD 0 2
+	LIT 1
+	ADD
+	STO 0 2
+	JMP a2
+a3:
+	LOAD 1 2
+	LOAD 0 3
+	ADD
+	STO 1 2
+	LOAD 0 1
+	LIT 1
+	ADD
+	STO 0 1
+	JMP a4
+a5:
+	RET

@@ -1,0 +1,25 @@
+	CALL aGamma 1 1
+	JMP 0
+down:
+	LOAD 1 1
+	LOAD 2 1
+	LT
+	JFALSE a1
+	LOAD 1 1
+	LIT 1
+	ADD
+	STO 1 1
+	LOAD 2 2
+	LOAD 1 1
+	ADD
+	STO 2 2
+	CALL down 1 0
+a1:
+	RET
+aGamma:
+	LIT 0
+	STO 0 1
+	LIT 0
+	STO 1 2
+	CALL down 0 0
+	RET
