@@ -73,6 +73,18 @@ check_contents() {
     [ "$clean" = 1 ] || fail "$program compiles none of the packaged examples cleanly"
   done
 
+  # The machine runs what the packaged compiler wrote; one example halts.
+  if [ -x "$root/bin/kelvm" ]; then
+    same_as_build kelvm --version
+    local halted=0
+    for example in "$doc"/examples/*.kel; do
+      "$root/bin/kelc" "$example" >"$work/example.s" 2>/dev/null || continue
+      same_as_build kelvm "$work/example.s"
+      [ "$status" = 0 ] && halted=1
+    done
+    [ "$halted" = 1 ] || fail "kelvm runs none of the packaged examples to its end"
+  fi
+
   if command -v man >/dev/null; then
     for page in "$root"/share/man/man*/*; do
       local warnings
