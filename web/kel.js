@@ -5,6 +5,13 @@
 //   as UTF-8) or a Uint8Array (written as is). stdout and stderr hold one
 //   character per output byte (codes 0-255), so they are exact whatever the
 //   program writes; status is the exit status.
+// kel.run(asm, values, maxSteps) -> {status, values, stderr}
+//   runs the assembly on kelvm with the header variables' values (numbers
+//   or decimal strings) and an optional step limit; `values` are the
+//   decimal lines kelvm writes after a halt, as strings (64-bit exact).
+// kel.debug(asm, values, maxSteps) -> a debugger: {state, step(),
+//   runToLine(line), run()}, each giving the machine's state (status, line,
+//   instruction, stack, frames with their variables, error).
 // kel.exec(program, args, files) runs a program with any arguments over a
 //   file system holding `files` ({path: string or bytes}).
 //
@@ -17,7 +24,10 @@
     'kelc': 'make_kelc',
     'kelc-proc': 'make_kelc_proc',
     'kelc-basic': 'make_kelc_basic',
+    'kelvm': 'make_kelvm',
+    'kelvm-debugger': 'make_kelvm_debugger',
   };
+  const compilers = ['kelc', 'kelc-proc', 'kelc-basic'];
   const compiled = {};  // program -> promise of its WebAssembly.Module
 
   function wasmModule(program) {
@@ -45,13 +55,13 @@
     return text;
   }
 
-  async function exec(program, args, files) {
+  // A fresh instance of a program's module; its standard output and error
+  // bytes go to the arrays given.
+  async function instantiate(program, stdout, stderr) {
     const factory = window[factories[program]];
     if (!factory) throw new Error('unknown program: ' + program);
     const module = await wasmModule(program);
-    const stdout = [];
-    const stderr = [];
-    const instance = await factory({
+    return factory({
       thisProgram: program,
       noInitialRun: true,
       print() {},
@@ -67,6 +77,12 @@
         (byte) => { if (byte !== null) stdout.push(byte & 255); },
         (byte) => { if (byte !== null) stderr.push(byte & 255); })],
     });
+  }
+
+  async function exec(program, args, files) {
+    const stdout = [];
+    const stderr = [];
+    const instance = await instantiate(program, stdout, stderr);
     for (const [path, data] of Object.entries(files || {})) instance.FS.writeFile(path, toBytes(data));
     const status = instance.callMain(args);
     return { stdout: byteString(stdout), stderr: byteString(stderr), status };
@@ -76,8 +92,34 @@
     return exec(program, ['/program.kel'], { '/program.kel': source });
   }
 
-  // Resolves once every compiler has been fetched and compiled.
+  async function run(asm, values = [], maxSteps = undefined) {
+    const args = maxSteps === undefined || maxSteps === null ? [] : ['--max-steps', String(maxSteps)];
+    args.push('program.s', ...values.map(String));
+    const result = await exec('kelvm', args, { 'program.s': asm });
+    const lines = result.stdout === '' ? [] : result.stdout.replace(/\n$/, '').split('\n');
+    return { status: result.status, values: lines, stderr: result.stderr };
+  }
+
+  async function debug(asm, values = [], maxSteps = 0) {
+    const instance = await instantiate('kelvm-debugger', [], []);
+    const call = (name, types = [], args = []) => JSON.parse(instance.ccall(name, 'string', types, args));
+    const bytes = toBytes(asm);
+    const text = instance._malloc(bytes.length + 1);
+    instance.HEAPU8.set(bytes, text);
+    const loaded = call('debugger_load', ['number', 'number', 'string', 'number'],
+      [text, bytes.length, values.map(String).join(' '), maxSteps || 0]);
+    instance._free(text);
+    const debuggerOf = {
+      state: loaded,
+      step() { return (this.state = call('debugger_step')); },
+      runToLine(line) { return (this.state = call('debugger_run_to_line', ['number'], [line])); },
+      run() { return (this.state = call('debugger_run')); },
+    };
+    return debuggerOf;
+  }
+
+  // Resolves once every program has been fetched and compiled.
   const ready = Promise.all(Object.keys(factories).map(wasmModule));
 
-  window.kel = { programs: Object.keys(factories), compile, exec, ready, byteString, toBytes };
+  window.kel = { programs: compilers, compile, run, debug, exec, ready, byteString, toBytes };
 })();

@@ -7,10 +7,19 @@ set(KELC_WASM_LINK_FLAGS
   -sMODULARIZE=1 -sEXIT_RUNTIME=1 -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=callMain,FS)
 
-foreach(program kelc kelc-proc kelc-basic)
+foreach(program kelc kelc-proc kelc-basic kelvm)
   string(REPLACE "-" "_" name ${program})
   target_link_options(${program} PRIVATE ${KELC_WASM_LINK_FLAGS} -sEXPORT_NAME=make_${name})
 endforeach()
+
+# The debugger: the machine as a library, driven from script.
+add_executable(kelvm-debugger debugger.cpp)
+target_link_libraries(kelvm-debugger PRIVATE kelvm_cli)
+target_link_options(kelvm-debugger PRIVATE
+  -sMODULARIZE=1 -sEXPORT_NAME=make_kelvm_debugger --no-entry -sFORCE_FILESYSTEM=1
+  -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+  -sEXPORTED_FUNCTIONS=_malloc,_free,_debugger_load,_debugger_step,_debugger_run_to_line,_debugger_run
+  -sEXPORTED_RUNTIME_METHODS=ccall,FS)
 
 # The table generator runs under node at build time: it writes real files,
 # and carries its code inline (node's fetch cannot load a file path).

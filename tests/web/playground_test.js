@@ -1,5 +1,6 @@
-// The playground in a real browser: the compilers built for the page give
-// byte for byte what the native programs give, and the visible page works.
+// The playground in a real browser: the compilers and the machine built for
+// the page give byte for byte what the native programs give, and the visible
+// page works.
 //
 //   node playground_test.js PAGE_DIR NATIVE_BIN_DIR EXAMPLES_DIR SCREENSHOT_DIR
 //
@@ -28,7 +29,7 @@ function check(name, actual, expected) {
 
 // The native program on the same bytes; outputs as one character per byte.
 function native(program, args) {
-  const run = spawnSync(path.join(binDir, program), args, { argv0: program });
+  const run = spawnSync(path.join(binDir, program), args, { argv0: program, cwd: scratch });
   if (run.error) throw run.error;
   return { stdout: run.stdout.toString('latin1'), stderr: run.stderr.toString('latin1'), status: run.status };
 }
@@ -42,6 +43,17 @@ function nativeCompile(program, bytes) {
 function pageCompile(page, program, bytes) {
   return page.call((p, b64) => window.kel.compile(p, Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))),
     program, Buffer.from(bytes).toString('base64'));
+}
+
+// The machine on the same assembly file, named as the page names it.
+function nativeRun(asm, values, maxSteps) {
+  fs.writeFileSync(path.join(scratch, 'program.s'), asm, 'latin1');
+  const r = native('kelvm', ['--max-steps', String(maxSteps), 'program.s', ...values]);
+  return { status: r.status, values: r.stdout === '' ? [] : r.stdout.replace(/\n$/, '').split('\n'), stderr: r.stderr };
+}
+
+function pageRun(page, asm, values, maxSteps) {
+  return page.call((a, v, n) => window.kel.run(a, v, n), asm, values, maxSteps);
 }
 
 const chain = (n) => 'var x;\nbegin x := 1' + ' + 1'.repeat(n) + ' end.\n';
@@ -81,6 +93,68 @@ async function checkCompilers(page) {
   return examples.length;
 }
 
+// The values an example's .expected file runs it with ("$ kelrun
+// examples/gcd.kel a=1071 b=462"), in header order.
+function exampleValues(example, header) {
+  const expected = path.join(exampleDir, example.replace(/\.kel$/, '.expected'));
+  if (!fs.existsSync(expected)) return [];
+  const given = Object.fromEntries(fs.readFileSync(expected, 'utf8').split('\n')[0].split(' ')
+    .filter((word) => word.includes('=')).map((word) => word.split('=')));
+  return header.map((name) => given[name] ?? '0');
+}
+
+// Runs: [name, kel source or assembly, values, step limit].
+const RUN_PROGRAMS = [
+  ['division by zero', 'in/out x; begin x := 1 / x end.', ['0'], 100],
+  ['overflow', 'in/out x; begin x := x * x end.', ['9223372036854775807'], 100],
+  ['endless loop stopped', 'in/out x; begin while 1 do x := x + 1 end.', ['0'], 1000],
+  ['value out of range', 'in/out x; begin x := 1 end.', ['9223372036854775808'], 100],
+  ['not a value', 'in/out x; begin x := 1 end.', ['x'], 100],
+  ['unknown mnemonic', '\tCALL aGamma 1 0\n\tJMP 0\naGamma:\n\tPUSH 1\n\tRET\n', [], 100],
+  ['undefined label', '\tCALL aGamma 1 0\n\tJMP 0\naGamma:\n\tJMP nowhere\n\tRET\n', [], 100],
+];
+
+// The editor's highlighting: [text, the pieces it shows (white space left out)].
+const HIGHLIGHTS = [
+  ['BeGiN END If', [['BeGiN', 'keyword'], ['END', 'keyword'], ['If', 'keyword']]],
+  ['in/outer IN/OUT', [['in/out', 'keyword'], ['er', 'name'], ['IN/OUT', 'keyword']]],
+  ['ifx 1begin', [['ifx', 'name'], ['1', 'number'], ['begin', 'keyword']]],
+  ['x := "1" <> 2', [['x', 'name'], [':=', 'operator'], ['1', 'number'], ['<>', 'operator'], ['2', 'number']]],
+  ['/* a\n*/ b // c\n', [['/* a\n*/', 'comment'], ['b', 'name'], ['// c\n', 'comment']]],
+  ['x // no newline', [['x', 'name'], ['/', 'operator'], ['/', 'operator'], ['no', 'name'], ['newline', 'name']]],
+  ['/* open', [['/', 'operator'], ['*', 'operator'], ['open', 'name']]],
+  ['a_b é', [['a', 'name'], ['_', 'error'], ['b', 'name'], ['é', 'error']]],
+];
+
+async function checkHighlighting(page) {
+  for (const [text, expected] of HIGHLIGHTS) {
+    const pieces = await page.call((t) => window.kelScan(t, window.kelScannerTables)
+      .filter(([, , cls]) => cls !== 'space').map(([start, end, cls]) => [t.slice(start, end), cls]), text);
+    check(`highlight ${JSON.stringify(text)}`, pieces, expected);
+  }
+}
+
+async function checkMachine(page) {
+  let runs = 0;
+  for (const example of fs.readdirSync(exampleDir).filter((f) => f.endsWith('.kel'))) {
+    const source = fs.readFileSync(path.join(exampleDir, example));
+    const header = await page.call((s) => window.kelOutline(s).header, source.toString('utf8'));
+    const values = exampleValues(example, header);
+    for (const program of PROGRAMS) {
+      const compiled = nativeCompile(program, source);
+      if (compiled.status !== 0 || compiled.stderr !== '') continue;
+      check(`run ${program} ${example} ${values.join(' ')}`, await pageRun(page, compiled.stdout, values, 10000000),
+        nativeRun(compiled.stdout, values, 10000000));
+      runs++;
+    }
+  }
+  for (const [name, text, values, maxSteps] of RUN_PROGRAMS) {
+    const asm = text.startsWith('\t') ? text : nativeCompile('kelc', Buffer.from(text)).stdout;
+    check(`run: ${name}`, await pageRun(page, asm, values, maxSteps), nativeRun(asm, values, maxSteps));
+  }
+  return runs;
+}
+
 async function typeSource(page, text) {
   await page.click('#editor textarea');
   await page.selectAll();  // the typing replaces everything
@@ -116,6 +190,70 @@ async function checkPage(page) {
     ['line 3: ERROR (line 3): y is not declared', 'line 5: SYNTACTIC ERROR (Line 5): syntax error, unexpected END']);
   check('page: lines marked in the editor', await page.eval(`[...document.querySelectorAll('#editor .number.error')].map((e) => e.textContent)`), ['3', '5']);
   await page.screenshot(path.join(shotDir, 'diagnostic.png'));
+
+  await typeSource(page, source);
+  await compileOnPage(page);
+  await runOnPage(page);
+  await stepOnPage(page);
+  await typeSource(page, 'in/out x;\nbegin\n  while 1 do x := x + 1\nend.\n');
+  await compileOnPage(page);
+  await page.click('#max-steps');
+  await page.selectAll();
+  await page.type('1000');
+  await page.click('#run');
+  await page.waitFor(`document.getElementById('results').textContent !== ''`);
+  check('page: the step limit stops an endless loop', await page.eval(`document.getElementById('results').textContent`),
+    'Stopped at assembly line 10: the program did not halt within the step limit of 1000 steps. Raise the limit if it needs more.');
+  check('page: the stopping line marked', await page.eval(`[...document.querySelectorAll('#assembly .number.error')].map((e) => e.textContent)`), ['10']);
+}
+
+// An example loads with the compiler that accepts it; a share link brings
+// the program and the compiler back.
+async function checkExampleAndLink(page, url) {
+  await page.choose('#example', 'basic.kel');
+  check('page: example loaded', await page.eval('kelPage.editor.text'), fs.readFileSync(path.join(exampleDir, 'basic.kel'), 'utf8'));
+  check('page: its compiler chosen', await page.eval(`document.getElementById('program').value`), 'kelc-basic');
+  const source = 'in/out x; // share me: ü\nbegin x := 1 end.\n';
+  await page.choose('#program', 'kelc-proc');
+  await typeSource(page, source);
+  await page.click('#share');
+  const link = await page.eval(`document.getElementById('share-link').value`);
+  check('page: share link on this page', link.startsWith(url + '#'), true);
+  await page.goto('about:blank');
+  await page.goto(link);
+  await page.eval('window.kel.ready.then(() => true)');
+  check('page: share link restores the program', await page.eval('kelPage.editor.text'), source);
+  check('page: share link restores the compiler', await page.eval(`document.getElementById('program').value`), 'kelc-proc');
+}
+
+const cellsOf = (selector) => `[...document.querySelectorAll('${selector} tr')].map((r) => [...r.cells].map((c) => c.textContent))`;
+
+async function runOnPage(page) {
+  await page.click('#inputs input[name="n"]');
+  await page.selectAll();
+  await page.type('5');
+  await page.click('#run');
+  await page.waitFor(`document.getElementById('results').textContent !== ''`);
+  check('page: results by name', await page.eval(cellsOf('#results table')), [['n', '5'], ['f', '120']]);
+  await page.screenshot(path.join(shotDir, 'run.png'));
+}
+
+async function stepOnPage(page) {
+  await page.click('#debug');
+  await page.waitFor(`!document.getElementById('debugger').hidden`);
+  for (let i = 0; i < 5; i++) await page.click('#step');
+  check('page: stepped to the loop', await page.eval(`document.getElementById('debug-status').textContent`), 'step 5; next: line 9: LOAD 0 1');
+  check('page: current instruction marked', await page.eval(`document.querySelector('#assembly .line.current').textContent`), '\tLOAD 0 1');
+  // Run to the multiplication, picked by a click on its line number.
+  await page.click('#assembly .number[data-line="15"]');
+  await page.click('#run-to');
+  check('page: ran to line 15', await page.eval(`document.getElementById('debug-status').textContent`), 'step 11; next: line 15: MULT');
+  check('page: operand stack', await page.eval(`[...document.querySelectorAll('#stack li')].map((li) => li.textContent)`), ['1', '1']);
+  check('page: frames with named variables', await page.eval(`[...document.querySelectorAll('#frames .frame')].map((t) => [t.caption.textContent, ${cellsOf('t')}])`.replace(`document.querySelectorAll('t tr')`, `t.querySelectorAll('tr')`)),
+    [['root: in/out variables', [['n', '5'], ['f', '1']]], ['main block (returns to line 2)', [['i', '1']]]]);
+  await page.screenshot(path.join(shotDir, 'step.png'));
+  await page.click('#continue');
+  check('page: ran to the halt', await page.eval(`document.getElementById('debug-status').textContent`), 'halted after 76 steps');
 }
 
 async function main() {
@@ -128,11 +266,16 @@ async function main() {
   const browser = await Browser.launch(CHROMIUM);
   try {
     const page = await browser.newPage();
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    const url = `http://127.0.0.1:${server.address().port}/`;
+    await page.goto(url);
     await page.eval('window.kel.ready.then(() => true)');
     const examples = await checkCompilers(page);
     console.log(`compile: ${examples} examples x ${PROGRAMS.length} compilers, ${ERROR_PROGRAMS.length} error programs, 2 invocations`);
+    await checkHighlighting(page);
+    const runs = await checkMachine(page);
+    console.log(`run: ${runs} compiled examples, ${RUN_PROGRAMS.length} failing runs`);
     await checkPage(page);
+    await checkExampleAndLink(page, url);
     check('page: no script errors', page.errors, []);
     console.log(`screenshots in ${shotDir}`);
   } finally {
