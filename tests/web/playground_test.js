@@ -195,6 +195,7 @@ async function checkPage(page) {
   await compileOnPage(page);
   await runOnPage(page);
   await stepOnPage(page);
+  await stepIntoProcedure(page);
   await typeSource(page, 'in/out x;\nbegin\n  while 1 do x := x + 1\nend.\n');
   await compileOnPage(page);
   await page.click('#max-steps');
@@ -254,6 +255,24 @@ async function stepOnPage(page) {
   await page.screenshot(path.join(shotDir, 'step.png'));
   await page.click('#continue');
   check('page: ran to the halt', await page.eval(`document.getElementById('debug-status').textContent`), 'halted after 76 steps');
+}
+
+// Inside a procedure the chain holds three frames, each variable named.
+async function stepIntoProcedure(page) {
+  await page.choose('#example', 'loop.kel');
+  await compileOnPage(page);
+  const asm = nativeCompile('kelc', fs.readFileSync(path.join(exampleDir, 'loop.kel'))).stdout.split('\n');
+  const body = asm.indexOf('double:') + 2;
+  await page.click('#debug');
+  await page.waitFor(`!document.getElementById('debugger').hidden`);
+  await page.click('#run-to-line');
+  await page.selectAll();
+  await page.type(String(body + 2));
+  await page.click('#run-to');
+  const names = `[...document.querySelectorAll('#frames .frame')].map((t) => [t.caption.textContent.replace(/ \\(.*/, ''), [...t.querySelectorAll('tr')].map((r) => r.cells[0].textContent)])`;
+  check('page: frames inside a procedure', await page.eval(names),
+    [['root: in/out variables', ['x', 'y']], ['main block', ['i']], ['proc double', ['t']]]);
+  await page.screenshot(path.join(shotDir, 'step-procedure.png'));
 }
 
 async function main() {
