@@ -122,18 +122,22 @@ EMSCRIPTEN_KEEPALIVE const char* debugger_load(const char* text, std::uint32_t l
   return state();
 }
 
+// After a failed load there is no machine: the calls below repeat the failure.
 EMSCRIPTEN_KEEPALIVE const char* debugger_step() {
+  if (!vm) return answer.c_str();
   if (vm->status() == machine_status::running) vm->step();
   return state();
 }
 
 // Runs until the next instruction is the first one on `line` or after it.
 EMSCRIPTEN_KEEPALIVE const char* debugger_run_to_line(std::uint32_t line) {
+  if (!vm) return answer.c_str();
   if (vm->status() == machine_status::running) vm->run_to(code->pc_at_or_after_line(line));
   return state();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* debugger_run() {
+  if (!vm) return answer.c_str();
   if (vm->status() == machine_status::running) vm->run();
   return state();
 }

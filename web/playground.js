@@ -155,7 +155,8 @@
       $('loading').hidden = true;
       $('compile').disabled = false;
     }, (error) => {
-      $('loading').textContent = 'The compilers could not be loaded: ' + error.message;
+      const hint = location.protocol === 'file:' ? ' Open the page through a web server: python3 -m http.server in its directory.' : '';
+      $('loading').textContent = `The compilers could not be loaded: ${error.message}.${hint}`;
     });
   }
 
