@@ -42,7 +42,7 @@ bool machine::grow_variables(std::uint64_t values) {
   if (values > limits_.max_variables || var_top_ > limits_.max_variables - values)
     return fail(cat("more than ", limits_.max_variables, " variables in all frames"));
   std::uint64_t needed = var_top_ + values;
-  if (needed > vars_.size()) vars_.resize(std::max<std::uint64_t>(needed, std::min(vars_.size() * 2, limits_.max_variables)));
+  if (needed > vars_.size()) vars_.resize(std::max<std::uint64_t>(needed, std::min<std::uint64_t>(vars_.size() * 2, limits_.max_variables)));
   return true;
 }
 
@@ -50,7 +50,7 @@ bool machine::grow_stack(std::uint64_t values) {
   if (values > limits_.max_stack || sp_ > limits_.max_stack - values)
     return fail(cat("more than ", limits_.max_stack, " values on the operand stack"));
   std::uint64_t needed = sp_ + values;
-  if (needed > stack_.size()) stack_.resize(std::max<std::uint64_t>({needed, 64, std::min(stack_.size() * 2, limits_.max_stack)}));
+  if (needed > stack_.size()) stack_.resize(std::max<std::uint64_t>({needed, 64, std::min<std::uint64_t>(stack_.size() * 2, limits_.max_stack)}));
   return true;
 }
 
@@ -201,7 +201,7 @@ machine_status machine::run_to(std::uint32_t stop_pc) {
 
 frame_view machine::frame(std::size_t i) const {
   const frame_record& f = frames_[i];
-  return {f.entry_pc, f.return_pc, f.link, f.depth, f.stack_base, {vars_.data() + f.var_base, f.var_count}};
+  return {f.entry_pc, f.return_pc, f.link, f.depth, f.stack_base, {vars_.data() + f.var_base, static_cast<std::size_t>(f.var_count)}};
 }
 
 std::vector<std::int64_t> machine::main_block_variables() const {

@@ -84,7 +84,7 @@ class machine {
   const program& code() const { return code_; }
 
   // The operand stack, bottom first.
-  std::span<const std::int64_t> stack() const { return {stack_.data(), sp_}; }
+  std::span<const std::int64_t> stack() const { return {stack_.data(), static_cast<std::size_t>(sp_)}; }
   // The frames of active calls, the root first and the current one last.
   std::size_t frame_count() const { return frames_.size(); }
   frame_view frame(std::size_t i) const;
