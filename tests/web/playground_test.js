@@ -214,6 +214,14 @@ async function checkExampleAndLink(page, url) {
   await page.choose('#example', 'basic.kel');
   check('page: example loaded', await page.eval('kelPage.editor.text'), fs.readFileSync(path.join(exampleDir, 'basic.kel'), 'utf8'));
   check('page: its compiler chosen', await page.eval(`document.getElementById('program').value`), 'kelc-basic');
+  // Without a header, a run shows the main block's variables.
+  await page.choose('#example', 'digits.kel');
+  await compileOnPage(page);
+  await page.click('#run');
+  await page.waitFor(`document.querySelector('#results table') !== null`);
+  const expected = fs.readFileSync(path.join(exampleDir, 'digits.expected'), 'utf8').split('\n').slice(1)
+    .filter((line) => line).map((line) => line.split(' = '));
+  check('page: main block variables after a run', await page.eval(cellsOf('#results table')), expected);
   const source = 'in/out x; // share me: ü\nbegin x := 1 end.\n';
   await page.choose('#program', 'kelc-proc');
   await typeSource(page, source);
