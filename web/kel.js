@@ -6,7 +6,7 @@
 //   character per output byte (codes 0-255), so they are exact whatever the
 //   program writes; status is the exit status.
 // kel.run(asm, values, maxSteps) -> {status, values, stderr}
-//   runs the assembly on kelvm with the header variables' values (numbers
+//   runs the assembly (a string, as compile's stdout, or bytes) on kelvm with the header variables' values (numbers
 //   or decimal strings) and an optional step limit; `values` are the
 //   decimal lines kelvm writes after a halt, as strings (64-bit exact).
 // kel.debug(asm, values, maxSteps) -> a debugger: {state, step(),
@@ -109,13 +109,12 @@
     const loaded = call('debugger_load', ['number', 'number', 'string', 'number'],
       [text, bytes.length, values.map(String).join(' '), maxSteps || 0]);
     instance._free(text);
-    const debuggerOf = {
+    return {
       state: loaded,
       step() { return (this.state = call('debugger_step')); },
       runToLine(line) { return (this.state = call('debugger_run_to_line', ['number'], [line])); },
       run() { return (this.state = call('debugger_run')); },
     };
-    return debuggerOf;
   }
 
   // Resolves once every program has been fetched and compiled.

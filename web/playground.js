@@ -73,7 +73,14 @@
 
   async function compile() {
     const program = $('program').value;
-    const result = await window.kel.compile(program, editor.text);
+    let result;
+    try {
+      result = await window.kel.compile(program, editor.text);
+    } catch (error) {
+      $('status').textContent = `${program} stopped: ${error.message}`;
+      $('status').className = 'status failed';
+      return null;
+    }
     lastCompile = { program, source: editor.text, result };
     showCompile(result);
     document.dispatchEvent(new CustomEvent('kel-compiled', { detail: lastCompile }));
