@@ -189,6 +189,7 @@ async function checkPage(page) {
   check('page: diagnostics listed with their lines', await page.eval(`[...document.querySelectorAll('#diagnostics li')].map((li) => li.textContent)`),
     ['line 3: ERROR (line 3): y is not declared', 'line 5: SYNTACTIC ERROR (Line 5): syntax error, unexpected END']);
   check('page: lines marked in the editor', await page.eval(`[...document.querySelectorAll('#editor .number.error')].map((e) => e.textContent)`), ['3', '5']);
+  check('page: no run after diagnostics', await page.eval(`document.getElementById('run').disabled`), true);
   await page.screenshot(path.join(shotDir, 'diagnostic.png'));
 
   await typeSource(page, source);
