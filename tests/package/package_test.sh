@@ -85,6 +85,20 @@ check_contents() {
     [ "$halted" = 1 ] || fail "kelvm runs none of the packaged examples to its end"
   fi
 
+  # kelrun gives every example its expected results: NAME.expected holds
+  # the command line, "$ kelrun [option] examples/NAME.kel [NAME=VALUE...]",
+  # then what it writes.
+  if [ -x "$root/bin/kelrun" ]; then
+    for expected in "$doc"/examples/*.expected; do
+      local command words
+      read -r command <"$expected"
+      read -ra words <<<"${command#"\$ kelrun "}"
+      words=("${words[@]/#examples\//$doc/examples/}")
+      "$root/bin/kelrun" "${words[@]}" >"$work/run.out" 2>&1
+      tail -n +2 "$expected" | cmp -s - "$work/run.out" || fail "kelrun ${words[*]}: not the expected results"
+    done
+  fi
+
   if command -v man >/dev/null; then
     for page in "$root"/share/man/man*/*; do
       local warnings
