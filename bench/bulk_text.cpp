@@ -79,6 +79,39 @@ void write_block_comment(Sink& out, Level level, int megabytes) {
   write_tail(out);
 }
 
+namespace {
+
+// `line` repeated to `megabytes` between `open` and `close`, then a
+// one-statement program.
+void write_filler(Sink& out, Level level, int megabytes, std::string_view open, std::string_view line,
+                  std::string_view close) {
+  const std::size_t stop = static_cast<std::size_t>(megabytes) * megabyte;
+  out.put(open);
+  while (out.written() < stop) out.put(line);
+  out.put(close);
+  out.put(level == Level::full ? "in/out x;\n" : "var x;\n");
+  out.put("x := 1");
+  write_tail(out);
+}
+
+}  // namespace
+
+void write_comment_flat(Sink& out, Level level, int megabytes) {
+  write_filler(out, level, megabytes, "/*", "no newline in this comment, only text * and / ", "*/\n");
+}
+
+void write_comment_dense(Sink& out, Level level, int megabytes) {
+  write_filler(out, level, megabytes, "/*", "x\n", "*/\n");
+}
+
+void write_blank(Sink& out, Level level, int megabytes) {
+  write_filler(out, level, megabytes, "", "    \t  \"  \n", "");
+}
+
+void write_blank_lines(Sink& out, Level level, int megabytes) {
+  write_filler(out, level, megabytes, "", "\n", "");
+}
+
 void write_identifier(Sink& out, Level level, int megabytes) {
   const std::string name = huge_name(megabytes);
   out.put(level == Level::full ? "in/out " : "var ");

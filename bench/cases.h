@@ -25,6 +25,15 @@ void write_comments(Sink& out, Level level, int megabytes);
 // One block comment of `megabytes`, then a one-statement program.
 void write_block_comment(Sink& out, Level level, int megabytes);
 
+// Comments and white space of other newline densities, each followed by
+// a one-statement program: a block comment without newlines, a block
+// comment of two-byte lines, white space with a newline every 12 bytes,
+// and newlines only.
+void write_comment_flat(Sink& out, Level level, int megabytes);
+void write_comment_dense(Sink& out, Level level, int megabytes);
+void write_blank(Sink& out, Level level, int megabytes);
+void write_blank_lines(Sink& out, Level level, int megabytes);
+
 // A program whose only variable has a name of `megabytes`, declared and
 // assigned.
 void write_identifier(Sink& out, Level level, int megabytes);

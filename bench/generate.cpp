@@ -5,7 +5,8 @@
 //
 // full is the language of kelc and kelc-proc, basic that of kelc-basic.
 // CASE and SIZE are tree DEPTH, wide DEPTH, nest DEPTH, comments MB, block-comment MB
-// or identifier MB (MB = 2^20 bytes).
+// comment-flat MB, comment-dense MB, blank MB, blank-lines MB or identifier MB
+// (MB = 2^20 bytes).
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,13 +29,18 @@ constexpr Case cases[] = {
   {"nest", write_nest, 1, 140},
   {"comments", write_comments, 1, 4096},
   {"block-comment", write_block_comment, 1, 4096},
+  {"comment-flat", write_comment_flat, 1, 4096},
+  {"comment-dense", write_comment_dense, 1, 4096},
+  {"blank", write_blank, 1, 4096},
+  {"blank-lines", write_blank_lines, 1, 4096},
   {"identifier", write_identifier, 1, 1024},
 };
 
 int usage() {
   std::fputs(
     "usage: kelc-generate full|basic CASE SIZE\n"
-    "  tree DEPTH | wide DEPTH | nest DEPTH | comments MB | block-comment MB | identifier MB\n",
+    "  tree DEPTH | wide DEPTH | nest DEPTH | comments MB | block-comment MB | comment-flat MB\n"
+    "  | comment-dense MB | blank MB | blank-lines MB | identifier MB\n",
     stderr);
   return 1;
 }

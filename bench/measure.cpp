@@ -5,8 +5,9 @@
 // Runs PROGRAM RUNS times (default 1) one after the other, each with its
 // standard output sent to FILE (default /dev/null) and its standard error
 // passed through. Prints one line: the total wall seconds, the largest
-// peak resident set of any run in KiB, and the exit status (0, or the first
-// failing run's status, or 128 + signal; the runs stop there).
+// peak resident set of any run in KiB, the exit status (0, or the first
+// failing run's status, or 128 + signal; the runs stop there), and the
+// total CPU seconds (user and system) of the runs.
 //
 // Timing here rather than with a shell loop keeps the shell's own fork and
 // exec cost out of the figures for many short runs.
@@ -34,7 +35,10 @@ struct Options {
 struct Outcome {
   int status = 0;
   long peak_kib = 0;
+  double cpu_seconds = 0;
 };
+
+double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
 [[noreturn]] void usage() {
   std::fputs("usage: kelc-measure [-n RUNS] [-o FILE] PROGRAM [ARGS...]\n", stderr);
@@ -82,6 +86,7 @@ Outcome run_once(const Options& options) {
   }
   Outcome outcome;
   outcome.peak_kib = usage.ru_maxrss;  // KiB on Linux
+  outcome.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   if (WIFEXITED(wait_status)) outcome.status = WEXITSTATUS(wait_status);
   if (WIFSIGNALED(wait_status)) outcome.status = 128 + WTERMSIG(wait_status);
   return outcome;
@@ -97,8 +102,9 @@ int main(int argc, char** argv) {
     const Outcome one = run_once(options);
     total.status = one.status;
     total.peak_kib = std::max(total.peak_kib, one.peak_kib);
+    total.cpu_seconds += one.cpu_seconds;
   }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  std::printf("%.6f %ld %d\n", elapsed.count(), total.peak_kib, total.status);
+  std::printf("%.6f %ld %d %.6f\n", elapsed.count(), total.peak_kib, total.status, total.cpu_seconds);
   return 0;
 }

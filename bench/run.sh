@@ -30,7 +30,7 @@ build_all() {
   fi
 }
 
-# Prints "seconds peak-KiB status" of the fastest of $repeat runs.
+# Prints "seconds peak-KiB status cpu-seconds" of the fastest of $repeat runs.
 measure() {
   local best="" line
   for ((r = 0; r < repeat; r++)); do
@@ -55,7 +55,7 @@ run_program() {
   local label=$1 program=$2 src=$3 out=$tmp/out err=$tmp/err
   local first status src_bytes out_bytes
   first=$("$build/bench/kelc-measure" -o "$out" "$build/$program" "$src" 2>"$err")
-  status=${first##* }
+  status=$(echo "$first" | cut -d" " -f3)
   if [ "$status" != 0 ] || [ -s "$err" ]; then
     printf '%-19s %-10s FAILED: status %s, stderr: %s\n' "$label" "$program" "$status" "$(head -c 120 "$err" | head -n 1)"
     failures=$((failures + 1))
