@@ -49,16 +49,71 @@ int accepted_rule(const nfa& machine, const state_set& set) {
   return best;
 }
 
-int run_exit(const dfa& result, int state) {
-  int leaving = 0;
-  int exit_byte = -1;
-  for (int b = 0; b < 256; ++b) {
-    if (result.step(state, static_cast<unsigned char>(b)) == state) continue;
-    ++leaving;
-    exit_byte = b;
+// Sorts the bytes into those that lead `state` back to itself and the
+// others, and picks the cheapest way to skip runs: by the few bytes that
+// end them, by the few bytes they are made of, or by the table.
+void describe_run(dfa& result, int state) {
+  std::vector<unsigned char> stay, leave;
+  for (int b = 0; b < 256; ++b)
+    (result.step(state, static_cast<unsigned char>(b)) == state ? stay : leave).push_back(static_cast<unsigned char>(b));
+  run_kind kind = run_kind::table;
+  const std::vector<unsigned char>* bytes = nullptr;
+  if (state == dfa::dead || stay.empty()) {
+    kind = run_kind::none;
+  } else if (leave.size() <= run_byte_count) {
+    kind = run_kind::until;
+    bytes = &leave;
+  } else if (stay.size() <= run_byte_count) {
+    kind = run_kind::within;
+    bytes = &stay;
   }
-  if (state == dfa::dead || leaving == 256) return dfa::no_loop;
-  return leaving == 1 ? exit_byte : dfa::several_exits;
+  result.run_kinds.push_back(static_cast<std::int8_t>(kind));
+  for (int i = 0; i < run_byte_count; ++i) {
+    bool listed = bytes != nullptr && static_cast<size_t>(i) < bytes->size();
+    result.run_bytes.push_back(listed ? (*bytes)[i] : bytes != nullptr ? (*bytes)[0] : 0);
+  }
+}
+
+bool leads_nowhere(const dfa& result, int state) {
+  if (state == dfa::dead) return false;
+  for (int b = 0; b < 256; ++b)
+    if (result.step(state, static_cast<unsigned char>(b)) != dfa::dead) return false;
+  return true;
+}
+
+// Merges states that no input can tell apart (same rule matched now and
+// after every input), so that, say, a comment's body is one state however
+// it was entered. Partitions by the rule matched, then splits by the
+// partitions the moves lead to until nothing splits. The dead state stays
+// number 0 and the start state number 1.
+void merge_equivalent_states(std::vector<std::vector<int>>& moves, std::vector<int>& accepts) {
+  size_t count = moves.size();
+  std::vector<int> part(accepts);
+  size_t part_count = 0;
+  for (;;) {
+    std::map<std::vector<int>, int> ids;
+    std::vector<int> next_part(count);
+    // Numbered in order of first appearance: the dead and start states
+    // keep 0 and 1 (they differ: the start state leads somewhere).
+    for (size_t d = 0; d < count; ++d) {
+      std::vector<int> signature{part[d]};
+      for (int to : moves[d]) signature.push_back(part[static_cast<size_t>(to)]);
+      next_part[d] = ids.try_emplace(std::move(signature), static_cast<int>(ids.size())).first->second;
+    }
+    part = std::move(next_part);
+    if (ids.size() == part_count) break;
+    part_count = ids.size();
+  }
+  std::vector<std::vector<int>> merged_moves(part_count);
+  std::vector<int> merged_accepts(part_count);
+  for (size_t d = 0; d < count; ++d) {
+    std::vector<int>& row = merged_moves[static_cast<size_t>(part[d])];
+    if (!row.empty()) continue;
+    for (int to : moves[d]) row.push_back(part[static_cast<size_t>(to)]);
+    merged_accepts[static_cast<size_t>(part[d])] = accepts[d];
+  }
+  moves = std::move(merged_moves);
+  accepts = std::move(merged_accepts);
 }
 
 }  // namespace
@@ -97,15 +152,21 @@ dfa build_dfa(const nfa& machine) {
     moves.push_back(std::move(row));
   }
 
+  std::vector<int> accepts;
+  for (const state_set& set : sets) accepts.push_back(accepted_rule(machine, set));
+  merge_equivalent_states(moves, accepts);
+
   dfa result;
-  result.next.resize(sets.size() * 256);
-  for (size_t d = 0; d < sets.size(); ++d) {
+  result.next.resize(moves.size() * 256);
+  for (size_t d = 0; d < moves.size(); ++d) {
     for (int b = 0; b < 256; ++b)
       result.next[d * 256 + b] = static_cast<std::uint16_t>(moves[d][class_of[b]]);
-    result.accepts.push_back(static_cast<std::int16_t>(accepted_rule(machine, sets[d])));
+    result.accepts.push_back(static_cast<std::int16_t>(accepts[d]));
   }
-  for (size_t d = 0; d < sets.size(); ++d)
-    result.run_exit.push_back(static_cast<std::int16_t>(run_exit(result, static_cast<int>(d))));
+  for (size_t d = 0; d < moves.size(); ++d) {
+    describe_run(result, static_cast<int>(d));
+    result.complete.push_back(leads_nowhere(result, static_cast<int>(d)) ? 1 : 0);
+  }
   result.start = 1;
   return result;
 }

@@ -6,6 +6,18 @@
 
 #include "frontend/nfa.h"
 
+// How the scanner skips a run of bytes that lead a state back to itself,
+// so that it need not take one automaton step per byte.
+enum class run_kind : std::int8_t {
+  none,    // no byte leads back to the state
+  until,   // the run goes on up to any of the run's bytes (comment bodies)
+  within,  // the run is made of the run's bytes only (white space, stars)
+  table,   // other runs (names, numbers): bytes tested in the table
+};
+
+// A run's bytes: up to four; unused places repeat the first.
+constexpr int run_byte_count = 4;
+
 struct dfa {
   static constexpr int dead = 0;  // no rule can match any longer
   // next[state * 256 + byte]; state `dead` goes nowhere.
@@ -13,16 +25,14 @@ struct dfa {
   // Rule matched when a match ends in the state, -1 if none. On equal
   // length the rule listed first wins.
   std::vector<std::int16_t> accepts;
-  // Per state, whether bytes lead back to it, so that the scanner can skip
-  // such runs in a loop that does not wait on each step's result: 0-255 is
-  // the one byte that leaves the state (comment bodies: found with memchr),
-  // `several_exits` marks other loops (names, numbers, white space) and
-  // `no_loop` the rest.
-  std::vector<std::int16_t> run_exit;
+  // Per state, how runs of bytes that lead back to it are skipped, and
+  // their bytes ([state * run_byte_count + i]).
+  std::vector<std::int8_t> run_kinds;
+  std::vector<std::uint8_t> run_bytes;
+  // Per state, 1 when every byte leads to `dead`: the match is complete
+  // and the scanner returns it without looking at the next byte.
+  std::vector<std::uint8_t> complete;
   int start = 1;
-
-  static constexpr int several_exits = -1;
-  static constexpr int no_loop = -2;
 
   int step(int state, unsigned char byte) const { return next[state * 256 + byte]; }
   int state_count() const { return static_cast<int>(accepts.size()); }
@@ -36,7 +46,9 @@ dfa build_dfa(const nfa& machine);
 struct scanner_automaton {
   const std::uint16_t* next;    // [state * 256 + byte]; state 0 is dead
   const std::int16_t* accepts;  // per state: the rule matched, or -1
-  const std::int16_t* run_exit; // per state: see dfa::run_exit
+  const std::int8_t* run_kinds;    // per state: see dfa::run_kinds
+  const std::uint8_t* run_bytes;   // [state * run_byte_count + i]
+  const std::uint8_t* complete;    // per state: see dfa::complete
   int start;
   int state_count;
 };

@@ -29,8 +29,10 @@ void write_scanner(std::ofstream& out) {
   out << "#include \"frontend/dfa.h\"\n\nnamespace {\n\n";
   print_array(out, "std::uint16_t", "next", automaton.next);
   print_array(out, "std::int16_t", "accepts", automaton.accepts);
-  print_array(out, "std::int16_t", "run_exit", automaton.run_exit);
-  out << "const scanner_automaton automaton{next, accepts, run_exit, " << automaton.start << ", "
+  print_array(out, "std::int8_t", "run_kinds", automaton.run_kinds);
+  print_array(out, "std::uint8_t", "run_bytes", automaton.run_bytes);
+  print_array(out, "std::uint8_t", "complete", automaton.complete);
+  out << "const scanner_automaton automaton{next, accepts, run_kinds, run_bytes, complete, " << automaton.start << ", "
       << automaton.state_count() << "};\n\n}  // namespace\n\n"
       << "const scanner_automaton& scanner_tables() { return automaton; }\n";
 }

@@ -1,24 +1,17 @@
 #include "frontend/scanner.h"
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <span>
 
 #include "frontend/dfa.h"
 #include "frontend/diagnostics.h"
+#include "frontend/scanner_input.h"
 #include "frontend/scanner_rules.h"
 #include "frontend/tokens.h"
 
-#ifndef KELC_READ_SIZE
-#define KELC_READ_SIZE 8192  // bytes asked for by one read
-#endif
-#ifndef KELC_BUFFER_SIZE
-#define KELC_BUFFER_SIZE 16384  // first size of the buffer
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 FILE* yyin = nullptr;
@@ -27,122 +20,161 @@ std::string yylval;
 
 namespace {
 
-// The input buffer. Bytes [token_start, length) are unscanned or belong to
-// the match in progress; everything before token_start is done with and may
-// be overwritten when the buffer is refilled.
-struct input_buffer {
-  char* data = nullptr;
-  size_t capacity = 0;
-  size_t length = 0;
-  size_t token_start = 0;
-  int fd = 0;
-  bool at_end = false;  // a read returned 0: never read again
-};
-
 struct match {
   int rule = -1;  // -1: the input is exhausted
   size_t end = 0;
+  unsigned lines = 0;  // newlines in the matched text
 };
 
-input_buffer input;
 std::span<const scanner_rule> rules;
 const scanner_automaton* automaton = nullptr;
 bool started = false;
+
+// A match of at least this many bytes lets the input give back what lies
+// behind it.
+constexpr size_t long_match = size_t{1} << 20;
 
 void start_scanner() {
   rules = scanner_rules();
   automaton = &scanner_tables();
   if (yyin == nullptr) yyin = stdin;
-  input.fd = fileno(yyin);
-  input.capacity = KELC_BUFFER_SIZE;
-  input.data = static_cast<char*>(std::malloc(input.capacity));
-  if (input.data == nullptr) fatal_error("out of dynamic memory in yy_create_buffer()");
+  open_input(yyin);
   started = true;
 }
 
-void grow_buffer() {
-  size_t bigger = input.capacity * 2;
-  if (bigger > INT_MAX) bigger = input.capacity + input.capacity / 8;
-  char* data = static_cast<char*>(std::realloc(input.data, bigger));
-  if (data == nullptr) fatal_error("fatal error - scanner input buffer overflow");
-  input.data = data;
-  input.capacity = bigger;
+// Skips a run byte by byte in the table: names, numbers, and the last few
+// bytes of the other runs.
+size_t skip_in_table(int state, const unsigned char* bytes, size_t at, size_t length, unsigned& lines) {
+  const std::uint16_t* row = automaton->next + state * 256;
+  while (at < length && row[bytes[at]] == state) lines += bytes[at++] == '\n';
+  return at;
 }
 
-ssize_t read_retrying(size_t want) {
-  for (;;) {
-    ssize_t got = ::read(input.fd, input.data + input.length, want);
-    if (got >= 0) return got;
-    if (errno != EINTR) fatal_error("input in flex scanner failed");
-    clearerr(yyin);
-  }
+#if defined(__SSE2__)
+// Adds up the sixteen byte counters of `counts`.
+unsigned sum_bytes(__m128i counts) {
+  __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+  return static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
 }
 
-// Reads more input behind the data. Moves the match in progress to the
-// front first and returns by how many bytes it moved; false at end of input.
-bool refill(size_t& moved) {
-  moved = 0;
-  if (input.at_end) return false;
-  moved = input.token_start;
-  if (moved > 0) {
-    std::memmove(input.data, input.data + moved, input.length - moved);
-    input.length -= moved;
-    input.token_start = 0;
-  }
-  if (input.length == input.capacity) grow_buffer();
-  size_t want = std::min<size_t>(input.capacity - input.length, KELC_READ_SIZE);
-  ssize_t got = read_retrying(want);
-  if (got == 0) {
-    input.at_end = true;
-    return false;
-  }
-  input.length += static_cast<size_t>(got);
-  return true;
+// Whether the two bytes at `at` lead `state` back to itself through a
+// state that matches nothing, as "*" and a blank do in a comment's body:
+// then the run goes on behind them.
+bool detour(int state, const unsigned char* bytes, size_t at, size_t length) {
+  if (at + 1 >= length) return false;
+  int via = automaton->next[state * 256 + bytes[at]];
+  return automaton->accepts[via] < 0 && automaton->next[via * 256 + bytes[at + 1]] == state;
 }
 
-// Skips the bytes from `at` on that keep the automaton in `state` and
-// returns where they end (at most `length`). The bytes are tested
-// independently of each other, four at a time, instead of one automaton
-// step after the other.
-size_t skip_run(int state, const unsigned char* bytes, size_t at, size_t length) {
-  int exit_byte = automaton->run_exit[state];
-  if (exit_byte >= 0) {
-    const void* found = std::memchr(bytes + at, exit_byte, length - at);
-    return found == nullptr ? length : static_cast<size_t>(static_cast<const unsigned char*>(found) - bytes);
+// Marks the bytes of `block` that are among the run's bytes: one byte
+// (comment bodies, stars) or up to four (white space).
+template <bool single>
+__m128i in_set(__m128i block, const __m128i set[run_byte_count]) {
+  if (single) return _mm_cmpeq_epi8(block, set[0]);
+  return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, set[0]), _mm_cmpeq_epi8(block, set[1])),
+                      _mm_or_si128(_mm_cmpeq_epi8(block, set[2]), _mm_cmpeq_epi8(block, set[3])));
+}
+
+// Skips a comment's body or white space sixteen bytes at a time: compares
+// each block with the run's bytes and with newline at once, and counts the
+// newlines in byte counters that are added up now and then.
+template <bool single>
+size_t skip_by_bytes(int state, bool until, const unsigned char* bytes, size_t at, size_t length, unsigned& lines) {
+  __m128i set[run_byte_count];
+  for (int i = 0; i < run_byte_count; ++i)
+    set[i] = _mm_set1_epi8(static_cast<char>(automaton->run_bytes[state * run_byte_count + i]));
+  const __m128i newline = _mm_set1_epi8('\n');
+  const unsigned flip = until ? 0 : 0xffff;
+  // 16 bytes of ones, then 16 of zeros: the 16 bytes from `16 - n` on
+  // keep the first n bytes of a block.
+  alignas(16) static const unsigned char first_bytes[32] = {
+      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  __m128i counts = _mm_setzero_si128();
+  int counted = 0;  // blocks in counts: at most 255, or a counter overflows
+  auto count = [&](__m128i newlines) {
+    counts = _mm_sub_epi8(counts, newlines);
+    if (++counted < 255) return;
+    lines += sum_bytes(counts);
+    counts = _mm_setzero_si128();
+    counted = 0;
+  };
+  while (at + 16 <= length) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(in_set<single>(block, set))) ^ flip;
+    __m128i newlines = _mm_cmpeq_epi8(block, newline);
+    if (ends == 0) {
+      count(newlines);
+      at += 16;
+      continue;
+    }
+    unsigned run = static_cast<unsigned>(std::countr_zero(ends));
+    count(_mm_and_si128(newlines, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first_bytes + 16 - run))));
+    at += run;
+    if (!detour(state, bytes, at, length)) break;
+    lines += (bytes[at] == '\n') + (bytes[at + 1] == '\n');
+    at += 2;
   }
+  lines += sum_bytes(counts);
+  return skip_in_table(state, bytes, at, length, lines);
+}
+#endif
+
+// Skips the bytes from `at` on that keep the automaton in `state`, adds
+// their newlines to `lines`, and returns where they end (at most `length`).
+size_t skip_run(int state, const unsigned char* bytes, size_t at, size_t length, unsigned& lines) {
+  run_kind kind = static_cast<run_kind>(automaton->run_kinds[state]);
+#if defined(__SSE2__)
+  if (kind == run_kind::until || kind == run_kind::within) {
+    const std::uint8_t* set = automaton->run_bytes + state * run_byte_count;
+    bool single = set[1] == set[0] && set[2] == set[0] && set[3] == set[0];
+    bool until = kind == run_kind::until;
+    return single ? skip_by_bytes<true>(state, until, bytes, at, length, lines)
+                  : skip_by_bytes<false>(state, until, bytes, at, length, lines);
+  }
+#endif
+  if (kind != run_kind::table) return skip_in_table(state, bytes, at, length, lines);
+  // Names and numbers: four independent tests at a time.
   const std::uint16_t* row = automaton->next + state * 256;
   while (at + 4 <= length && row[bytes[at]] == state && row[bytes[at + 1]] == state &&
          row[bytes[at + 2]] == state && row[bytes[at + 3]] == state)
     at += 4;
-  while (at < length && row[bytes[at]] == state) ++at;
-  return at;
+  return skip_in_table(state, bytes, at, length, lines);
 }
 
 // Runs the automaton from token_start as far as any rule can still match,
-// reading more input on the way, and returns the longest match found.
-// The automaton's state survives refills: no byte is looked at twice.
+// reading more input on the way, and returns the longest match found. A
+// match in a state that leads nowhere is returned at once, without waiting
+// for another byte. The automaton's state survives refills: no byte is
+// looked at twice.
 match longest_match() {
   match best;
   int state = automaton->start;
   size_t at = input.token_start;
+  unsigned lines = 0;
   const std::uint16_t* next = automaton->next;
   const std::int16_t* accepts = automaton->accepts;
-  const std::int16_t* run_exit = automaton->run_exit;
+  const std::int8_t* run_kinds = automaton->run_kinds;
   for (;;) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(input.data);
     size_t length = input.length;
     while (at < length) {
-      int to = next[state * 256 + bytes[at]];
+      unsigned char byte = bytes[at];
+      int to = next[state * 256 + byte];
       if (to == dfa::dead) return best;
       state = to;
       ++at;
+      lines += byte == '\n';
       // Most runs are a byte or two long: look at the next byte first.
-      if (run_exit[state] != dfa::no_loop && at < length && next[state * 256 + bytes[at]] == state)
-        at = skip_run(state, bytes, at, length);
-      if (accepts[state] >= 0) best = {accepts[state], at};
+      if (run_kinds[state] != static_cast<std::int8_t>(run_kind::none) && at < length &&
+          next[state * 256 + bytes[at]] == state)
+        at = skip_run(state, bytes, at, length, lines);
+      if (accepts[state] >= 0) {
+        best = {accepts[state], at, lines};
+        if (automaton->complete[state]) return best;
+      }
     }
     size_t moved = 0;
-    bool more = refill(moved);
+    bool more = refill_input(moved);
     at -= moved;
     best.end -= moved;
     if (!more) return best;
@@ -163,8 +195,7 @@ int yylex() {
     switch (rule.action) {
       case rule_action::skip:
         // Wraps instead of overflowing on sources of over 2^31 lines.
-        yylineno = static_cast<int>(static_cast<unsigned>(yylineno) +
-                                    static_cast<unsigned>(std::count(text, text + length, '\n')));
+        yylineno = static_cast<int>(static_cast<unsigned>(yylineno) + m.lines);
         break;
       case rule_action::error:
         report_unexpected_character(text[0]);
@@ -174,14 +205,14 @@ int yylex() {
           yylval.assign(text, length);
         else
           yylval.clear();
+        if (length >= long_match) input_consumed();
         return rule.token;
     }
   }
 }
 
 void scanner_reset() {
-  std::free(input.data);
-  input = input_buffer{};
+  close_input();
   started = false;
   yyin = nullptr;
   yylineno = 1;

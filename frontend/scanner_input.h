@@ -1,0 +1,34 @@
+// The scanner's view of its source: a window over a mapped regular file,
+// or a buffer refilled by reads from pipes, terminals and anything that
+// cannot be mapped.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+struct scanner_input {
+  // Bytes [token_start, length) of data are unscanned or belong to the
+  // match in progress; everything before token_start is done with.
+  const char* data = nullptr;
+  std::size_t length = 0;
+  std::size_t token_start = 0;
+};
+
+extern scanner_input input;
+
+// Starts on `source`'s file descriptor. Ends the process with status 2 when
+// the buffer cannot be allocated.
+void open_input(FILE* source);
+
+// Makes more bytes available behind `length`, and returns false at end of
+// input. May move the match in progress to the front of data first: `moved`
+// says by how many bytes. Waits for input that is not there yet; ends the
+// process with status 2 when a read fails or the buffer cannot grow.
+bool refill_input(std::size_t& moved);
+
+// Tells the input that everything before token_start is done with after a
+// long match, so that a mapped file's pages can be given back.
+void input_consumed();
+
+// Gives back the buffer or the mapping.
+void close_input();
