@@ -18,6 +18,14 @@ enum class run_kind : std::int8_t {
 // A run's bytes: up to four; unused places repeat the first.
 constexpr int run_byte_count = 4;
 
+// What the scanner must do in a state besides the table step.
+enum state_flag : std::uint8_t {
+  has_run = 1,       // some bytes lead back to the state: skip runs of them
+  after_newline = 2, // a newline leads into the state: count it
+  complete = 4,      // every byte leads to `dead`: the match cannot grow,
+                     // so it is taken without waiting for another byte
+};
+
 struct dfa {
   static constexpr int dead = 0;  // no rule can match any longer
   // next[state * 256 + byte]; state `dead` goes nowhere.
@@ -29,9 +37,8 @@ struct dfa {
   // their bytes ([state * run_byte_count + i]).
   std::vector<std::int8_t> run_kinds;
   std::vector<std::uint8_t> run_bytes;
-  // Per state, 1 when every byte leads to `dead`: the match is complete
-  // and the scanner returns it without looking at the next byte.
-  std::vector<std::uint8_t> complete;
+  // Per state, a set of the flags below.
+  std::vector<std::uint8_t> flags;
   int start = 1;
 
   int step(int state, unsigned char byte) const { return next[state * 256 + byte]; }
@@ -48,7 +55,7 @@ struct scanner_automaton {
   const std::int16_t* accepts;  // per state: the rule matched, or -1
   const std::int8_t* run_kinds;    // per state: see dfa::run_kinds
   const std::uint8_t* run_bytes;   // [state * run_byte_count + i]
-  const std::uint8_t* complete;    // per state: see dfa::complete
+  const std::uint8_t* flags;       // per state: see dfa::flags
   int start;
   int state_count;
 };

@@ -31,8 +31,8 @@ void write_scanner(std::ofstream& out) {
   print_array(out, "std::int16_t", "accepts", automaton.accepts);
   print_array(out, "std::int8_t", "run_kinds", automaton.run_kinds);
   print_array(out, "std::uint8_t", "run_bytes", automaton.run_bytes);
-  print_array(out, "std::uint8_t", "complete", automaton.complete);
-  out << "const scanner_automaton automaton{next, accepts, run_kinds, run_bytes, complete, " << automaton.start << ", "
+  print_array(out, "std::uint8_t", "flags", automaton.flags);
+  out << "const scanner_automaton automaton{next, accepts, run_kinds, run_bytes, flags, " << automaton.start << ", "
       << automaton.state_count() << "};\n\n}  // namespace\n\n"
       << "const scanner_automaton& scanner_tables() { return automaton; }\n";
 }

@@ -1,5 +1,6 @@
 #include "frontend/scanner.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <span>
@@ -30,8 +31,7 @@ std::span<const scanner_rule> rules;
 const scanner_automaton* automaton = nullptr;
 bool started = false;
 
-// A match of at least this many bytes lets the input give back what lies
-// behind it.
+// A token's text at least this long is copied in pieces of this size.
 constexpr size_t long_match = size_t{1} << 20;
 
 void start_scanner() {
@@ -123,29 +123,34 @@ size_t skip_by_bytes(int state, bool until, const unsigned char* bytes, size_t a
 // their newlines to `lines`, and returns where they end (at most `length`).
 size_t skip_run(int state, const unsigned char* bytes, size_t at, size_t length, unsigned& lines) {
   run_kind kind = static_cast<run_kind>(automaton->run_kinds[state]);
-#if defined(__SSE2__)
-  if (kind == run_kind::until || kind == run_kind::within) {
-    const std::uint8_t* set = automaton->run_bytes + state * run_byte_count;
-    bool single = set[1] == set[0] && set[2] == set[0] && set[3] == set[0];
-    bool until = kind == run_kind::until;
-    return single ? skip_by_bytes<true>(state, until, bytes, at, length, lines)
-                  : skip_by_bytes<false>(state, until, bytes, at, length, lines);
-  }
-#endif
-  if (kind != run_kind::table) return skip_in_table(state, bytes, at, length, lines);
-  // Names and numbers: four independent tests at a time.
   const std::uint16_t* row = automaton->next + state * 256;
-  while (at + 4 <= length && row[bytes[at]] == state && row[bytes[at + 1]] == state &&
-         row[bytes[at + 2]] == state && row[bytes[at + 3]] == state)
-    at += 4;
+  if (kind == run_kind::table) {
+    // Names and numbers: four independent tests at a time.
+    while (at + 4 <= length && row[bytes[at]] == state && row[bytes[at + 1]] == state &&
+           row[bytes[at + 2]] == state && row[bytes[at + 3]] == state)
+      at += 4;
+    return skip_in_table(state, bytes, at, length, lines);
+  }
+  // Most white space is short (a blank, an indentation): the table is
+  // quicker there than setting up the block compares.
+  size_t short_end = std::min(length, at + 16);
+  while (at < short_end && row[bytes[at]] == state) lines += bytes[at++] == '\n';
+  if (at < short_end || at == length) return at;
+#if defined(__SSE2__)
+  const std::uint8_t* set = automaton->run_bytes + state * run_byte_count;
+  bool single = set[1] == set[0] && set[2] == set[0] && set[3] == set[0];
+  bool until = kind == run_kind::until;
+  return single ? skip_by_bytes<true>(state, until, bytes, at, length, lines)
+                : skip_by_bytes<false>(state, until, bytes, at, length, lines);
+#else
   return skip_in_table(state, bytes, at, length, lines);
+#endif
 }
 
 // Runs the automaton from token_start as far as any rule can still match,
 // reading more input on the way, and returns the longest match found. A
-// match in a state that leads nowhere is returned at once, without waiting
-// for another byte. The automaton's state survives refills: no byte is
-// looked at twice.
+// match that cannot grow is returned without waiting for more input. The
+// automaton's state survives refills: no byte is looked at twice.
 match longest_match() {
   match best;
   int state = automaton->start;
@@ -153,7 +158,7 @@ match longest_match() {
   unsigned lines = 0;
   const std::uint16_t* next = automaton->next;
   const std::int16_t* accepts = automaton->accepts;
-  const std::int8_t* run_kinds = automaton->run_kinds;
+  const std::uint8_t* flags = automaton->flags;
   for (;;) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(input.data);
     size_t length = input.length;
@@ -163,21 +168,41 @@ match longest_match() {
       if (to == dfa::dead) return best;
       state = to;
       ++at;
-      lines += byte == '\n';
-      // Most runs are a byte or two long: look at the next byte first.
-      if (run_kinds[state] != static_cast<std::int8_t>(run_kind::none) && at < length &&
-          next[state * 256 + bytes[at]] == state)
-        at = skip_run(state, bytes, at, length, lines);
-      if (accepts[state] >= 0) {
-        best = {accepts[state], at, lines};
-        if (automaton->complete[state]) return best;
+      // Only comments and white space hold newlines and long runs.
+      if (flags[state] & (has_run | after_newline)) {
+        lines += byte == '\n';
+        // Most runs are a byte or two long: look at the next byte first.
+        if (at < length && next[state * 256 + bytes[at]] == state) {
+          unsigned run_lines = 0;  // apart, so that `lines` can stay in a register
+          at = skip_run(state, bytes, at, length, run_lines);
+          lines += run_lines;
+        }
       }
+      if (accepts[state] >= 0) best = {accepts[state], at, lines};
     }
+    if (flags[state] & complete) return best;
     size_t moved = 0;
     bool more = refill_input(moved);
     at -= moved;
     best.end -= moved;
     if (!more) return best;
+  }
+}
+
+// Copies a token's text into yylval; a long one piece by piece, giving back
+// the mapped pages of each piece once it is copied.
+void take_text(const char* text, size_t length) {
+  if (length < long_match) {
+    yylval.assign(text, length);
+    return;
+  }
+  yylval.clear();
+  yylval.reserve(length);
+  for (size_t done = 0; done < length; done += long_match) {
+    size_t piece = std::min(long_match, length - done);
+    yylval.append(text + done, piece);
+    size_t from = static_cast<size_t>(text - input.data) + done;
+    release_input(from, from + piece);
   }
 }
 
@@ -202,10 +227,9 @@ int yylex() {
         break;
       case rule_action::token:
         if (token(rule.token).carries_text)
-          yylval.assign(text, length);
+          take_text(text, length);
         else
           yylval.clear();
-        if (length >= long_match) input_consumed();
         return rule.token;
     }
   }

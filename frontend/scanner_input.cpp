@@ -197,8 +197,17 @@ bool refill_input(std::size_t& moved) {
   return true;
 }
 
-void input_consumed() {
-  if (state.map != nullptr) release_before(input.token_start);
+void release_input(std::size_t from, std::size_t to) {
+#if KELC_MAP_FILES
+  if (state.map == nullptr) return;
+  std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  std::size_t skew = static_cast<std::size_t>(input.data - state.map);
+  std::size_t first = (skew + from + page - 1) / page * page, last = (skew + to) / page * page;
+  if (first < last) madvise(state.map + first, last - first, MADV_DONTNEED);
+#else
+  (void)from;
+  (void)to;
+#endif
 }
 
 void close_input() {

@@ -26,9 +26,9 @@ void open_input(FILE* source);
 // process with status 2 when a read fails or the buffer cannot grow.
 bool refill_input(std::size_t& moved);
 
-// Tells the input that everything before token_start is done with after a
-// long match, so that a mapped file's pages can be given back.
-void input_consumed();
+// Tells the input that bytes [from, to) of data are done with, so that the
+// pages of a mapped file among them can be given back.
+void release_input(std::size_t from, std::size_t to);
 
 // Gives back the buffer or the mapping.
 void close_input();
