@@ -9,7 +9,6 @@
 #include "driver/compilers.h"
 #include "frontend/scanner.h"
 #include "target/output.h"
-#include "tests/e2e/run.h"
 
 namespace {
 
@@ -20,12 +19,13 @@ struct compiled {
 };
 
 compiled compile(const compiler& chosen, const std::string& source) {
-  temp_file file(source);
+  int in = memfd_create("source", 0);
+  EXPECT_EQ(write(in, source.data(), source.size()), static_cast<ssize_t>(source.size()));
   int fd = memfd_create("out", 0);
   reset_compiler();
   output_to_descriptor(fd);
   char name[] = "kelc";
-  std::string path = file.path();
+  std::string path = "/proc/self/fd/" + std::to_string(in);
   char* argv[] = {name, path.data(), nullptr};
   testing::internal::CaptureStderr();
   compiled result{run_compiler(chosen, 2, argv), "", ""};
@@ -35,6 +35,7 @@ compiled compile(const compiler& chosen, const std::string& source) {
   result.out.resize(static_cast<size_t>(lseek(fd, 0, SEEK_END)));
   EXPECT_EQ(pread(fd, result.out.data(), result.out.size(), 0), static_cast<ssize_t>(result.out.size()));
   close(fd);
+  close(in);
   return result;
 }
 
