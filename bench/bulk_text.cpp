@@ -1,8 +1,8 @@
-#include "bench/cases.h"
-
 #include <array>
 #include <string>
 #include <string_view>
+
+#include "bench/cases.h"
 
 namespace {
 
@@ -10,11 +10,10 @@ constexpr std::size_t megabyte = std::size_t{1} << 20;
 
 // Comment text that looks like prose with some code in it: stars and
 // slashes that must not end the comment, tabs, quotes and digits.
-constexpr std::array<std::string_view, 4> prose{
-  "the quick brown fox jumps over the lazy dog; x := y * 2 / 3 (not yet)",
-  "\"quoted\" words, a / b and c * d, 0123456789, begin end if then else",
-  "\ta tab-indented remark about while loops and proc calls: step() * 7",
-  "UPPER case KEYWORDS like BEGIN and END are only text in here, too"};
+constexpr std::array<std::string_view, 4> prose{"the quick brown fox jumps over the lazy dog; x := y * 2 / 3 (not yet)",
+                                                "\"quoted\" words, a / b and c * d, 0123456789, begin end if then else",
+                                                "\ta tab-indented remark about while loops and proc calls: step() * 7",
+                                                "UPPER case KEYWORDS like BEGIN and END are only text in here, too"};
 
 // One paragraph of mixed comments and white space, about a kilobyte.
 void write_paragraph(Sink& out, unsigned n) {
@@ -35,8 +34,7 @@ void write_paragraph(Sink& out, unsigned n) {
 constexpr int comment_statements = 32;
 
 std::string huge_name(int megabytes) {
-  constexpr std::string_view alphabet =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  constexpr std::string_view alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::string name = "v";
   name.reserve(static_cast<std::size_t>(megabytes) * megabyte);
   while (name.size() < static_cast<std::size_t>(megabytes) * megabyte) {

@@ -24,24 +24,24 @@ struct Case {
 };
 
 constexpr Case cases[] = {
-  {"tree", write_tree, 0, 26},
-  {"wide", write_wide, 1, 26},
-  {"nest", write_nest, 1, 140},
-  {"comments", write_comments, 1, 4096},
-  {"block-comment", write_block_comment, 1, 4096},
-  {"comment-flat", write_comment_flat, 1, 4096},
-  {"comment-dense", write_comment_dense, 1, 4096},
-  {"blank", write_blank, 1, 4096},
-  {"blank-lines", write_blank_lines, 1, 4096},
-  {"identifier", write_identifier, 1, 1024},
+    {"tree", write_tree, 0, 26},
+    {"wide", write_wide, 1, 26},
+    {"nest", write_nest, 1, 140},
+    {"comments", write_comments, 1, 4096},
+    {"block-comment", write_block_comment, 1, 4096},
+    {"comment-flat", write_comment_flat, 1, 4096},
+    {"comment-dense", write_comment_dense, 1, 4096},
+    {"blank", write_blank, 1, 4096},
+    {"blank-lines", write_blank_lines, 1, 4096},
+    {"identifier", write_identifier, 1, 1024},
 };
 
 int usage() {
   std::fputs(
-    "usage: kelc-generate full|basic CASE SIZE\n"
-    "  tree DEPTH | wide DEPTH | nest DEPTH | comments MB | block-comment MB | comment-flat MB\n"
-    "  | comment-dense MB | blank MB | blank-lines MB | identifier MB\n",
-    stderr);
+      "usage: kelc-generate full|basic CASE SIZE\n"
+      "  tree DEPTH | wide DEPTH | nest DEPTH | comments MB | block-comment MB | comment-flat MB\n"
+      "  | comment-dense MB | blank MB | blank-lines MB | identifier MB\n",
+      stderr);
   return 1;
 }
 

@@ -6,7 +6,7 @@
 namespace {
 // Large enough that the writes cost nothing next to building the text.
 constexpr std::size_t flush_at = std::size_t{1} << 20;
-}
+}  // namespace
 
 Sink::Sink() { buffer_.reserve(flush_at * 2); }
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 class Sink {
-public:
+ public:
   Sink();
   ~Sink();
   Sink(const Sink&) = delete;
@@ -17,7 +17,7 @@ public:
   std::size_t written() const { return flushed_ + buffer_.size(); }
   void flush();
 
-private:
+ private:
   std::string buffer_;
   std::size_t flushed_ = 0;
 };

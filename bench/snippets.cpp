@@ -6,14 +6,13 @@ namespace {
 
 // Only names declared by write_head appear, so every program is free of
 // semantic errors in all three compilers.
-constexpr std::array<std::string_view, 5> full_leaves{
-  "x := y + 1", "y := x * 2", "i := i - five", "j := (x + y) / 2", "step()"};
-constexpr std::array<std::string_view, 5> basic_leaves{
-  "x := y + 1", "y := x * 2", "i := i - five", "j := (x + y) / 2", "x := not j"};
+constexpr std::array<std::string_view, 5> full_leaves{"x := y + 1", "y := x * 2", "i := i - five", "j := (x + y) / 2",
+                                                      "step()"};
+constexpr std::array<std::string_view, 5> basic_leaves{"x := y + 1", "y := x * 2", "i := i - five", "j := (x + y) / 2",
+                                                       "x := not j"};
 // The longest chain here costs a handful of parse stack entries; the shapes
 // leave room for it at their deepest point.
-constexpr std::array<std::string_view, 5> conditions{
-  "x < 5", "y >= i", "not j = 0", "i <> five", "x > y and j < 9"};
+constexpr std::array<std::string_view, 5> conditions{"x < 5", "y >= i", "not j = 0", "i <> five", "x > y and j < 9"};
 
 }  // namespace
 

@@ -18,7 +18,7 @@ void write_head(Sink& out, Level level);
 void write_tail(Sink& out);
 
 class Snippets {
-public:
+ public:
   explicit Snippets(Level level) : level_(level) {}
   // A one-line statement: an assignment with an operator, or a call on the
   // full level.
@@ -26,7 +26,7 @@ public:
   // A short condition for if and while.
   std::string_view condition();
 
-private:
+ private:
   Level level_;
   unsigned leaves_ = 0;
   unsigned conditions_ = 0;

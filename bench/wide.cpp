@@ -1,6 +1,6 @@
-#include "bench/cases.h"
-
 #include <cmath>
+
+#include "bench/cases.h"
 
 namespace {
 

@@ -55,7 +55,8 @@ int accepted_rule(const nfa& machine, const state_set& set) {
 void describe_run(dfa& result, int state) {
   std::vector<unsigned char> stay, leave;
   for (int b = 0; b < 256; ++b)
-    (result.step(state, static_cast<unsigned char>(b)) == state ? stay : leave).push_back(static_cast<unsigned char>(b));
+    (result.step(state, static_cast<unsigned char>(b)) == state ? stay : leave)
+        .push_back(static_cast<unsigned char>(b));
   run_kind kind = run_kind::table;
   const std::vector<unsigned char>* bytes = nullptr;
   if (state == dfa::dead || stay.empty()) {
@@ -143,8 +144,7 @@ dfa build_dfa(const nfa& machine) {
       state_set target;
       for (int s : sets[d]) {
         const nfa_state& state = machine.states[s];
-        if (state.next >= 0 && state.bytes.test(static_cast<size_t>(sample[c])))
-          target.push_back(state.next);
+        if (state.next >= 0 && state.bytes.test(static_cast<size_t>(sample[c]))) target.push_back(state.next);
       }
       close_over_empty_moves(machine, target);
       row[c] = intern(std::move(target));
@@ -159,18 +159,16 @@ dfa build_dfa(const nfa& machine) {
   dfa result;
   result.next.resize(moves.size() * 256);
   for (size_t d = 0; d < moves.size(); ++d) {
-    for (int b = 0; b < 256; ++b)
-      result.next[d * 256 + b] = static_cast<std::uint16_t>(moves[d][class_of[b]]);
+    for (int b = 0; b < 256; ++b) result.next[d * 256 + b] = static_cast<std::uint16_t>(moves[d][class_of[b]]);
     result.accepts.push_back(static_cast<std::int16_t>(accepts[d]));
   }
   for (size_t d = 0; d < moves.size(); ++d) {
     describe_run(result, static_cast<int>(d));
     bool run = result.run_kinds[d] != static_cast<std::int8_t>(run_kind::none);
-    result.flags.push_back(static_cast<std::uint8_t>((run ? has_run : 0) |
-                                                     (leads_nowhere(result, static_cast<int>(d)) ? complete : 0)));
+    result.flags.push_back(
+        static_cast<std::uint8_t>((run ? has_run : 0) | (leads_nowhere(result, static_cast<int>(d)) ? complete : 0)));
   }
-  for (size_t d = 1; d < moves.size(); ++d)
-    result.flags[result.step(static_cast<int>(d), '\n')] |= after_newline;
+  for (size_t d = 1; d < moves.size(); ++d) result.flags[result.step(static_cast<int>(d), '\n')] |= after_newline;
   result.flags[dfa::dead] &= static_cast<std::uint8_t>(~after_newline);
   result.start = 1;
   return result;

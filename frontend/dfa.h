@@ -20,10 +20,10 @@ constexpr int run_byte_count = 4;
 
 // What the scanner must do in a state besides the table step.
 enum state_flag : std::uint8_t {
-  has_run = 1,       // some bytes lead back to the state: skip runs of them
-  after_newline = 2, // a newline leads into the state: count it
-  complete = 4,      // every byte leads to `dead`: the match cannot grow,
-                     // so it is taken without waiting for another byte
+  has_run = 1,        // some bytes lead back to the state: skip runs of them
+  after_newline = 2,  // a newline leads into the state: count it
+  complete = 4,       // every byte leads to `dead`: the match cannot grow,
+                      // so it is taken without waiting for another byte
 };
 
 struct dfa {
@@ -51,11 +51,11 @@ dfa build_dfa(const nfa& machine);
 // The automaton as the scanner reads it: arrays compiled into each program
 // by the table generator, so a run starts without building it.
 struct scanner_automaton {
-  const std::uint16_t* next;    // [state * 256 + byte]; state 0 is dead
-  const std::int16_t* accepts;  // per state: the rule matched, or -1
-  const std::int8_t* run_kinds;    // per state: see dfa::run_kinds
-  const std::uint8_t* run_bytes;   // [state * run_byte_count + i]
-  const std::uint8_t* flags;       // per state: see dfa::flags
+  const std::uint16_t* next;      // [state * 256 + byte]; state 0 is dead
+  const std::int16_t* accepts;    // per state: the rule matched, or -1
+  const std::int8_t* run_kinds;   // per state: see dfa::run_kinds
+  const std::uint8_t* run_bytes;  // [state * run_byte_count + i]
+  const std::uint8_t* flags;      // per state: see dfa::flags
   int start;
   int state_count;
 };

@@ -3,9 +3,8 @@
 namespace {
 
 const char* const nonterminals[] = {
-    "$accept", "prog",       "$@1", "$@2",  "const_decls", "const_ids",  "$@3",       "var_decls",
-    "var_ids", "$@4",        "proc_decls", "proc", "$@5", "$@6", "statements", "statement",
-    "expression", "operator",
+    "$accept", "prog",       "$@1",  "$@2", "const_decls", "const_ids",  "$@3",       "var_decls",  "var_ids",
+    "$@4",     "proc_decls", "proc", "$@5", "$@6",         "statements", "statement", "expression", "operator",
 };
 
 // Rule numbers count from 1 in this order. The $@n symbols are the empty

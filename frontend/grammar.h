@@ -52,9 +52,7 @@ struct parse_tables {
   const action_fn* actions;          // by rule number; null: no action, $$ stays $1
 
   int shift_target(int state, int terminal) const { return shift[state * terminal_count + terminal]; }
-  int goto_state(int state, int lhs) const {
-    return go[state * nonterminal_count + lhs - terminal_count];
-  }
+  int goto_state(int state, int lhs) const { return go[state * nonterminal_count + lhs - terminal_count]; }
 };
 
 // What the builder produces: the arrays the tables point into.

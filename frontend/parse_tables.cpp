@@ -127,8 +127,7 @@ class table_builder {
       parse_state state;
       state.shift.assign(static_cast<size_t>(tables_.terminal_count), -1);
       state.go.assign(tables_.symbol_names.size() - static_cast<size_t>(tables_.terminal_count), -1);
-      for (int sym = 0; sym < static_cast<int>(tables_.symbol_names.size()); ++sym)
-        add_move(items, sym, state);
+      for (int sym = 0; sym < static_cast<int>(tables_.symbol_names.size()); ++sym) add_move(items, sym, state);
       for (const item& i : items) {
         if (after_dot(i) >= 0) continue;
         if (state.default_rule != 0) fail("two reductions in one state");
@@ -193,9 +192,9 @@ class table_builder {
 parse_tables parse_table_data::view() {
   name_pointers.clear();
   for (const std::string& name : symbol_names) name_pointers.push_back(name.c_str());
-  return {state_count,         terminal_count,      nonterminal_count, accept_state,
-          name_pointers.data(), rule_lhs.data(),     rule_length.data(), shift.data(),
-          go.data(),           default_rule.data(), reads.data(), nullptr};
+  return {
+      state_count,        terminal_count, nonterminal_count, accept_state,        name_pointers.data(), rule_lhs.data(),
+      rule_length.data(), shift.data(),   go.data(),         default_rule.data(), reads.data(),         nullptr};
 }
 
 parse_table_data build_parse_tables(const grammar_text& grammar) {

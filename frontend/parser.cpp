@@ -1,7 +1,6 @@
 #include "frontend/parser.h"
 
 #include <array>
-
 #include <vector>
 
 #include "frontend/diagnostics.h"

@@ -87,8 +87,8 @@ size_t skip_by_bytes(int state, bool until, const unsigned char* bytes, size_t a
   const unsigned flip = until ? 0 : 0xffff;
   // 16 bytes of ones, then 16 of zeros: the 16 bytes from `16 - n` on
   // keep the first n bytes of a block.
-  alignas(16) static const unsigned char first_bytes[32] = {
-      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  alignas(16) static const unsigned char first_bytes[32] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                                            255, 255, 255, 255, 255, 255, 255, 255};
   __m128i counts = _mm_setzero_si128();
   int counted = 0;  // blocks in counts: at most 255, or a counter overflows
   auto count = [&](__m128i newlines) {
@@ -126,8 +126,8 @@ size_t skip_run(int state, const unsigned char* bytes, size_t at, size_t length,
   const std::uint16_t* row = automaton->next + state * 256;
   if (kind == run_kind::table) {
     // Names and numbers: four independent tests at a time.
-    while (at + 4 <= length && row[bytes[at]] == state && row[bytes[at + 1]] == state &&
-           row[bytes[at + 2]] == state && row[bytes[at + 3]] == state)
+    while (at + 4 <= length && row[bytes[at]] == state && row[bytes[at + 1]] == state && row[bytes[at + 2]] == state &&
+           row[bytes[at + 3]] == state)
       at += 4;
     return skip_in_table(state, bytes, at, length, lines);
   }

@@ -3,8 +3,8 @@
 namespace {
 
 const char* const nonterminals[] = {
-    "$accept",  "prog",    "const_decls", "const_ids",  "$@1",       "var_decls",
-    "var_ids",  "$@2",     "statements",  "statement",  "expression", "operator",
+    "$accept", "prog", "const_decls", "const_ids", "$@1",        "var_decls",
+    "var_ids", "$@2",  "statements",  "statement", "expression", "operator",
 };
 
 // Rule numbers count from 1 in this order.

@@ -31,9 +31,7 @@ struct run {
 };
 
 run run_of(code c) { return {payload(c) >> length_bits, payload(c) & max_run_length}; }
-code make_run(std::uint64_t position, std::uint64_t length) {
-  return make(run_kind, position << length_bits | length);
-}
+code make_run(std::uint64_t position, std::uint64_t length) { return make(run_kind, position << length_bits | length); }
 
 // The arena: fixed-size blocks, one address space. A run may cross from
 // one block into the next when the first was filled to its end.
@@ -43,9 +41,7 @@ struct arena {
   std::vector<std::unique_ptr<char[]>> blocks;
   std::uint64_t top = 0;  // position of the next byte
 
-  char* at(std::uint64_t position) {
-    return blocks[position / block_size].get() + position % block_size;
-  }
+  char* at(std::uint64_t position) { return blocks[position / block_size].get() + position % block_size; }
   std::uint64_t room_in_block() const { return blocks.size() * block_size - top; }
 
   // Makes `size` (at most block_size) bytes at `top` contiguous, moving top
@@ -141,9 +137,7 @@ code code_join(code first, code second) {
   return add_node(shape::join, 0, first, second);
 }
 
-code code_while(std::int32_t k, code condition, code body) {
-  return add_node(shape::while_loop, k, condition, body);
-}
+code code_while(std::int32_t k, code condition, code body) { return add_node(shape::while_loop, k, condition, body); }
 
 code code_if(std::int32_t k, code condition, code then_part) {
   return add_node(shape::if_then, k, condition, then_part);
@@ -168,18 +162,25 @@ const step join_steps[] = {{step_kind::part, 0}, {step_kind::part, 1}, {step_kin
 const step while_steps[] = {{step_kind::label_line, 0}, {step_kind::part, 0}, {step_kind::jfalse, 1},
                             {step_kind::part, 1},       {step_kind::jmp, 0},  {step_kind::label_line, 1},
                             {step_kind::done, 0}};
-const step if_steps[] = {{step_kind::part, 0}, {step_kind::jfalse, 0}, {step_kind::part, 1},
-                         {step_kind::label_line, 0}, {step_kind::done, 0}};
-const step if_else_steps[] = {{step_kind::part, 0},       {step_kind::jfalse, 0}, {step_kind::part, 1},
+const step if_steps[] = {{step_kind::part, 0},
+                         {step_kind::jfalse, 0},
+                         {step_kind::part, 1},
+                         {step_kind::label_line, 0},
+                         {step_kind::done, 0}};
+const step if_else_steps[] = {{step_kind::part, 0},       {step_kind::jfalse, 0},     {step_kind::part, 1},
                               {step_kind::jmp, 1},        {step_kind::label_line, 0}, {step_kind::part, 2},
                               {step_kind::label_line, 1}, {step_kind::done, 0}};
 
 const step* steps_of(shape form) {
   switch (form) {
-    case shape::join: return join_steps;
-    case shape::while_loop: return while_steps;
-    case shape::if_then: return if_steps;
-    case shape::if_then_else: return if_else_steps;
+    case shape::join:
+      return join_steps;
+    case shape::while_loop:
+      return while_steps;
+    case shape::if_then:
+      return if_steps;
+    case shape::if_then_else:
+      return if_else_steps;
   }
   return join_steps;
 }
@@ -237,8 +238,8 @@ void write_code(code text) {
     } else if (s.what == step_kind::part) {
       enter(n.parts[s.arg]);  // may grow `pending`: `top` is not used after
     } else {
-      std::int32_t label = static_cast<std::int32_t>(static_cast<std::uint32_t>(n.label) +
-                                                     static_cast<std::uint32_t>(s.arg));
+      std::int32_t label =
+          static_cast<std::int32_t>(static_cast<std::uint32_t>(n.label) + static_cast<std::uint32_t>(s.arg));
       write_label_step(s.what, label);
     }
   }

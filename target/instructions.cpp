@@ -63,13 +63,8 @@ code store_line(std::int64_t level_difference, std::int32_t offset) {
 
 code call_line(std::string_view name, std::int64_t level_difference, std::int32_t count) {
   code head = code_join(code_bytes("\tCALL "), code_bytes(name));
-  code tail = line_writer(2 * number_room + 3)
-                  .text(" ")
-                  .number(level_difference)
-                  .text(" ")
-                  .number(count)
-                  .text("\n")
-                  .done();
+  code tail =
+      line_writer(2 * number_room + 3).text(" ").number(level_difference).text(" ").number(count).text("\n").done();
   return code_join(head, tail);
 }
 

@@ -73,6 +73,8 @@ void name(value* v, value& result) {
 void binary(value* v, value& result) { set_code(result, code_join(code_join(v[0].code, v[2].code), v[1].code)); }
 
 // expression: NOT expression
-void negation(value* v, value& result) { set_code(result, code_join(v[1].code, operation_line(token(NOT).instruction))); }
+void negation(value* v, value& result) {
+  set_code(result, code_join(v[1].code, operation_line(token(NOT).instruction)));
+}
 
 void operation_of(int code, value& result) { set_code(result, operation_line(token(code).instruction)); }

@@ -65,8 +65,7 @@ std::vector<e2e_case> syntax_errors() {
       rejected("no_main_statement", "in/out x; .", 1, "unexpected DOT, " + statement_start),
       rejected("empty_block", "in/out x; begin end.", 1, "unexpected END, " + statement_start),
       rejected("semicolon_before_end", "in/out x; begin x := 1; end.", 1, "unexpected END, " + statement_start),
-      rejected("statements_without_semicolon", "in/out x; begin x := 1 x := 2 end.", 1,
-               "unexpected ID, expecting END"),
+      rejected("statements_without_semicolon", "in/out x; begin x := 1 x := 2 end.", 1, "unexpected ID, expecting END"),
       rejected("else_without_if", "in/out x; begin x := 1 else x := 2 end.", 1, "unexpected ELSE, expecting END"),
       rejected("equals_for_assign", "in/out x; begin x = 1 end.", 1, "unexpected EQ, expecting OPEN or ASSIGN"),
       // Thirteen tokens would follow an open expression: none are named.
@@ -94,8 +93,8 @@ std::vector<e2e_case> syntax_errors() {
       {"colon_without_equals", "kelc", "in/out x; x : = 1.", "",
        lexical_error(1, ":") + syntax_error(1, "unexpected EQ, expecting OPEN or ASSIGN"), 1},
       // The program is complete at its "." and written before the rest is read.
-      {"name_after_final_dot", "kelc", "in/out x; x := 1. x", x_is_1,
-       syntax_error(1, "unexpected ID, expecting $end"), 1},
+      {"name_after_final_dot", "kelc", "in/out x; x := 1. x", x_is_1, syntax_error(1, "unexpected ID, expecting $end"),
+       1},
       {"decimal_point", "kelc", "in/out x; x := 1.5", x_is_1, syntax_error(1, "unexpected NUM, expecting $end"), 1},
       {"lexical_error_after_final_dot", "kelc", "in/out x; x := 1. ?", x_is_1, lexical_error(1, "?"), 0},
   };
@@ -119,8 +118,7 @@ std::string numbered(const std::string& prefix, int n, const std::string& suffix
 const stack_shape stack_shapes[] = {
     {"plus_signs", 93, [](int n) { return "in/out x; x := 1" + repeat(" + 1", n) + "."; },
      [](int n) { return frame(0, "", repeat("\tLIT 1\n", n + 1) + repeat("\tADD\n", n) + "\tSTO 1 1\n"); }},
-    {"block_statements", 94,
-     [](int n) { return "in/out x; begin x := 1" + repeat("; x := 1", n - 1) + " end."; },
+    {"block_statements", 94, [](int n) { return "in/out x; begin x := 1" + repeat("; x := 1", n - 1) + " end."; },
      [](int n) { return frame(0, "", repeat(store_x, n)); }},
     {"header_names", 66, [](int n) { return "in/out " + numbered("x", n, "", ", ") + "; x1 := 1."; },
      [](int) { return x_is_1; }},
@@ -134,7 +132,8 @@ const stack_shape stack_shapes[] = {
      [](int n) { return frame(0, "", "\tLIT 1\n" + repeat("\tNOT\n", n) + "\tSTO 1 1\n"); }},
     {"procedures", 181, [](int n) { return "in/out x; " + numbered("proc p", n, "; x := 1;", " ") + " x := 1."; },
      [](int n) { return frame(0, numbered("p", n, ":\n\tLIT 1\n\tSTO 2 1\n\tRET\n", ""), store_x); }},
-    {"nested_blocks", 187, [](int n) { return "in/out x; " + repeat("begin ", n) + "x := 1" + repeat(" end", n) + "."; },
+    {"nested_blocks", 187,
+     [](int n) { return "in/out x; " + repeat("begin ", n) + "x := 1" + repeat(" end", n) + "."; },
      [](int) { return x_is_1; }},
     // The innermost if takes a1, so the outermost jumps to the highest label.
     {"nested_ifs", 62, [](int n) { return "in/out x; " + repeat("if 1 then ", n) + "x := 1."; },
@@ -160,8 +159,8 @@ std::vector<e2e_case> stack_limits() {
   std::vector<e2e_case> cases;
   for (const stack_shape& s : stack_shapes) {
     cases.push_back({s.name + "_fit"s, "kelc", s.source(s.largest), s.out(s.largest), "", 0});
-    cases.push_back({s.name + "_exhaust"s, "kelc", s.source(s.largest + 1), "",
-                     "SYNTACTIC ERROR (Line 1): memory exhausted\n", 1});
+    cases.push_back(
+        {s.name + "_exhaust"s, "kelc", s.source(s.largest + 1), "", "SYNTACTIC ERROR (Line 1): memory exhausted\n", 1});
   }
   // Messages given before the stack runs out stay; still no count line.
   cases.push_back({"exhaust_after_duplicate", "kelc", "in/out x, x; x := 1" + repeat(" + 1", 94) + ".", "",
@@ -240,8 +239,8 @@ std::vector<e2e_case> long_input() {
   return {
       {"long_procedure_name", "kelc", "in/out x; proc " + name + "; x := 1; " + name + "().",
        frame(0, name + ":\n\tLIT 1\n\tSTO 2 1\n\tRET\n", "\tCALL " + name + " 0 0\n"), "", 0},
-      {"long_number", "kelc", "in/out x; x := " + number + ".", frame(0, "", "\tLIT " + number + "\n\tSTO 1 1\n"),
-       "", 0},
+      {"long_number", "kelc", "in/out x; x := " + number + ".", frame(0, "", "\tLIT " + number + "\n\tSTO 1 1\n"), "",
+       0},
       {"long_block_comment", "kelc", "in/out x; /*" + repeat("comment line\n", 300000) + "*/ x := 1;", "",
        syntax_error(300001, "unexpected SEMICOLON, expecting DOT"), 1},
       {"long_line_comment", "kelc", "in/out x; //" + std::string(1000000, 'c') + "\nx := 1.", x_is_1, "", 0},

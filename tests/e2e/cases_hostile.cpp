@@ -28,7 +28,8 @@ std::string lexical(int line, char byte) {
 }
 
 std::string syntax(int line, const std::string& message) {
-  return "SYNTACTIC ERROR (Line " + std::to_string(line) + "): syntax error, " + message + "\n 1 syntactic errors occured\n";
+  return "SYNTACTIC ERROR (Line " + std::to_string(line) + "): syntax error, " + message +
+         "\n 1 syntactic errors occured\n";
 }
 
 run_request request_for(const std::string& program, const std::string& path) {
@@ -57,8 +58,7 @@ std::string stray_bytes() {
     char c = static_cast<char>(b);
     bool letter_or_digit = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9');
     bool white = c == '\t' || c == '\n' || c == ' ' || c == '"';
-    if (!letter_or_digit && !white && std::string_view("();,.+-*/=<>").find(c) == std::string_view::npos)
-      bytes += c;
+    if (!letter_or_digit && !white && std::string_view("();,.+-*/=<>").find(c) == std::string_view::npos) bytes += c;
   }
   return bytes;
 }
@@ -121,7 +121,8 @@ struct boundary_probe {
 // Each probe is placed at every offset from 3 before to 3 after the end of
 // the first read (8192), of the first buffer (16384) and of a later read.
 TEST(Hostile, TokensAcrossReadAndBufferBoundaries) {
-  const std::string p_code = frame_head + "abcdefghij:\n\tLIT 1\n\tSTO 2 1\n\tRET\naGamma:\n\tCALL abcdefghij 0 0\n\tRET\n";
+  const std::string p_code =
+      frame_head + "abcdefghij:\n\tLIT 1\n\tSTO 2 1\n\tRET\naGamma:\n\tCALL abcdefghij 0 0\n\tRET\n";
   const std::string le_code = frame_head + "aGamma:\n\tLIT 1\n\tLIT 2\n\tLE\n\tSTO 1 1\n\tRET\n";
   const std::string neq_code = frame_head + "aGamma:\n\tLIT 1\n\tLIT 2\n\tNEQ\n\tSTO 1 1\n\tRET\n";
   const std::string div_code = frame_head + "aGamma:\n\tLOAD 1 1\n\tLOAD 1 2\n\tDIV\n\tSTO 1 1\n\tRET\n";
@@ -166,7 +167,8 @@ TEST(Hostile, StrayBytesSplitTokens) {
   // NUL between two names, a high byte inside a keyword, CR inside a number.
   std::string source("in/out a\0b; x := 1.", 19);
   expect_run(compile(source), "", lexical(1, '\0') + syntax(1, "unexpected ID, expecting SEMICOLON"), 1);
-  expect_run(compile("in/out x; beg\x80in x := 1 end."), "", lexical(1, '\x80') + syntax(1, "unexpected ID, expecting OPEN or ASSIGN"), 1);
+  expect_run(compile("in/out x; beg\x80in x := 1 end."), "",
+             lexical(1, '\x80') + syntax(1, "unexpected ID, expecting OPEN or ASSIGN"), 1);
   expect_run(compile("in/out x; x := 1\r2."), "", lexical(1, '\r') + syntax(1, "unexpected NUM, expecting DOT"), 1);
 }
 

@@ -111,8 +111,7 @@ std::vector<e2e_case> programs() {
              "\tLIT 18446744073709551616\n\tSTO 1 1\n\tLIT 99999999999999999999999999999\n\tSTO 1 1\n"
              "\tLIT 007\n\tSTO 1 1\n"),
        "", 0},
-      {"large_constant_in_procedure", "kelc",
-       "in/out x; proc p; const big = 03000000000; proc q; x := big; q(); p().",
+      {"large_constant_in_procedure", "kelc", "in/out x; proc p; const big = 03000000000; proc q; x := big; q(); p().",
        frame(0, "q:\n\tLIT 3000000000\n\tSTO 3 1\n\tRET\np:\n\tCALL q 0 0\n\tRET\n", "\tCALL p 0 0\n"), "", 0},
   };
 }
@@ -138,11 +137,10 @@ std::vector<e2e_case> declarations() {
        frame(0, "", "\tLIT 1\n\tLIT 3\n\tADD\n\tSTO 1 1\n"), "ERROR: (line 4): c is already declared", 0},
       {"duplicate_constant_line_of_semicolon", "kelc", "in/out x;\nconst c = 1, c = 2\n\n;\nx := c.",
        frame(0, "", "\tLIT 1\n\tSTO 1 1\n"), "ERROR: (line 4): c is already declared", 0},
-      {"constant_then_variable", "kelc", "in/out x; const c = 1; var c; x := c.",
-       frame(0, "", "\tLIT 1\n\tSTO 1 1\n"), "ERROR: (line 1): c is already declared", 0},
+      {"constant_then_variable", "kelc", "in/out x; const c = 1; var c; x := c.", frame(0, "", "\tLIT 1\n\tSTO 1 1\n"),
+       "ERROR: (line 1): c is already declared", 0},
       // The "?" is read as the lookahead before the list is reduced.
-      {"lexical_error_before_duplicate", "kelc", "in/out x; var v, v ? ; x := 1.",
-       frame(1, "", "\tLIT 1\n\tSTO 1 1\n"),
+      {"lexical_error_before_duplicate", "kelc", "in/out x; var v, v ? ; x := 1.", frame(1, "", "\tLIT 1\n\tSTO 1 1\n"),
        "\n\nLEXICAL ERROR (Line 1): Unexpected character \"?\"\nERROR: (line 1): v is already declared", 0},
       {"duplicate_then_syntax_error", "kelc", "in/out a, a; .", "",
        "ERROR: (line 1): a is already declaredSYNTACTIC ERROR (Line 1): syntax error, unexpected DOT, "

@@ -1,19 +1,18 @@
 // kelc-basic: constants, variables and one statement, one flat name table,
 // every variable at level 0.
+#include <string>
+#include <vector>
+
 #include "tests/e2e/e2e_case.h"
 #include "tests/e2e/nesting.h"
 #include "tests/e2e/run.h"
-
-#include <string>
-#include <vector>
 
 namespace {
 
 const std::string count_line = " 1 syntactic errors occured\n";
 
 std::string syntax_error(int line, const std::string& message) {
-  return "SYNTACTIC ERROR (Line " + std::to_string(line) + "): syntax error, unexpected " + message + "\n" +
-         count_line;
+  return "SYNTACTIC ERROR (Line " + std::to_string(line) + "): syntax error, unexpected " + message + "\n" + count_line;
 }
 
 std::string exhausted(int line) { return "SYNTACTIC ERROR (Line " + std::to_string(line) + "): memory exhausted\n"; }
@@ -42,17 +41,14 @@ std::string const_list(int n) {
   return list;
 }
 
-std::string block_of(int statements) {
-  return "var x;\nbegin x := 1" + repeat("; x := 1", statements - 1) + " end.\n";
-}
+std::string block_of(int statements) { return "var x;\nbegin x := 1" + repeat("; x := 1", statements - 1) + " end.\n"; }
 
 std::string chain_of(int operators) { return "var x;\nx := 1" + repeat(" + 1", operators) + ".\n"; }
 
 const std::string start_of_statement = "expecting BEGN or IF or WHILE or ID";
 
 const e2e_case syntax_cases[] = {
-    {"header", "kelc-basic", "in/out x;\nbegin x := 1 end.\n", "",
-     syntax_error(1, "INOUT, " + start_of_statement), 1},
+    {"header", "kelc-basic", "in/out x;\nbegin x := 1 end.\n", "", syntax_error(1, "INOUT, " + start_of_statement), 1},
     {"procedure", "kelc-basic", "var x;\nproc p;\nx := 1;\nbegin x := 1 end.\n", "",
      syntax_error(2, "PROC, " + start_of_statement), 1},
     {"call", "kelc-basic", "var x;\nbegin\n  p()\nend.\n", "", syntax_error(3, "OPEN, expecting ASSIGN"), 1},
@@ -72,16 +68,16 @@ const e2e_case syntax_cases[] = {
     {"constant_without_name", "kelc-basic", "const 1 = 2;\n", "", syntax_error(1, "NUM, expecting ID"), 1},
     {"constant_with_assign", "kelc-basic", "const c := 1;\n", "", syntax_error(1, "ASSIGN, expecting EQ"), 1},
     {"constant_from_name", "kelc-basic", "const c = x;\n", "", syntax_error(1, "ID, expecting NUM"), 1},
-    {"constant_list_unclosed", "kelc-basic", "const c = 1 var x;\n", "",
-     syntax_error(1, "VAR, expecting SEMICOLON"), 1},
+    {"constant_list_unclosed", "kelc-basic", "const c = 1 var x;\n", "", syntax_error(1, "VAR, expecting SEMICOLON"),
+     1},
     {"mod_is_a_name", "kelc-basic", "var x;\nbegin x := 7 mod 2 end.\n", "", syntax_error(2, "ID, expecting END"), 1},
     {"no_unary_minus", "kelc-basic", "var x;\nx := -1.\n", "",
      syntax_error(2, "SUB, expecting OPEN or NUM or ID or NOT"), 1},
     {"sections_out_of_order", "kelc-basic", "var x;\nconst c = 1;\n", "",
      syntax_error(2, "CONST, " + start_of_statement), 1},
     {"section_repeated", "kelc-basic", "var x;\nvar y;\n", "", syntax_error(2, "VAR, " + start_of_statement), 1},
-    {"parenthesised_target", "kelc-basic", "var x;\n(x) := 1.\n", "",
-     syntax_error(2, "OPEN, " + start_of_statement), 1},
+    {"parenthesised_target", "kelc-basic", "var x;\n(x) := 1.\n", "", syntax_error(2, "OPEN, " + start_of_statement),
+     1},
     // The program text is written when the . is read, before the error.
     {"text_after_full_stop", "kelc-basic", "var x;\nx := 1..\n", program(1, "\tLIT 1\n\tSTO 0 1\n"),
      syntax_error(2, "DOT, expecting $end"), 1},
@@ -92,8 +88,8 @@ const e2e_case syntax_cases[] = {
 
 // The parse stack's limits, each list at the top of the program.
 const e2e_case stack_cases[] = {
-    {"variables_66", "kelc-basic", "var " + var_list(66) + ";\nv66 := 1.\n", program(66, "\tLIT 1\n\tSTO 0 66\n"),
-     "", 0},
+    {"variables_66", "kelc-basic", "var " + var_list(66) + ";\nv66 := 1.\n", program(66, "\tLIT 1\n\tSTO 0 66\n"), "",
+     0},
     {"variables_67", "kelc-basic", "var " + var_list(67) + ";\nv67 := 1.\n", "", exhausted(1), 1},
     {"constants_39", "kelc-basic", "const " + const_list(39) + ";\nvar x;\nx := c39.\n",
      program(1, "\tLIT 39\n\tSTO 0 1\n"), "", 0},
@@ -135,8 +131,8 @@ std::vector<e2e_case> nesting_cases() {
   std::vector<e2e_case> cases;
   for (const nesting_shape& s : nesting_shapes) {
     std::string name = std::string("nested_") + s.name + "_";
-    cases.push_back({name + std::to_string(s.largest), "kelc-basic", s.source(s.largest),
-                     program(1, s.code(s.largest)), "", 0});
+    cases.push_back(
+        {name + std::to_string(s.largest), "kelc-basic", s.source(s.largest), program(1, s.code(s.largest)), "", 0});
     cases.push_back({name + std::to_string(s.largest + 1), "kelc-basic", s.source(s.largest + 1), "", exhausted(1), 1});
   }
   return cases;
@@ -160,8 +156,7 @@ const e2e_case translation_cases[] = {
     // Duplicates run together on one line; a constant cannot be assigned;
     // every use of an undeclared name is reported, as a search enters
     // nothing. Refused names and assignments contribute no text.
-    {"semantic_errors", "kelc-basic",
-     "const c = 1;\nvar x, c, x;\nbegin\n  x := c;\n  c := 2;\n  x := y + y\nend.\n",
+    {"semantic_errors", "kelc-basic", "const c = 1;\nvar x, c, x;\nbegin\n  x := c;\n  c := 2;\n  x := y + y\nend.\n",
      program(1, "\tLIT 1\n\tSTO 0 1\n\tADD\n\tSTO 0 1\n"),
      "ERROR: (line 2): c is already declared"
      "ERROR: (line 2): x is already declared"
@@ -212,8 +207,7 @@ const e2e_case translation_cases[] = {
      program(2, "\tLIT 1\n\tSTO 0 1\n\tLIT 2\n\tSTO 0 2\n"), "", 0},
 
     // A constant is written by its value, a literal as written.
-    {"leading_zeros", "kelc-basic",
-     "const z = 007, o = 000;\nvar x;\nbegin x := z; x := 007; x := o; x := 000 end.\n",
+    {"leading_zeros", "kelc-basic", "const z = 007, o = 000;\nvar x;\nbegin x := z; x := 007; x := o; x := 000 end.\n",
      program(1, "\tLIT 7\n\tSTO 0 1\n\tLIT 007\n\tSTO 0 1\n\tLIT 0\n\tSTO 0 1\n\tLIT 000\n\tSTO 0 1\n"), "", 0},
 
     // Beyond the 32-bit range a constant keeps its exact decimal value.

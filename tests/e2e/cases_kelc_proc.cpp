@@ -1,10 +1,10 @@
 // kelc-proc: one name table for the whole program. Every name is declared
 // once, stays visible after its procedure ends, and a use from a shallower
 // block than the declaring one writes an empty level difference.
+#include <string>
+
 #include "tests/e2e/e2e_case.h"
 #include "tests/e2e/run.h"
-
-#include <string>
 
 namespace {
 
@@ -34,37 +34,35 @@ const e2e_case cases[] = {
      "proc s;\n"
      "  begin p(); q(); r() end;\n"
      "begin p(); q(); r(); s() end.\n",
-     std::string(frame_no_vars) +
-         "r:\n\tCALL p 3 2\n\tRET\n"
-         "q:\n\tCALL p 2 2\n\tCALL r 0 0\n\tRET\n"
-         "p:\n\tCALL p 1 2\n\tCALL q 0 1\n\tRET\n"
-         "s:\n\tCALL p 1 2\n\tCALL q 0 1\n\tCALL r  0\n\tRET\n"
-         "aGamma:\n\tCALL p 0 2\n\tCALL q  1\n\tCALL r  0\n\tCALL s 0 0\n\tRET\n",
+     std::string(frame_no_vars) + "r:\n\tCALL p 3 2\n\tRET\n"
+                                  "q:\n\tCALL p 2 2\n\tCALL r 0 0\n\tRET\n"
+                                  "p:\n\tCALL p 1 2\n\tCALL q 0 1\n\tRET\n"
+                                  "s:\n\tCALL p 1 2\n\tCALL q 0 1\n\tCALL r  0\n\tRET\n"
+                                  "aGamma:\n\tCALL p 0 2\n\tCALL q  1\n\tCALL r  0\n\tCALL s 0 0\n\tRET\n",
      "", 0},
 
     // Each kind of declaration clashing with a name of another level, with
     // the line each report carries; the reports run together on one line.
     {"duplicates_across_levels_and_their_lines", "kelc-proc",
-     "in/out a, b;\n"   // 1
-     "const c = 1,\n"   // 2
-     "  a = 2,\n"       // 3: before a comma, the comma's line
-     "  b = 3\n"        // 4
-     ";\n"              // 5: last of a list, the line of the ;
-     "var d, b,\n"      // 6
-     "  c\n"            // 7
-     ";\n"              // 8
-     "proc d;\n"        // 9
-     "  var e\n"        // 10
-     "  ;\n"            // 11: procedure with var: the ; ending the section
-     "  e := 1;\n"      // 12
-     "proc c;\n"        // 13
-     "\n"               // 14
-     "  a := 2;\n"      // 15: procedure without var: the next token
+     "in/out a, b;\n"  // 1
+     "const c = 1,\n"  // 2
+     "  a = 2,\n"      // 3: before a comma, the comma's line
+     "  b = 3\n"       // 4
+     ";\n"             // 5: last of a list, the line of the ;
+     "var d, b,\n"     // 6
+     "  c\n"           // 7
+     ";\n"             // 8
+     "proc d;\n"       // 9
+     "  var e\n"       // 10
+     "  ;\n"           // 11: procedure with var: the ; ending the section
+     "  e := 1;\n"     // 12
+     "proc c;\n"       // 13
+     "\n"              // 14
+     "  a := 2;\n"     // 15: procedure without var: the next token
      "begin a := c; z() end.\n",
-     std::string("\tCALL aGamma 1 1\n\tJMP 0\n") +
-         "d:\n\tLIT 1\n\tSTO 0 1\n\tRET\n"
-         "c:\n\tLIT 2\n\tSTO 2 1\n\tRET\n"
-         "aGamma:\n\tLIT 1\n\tSTO 1 1\n\tRET\n",
+     std::string("\tCALL aGamma 1 1\n\tJMP 0\n") + "d:\n\tLIT 1\n\tSTO 0 1\n\tRET\n"
+                                                   "c:\n\tLIT 2\n\tSTO 2 1\n\tRET\n"
+                                                   "aGamma:\n\tLIT 1\n\tSTO 1 1\n\tRET\n",
      "ERROR: (line 3): a is already declared"
      "ERROR: (line 5): b is already declared"
      "ERROR: (line 6): b is already declared"

@@ -2,11 +2,11 @@
 // vanish with their procedure, kelc-proc's are unique in the whole program
 // and stay visible. Each row runs both programs; the first rows show where
 // they must agree.
-#include "tests/e2e/e2e_case.h"
-#include "tests/e2e/run.h"
-
 #include <string>
 #include <vector>
+
+#include "tests/e2e/e2e_case.h"
+#include "tests/e2e/run.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ const contrast rows[] = {
 
     // kelc: a new main variable hiding the header's. kelc-proc: refused (at
     // the line of the ;), so b alone is counted and a is the header's.
-    {"header_variable_redeclared_in_main", "in/out a;\nvar b, a\n;\na := a + b.\n",
+    {"header_variable_redeclared_in_main",
+     "in/out a;\nvar b, a\n;\na := a + b.\n",
      {"\tCALL aGamma 1 2\n\tJMP 0\naGamma:\n\tLOAD 0 2\n\tLOAD 0 1\n\tADD\n\tSTO 0 2\n\tRET\n", "", 0},
      {"\tCALL aGamma 1 1\n\tJMP 0\naGamma:\n\tLOAD 1 1\n\tLOAD 0 1\n\tADD\n\tSTO 1 1\n\tRET\n",
       "ERROR: (line 3): a is already declared", 0}},
@@ -120,8 +121,8 @@ const contrast rows[] = {
      "q().\n",
      {frame0 + "p:\n\tLIT 1\n\tSTO 0 2\n\tRET\nq:\n\tSTO 2 1\n\tRET\naGamma:\n\tCALL q 0 0\n\tRET\n",
       "ERROR (line 6): b is not declared\n", 0},
-     {frame0 + "p:\n\tLIT 1\n\tSTO 0 2\n\tRET\nq:\n\tLOAD 0 2\n\tSTO 2 1\n\tRET\naGamma:\n\tCALL q 0 0\n\tRET\n",
-      "", 0}},
+     {frame0 + "p:\n\tLIT 1\n\tSTO 0 2\n\tRET\nq:\n\tLOAD 0 2\n\tSTO 2 1\n\tRET\naGamma:\n\tCALL q 0 0\n\tRET\n", "",
+      0}},
 
     // kelc: the constant hides the main variable inside p. kelc-proc:
     // the constant is refused and v stays the main variable.

@@ -46,9 +46,7 @@ TEST(Driver, ExtraArgumentsAreIgnored) {
   expect(kelc({source.path(), missing, "-v", source.path()}), x_is_1, "", 0);
 }
 
-TEST(Driver, MissingFileReadsStandardInput) {
-  expect(kelc({missing}, "in/out x; x := 1."), x_is_1, "", 0);
-}
+TEST(Driver, MissingFileReadsStandardInput) { expect(kelc({missing}, "in/out x; x := 1."), x_is_1, "", 0); }
 
 TEST(Driver, MissingFileWithEmptyInputIsAnEmptySource) {
   expect(kelc({missing}), "",

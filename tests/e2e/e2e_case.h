@@ -23,5 +23,4 @@ class E2E : public testing::TestWithParam<e2e_case> {};
 inline std::string case_name(const testing::TestParamInfo<e2e_case>& info) { return info.param.name; }
 
 // Instantiates the table `cases` under `group`.
-#define E2E_CASES(group, cases) \
-  INSTANTIATE_TEST_SUITE_P(group, E2E, testing::ValuesIn(cases), case_name)
+#define E2E_CASES(group, cases) INSTANTIATE_TEST_SUITE_P(group, E2E, testing::ValuesIn(cases), case_name)

@@ -29,8 +29,8 @@ inline std::string nested_whiles_code(int n, const std::string& body) {
 inline std::string else_if_chain_code(int n, const std::string& body) {
   std::string code = body;
   for (int k = 1; k <= n; ++k) {
-    code = "\tLIT 1\n\tJFALSE " + label(2 * k - 1) + "\n" + body + "\tJMP " + label(2 * k) + "\n" +
-           label(2 * k - 1) + ":\n" + code + label(2 * k) + ":\n";
+    code = "\tLIT 1\n\tJFALSE " + label(2 * k - 1) + "\n" + body + "\tJMP " + label(2 * k) + "\n" + label(2 * k - 1) +
+           ":\n" + code + label(2 * k) + ":\n";
   }
   return code;
 }

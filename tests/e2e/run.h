@@ -18,8 +18,8 @@ enum class stdout_mode {
 };
 
 struct run_request {
-  std::string program;            // name of the program in the build directory
-  std::vector<std::string> args;  // argv[1...]
+  std::string program;               // name of the program in the build directory
+  std::vector<std::string> args;     // argv[1...]
   std::optional<std::string> input;  // fed on standard input; /dev/null if absent
   bool stdin_closed = false;
   stdout_mode out = stdout_mode::pipe;

@@ -18,7 +18,9 @@ bool is_name(std::string_view s) {
 }
 
 // "a" and a label number; "0" is the frame's jump.
-bool is_jump_target(std::string_view s) { return s == "0" || (s.size() >= 2 && s[0] == 'a' && all_digits(s.substr(1))); }
+bool is_jump_target(std::string_view s) {
+  return s == "0" || (s.size() >= 2 && s[0] == 'a' && all_digits(s.substr(1)));
+}
 
 struct mnemonic {
   std::string_view name;
@@ -56,8 +58,8 @@ bool is_instruction(std::string_view line, const text_rules& rules) {
   line.remove_prefix(1);
   size_t blank = line.find(' ');
   std::string_view op = line.substr(0, blank);
-  const mnemonic* known = std::find_if(std::begin(mnemonics), std::end(mnemonics),
-                                       [op](const mnemonic& m) { return m.name == op; });
+  const mnemonic* known =
+      std::find_if(std::begin(mnemonics), std::end(mnemonics), [op](const mnemonic& m) { return m.name == op; });
   if (known == std::end(mnemonics)) return false;
   int count = 0;
   while (blank != std::string_view::npos) {
@@ -69,14 +71,17 @@ bool is_instruction(std::string_view line, const text_rules& rules) {
   return count == known->operands;
 }
 
-bool is_label(std::string_view line) { return !line.empty() && line.back() == ':' && is_name(line.substr(0, line.size() - 1)); }
+bool is_label(std::string_view line) {
+  return !line.empty() && line.back() == ':' && is_name(line.substr(0, line.size() - 1));
+}
 
 // "\tCALL aGamma 1 N", "\tJMP 0", procedures, "aGamma:", main code, "\tRET".
 const char* bad_frame(std::string_view text, const text_rules& rules) {
   constexpr std::string_view call = "\tCALL aGamma 1 ";
   if (text.substr(0, call.size()) != call) return "program does not start with the call of aGamma";
   size_t second = text.find('\n') + 1;
-  if (!is_number(text.substr(call.size(), second - 1 - call.size()))) return "main block's variable count is not a number";
+  if (!is_number(text.substr(call.size(), second - 1 - call.size())))
+    return "main block's variable count is not a number";
   if (text.substr(second, 7) != "\tJMP 0\n") return "second line is not the jump to 0";
   if (rules.one_level && text.substr(second + 7, 8) != "aGamma:\n") return "aGamma does not follow the jump";
   if (text.find("\naGamma:\n") == std::string_view::npos) return "no aGamma label line";

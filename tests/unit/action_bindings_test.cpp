@@ -1,10 +1,10 @@
 // Binding actions to productions by text: every production bound once, to
 // a production the grammar has.
+#include "frontend/action_bindings.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "frontend/action_bindings.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ TEST_P(Bindings, Resolved) {
 const binding_case cases[] = {
     {"in_any_order", {{"list: ID list", nullptr}, {"list:", "empty"}}, ""},
     {"unknown_text", {{"list:", "empty"}, {"list: ID  list", nullptr}}, "no production \"list: ID  list\""},
-    {"bound_twice", {{"list:", "empty"}, {"list: ID list", nullptr}, {"list:", "other"}},
+    {"bound_twice",
+     {{"list:", "empty"}, {"list: ID list", nullptr}, {"list:", "other"}},
      "production bound twice: \"list:\""},
     {"left_out", {{"list:", "empty"}}, "no action bound to \"list: ID list\""},
     {"start_production", {{"$accept: list $end", "x"}}, "production bound twice: \"$accept: list $end\""},

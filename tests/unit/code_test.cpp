@@ -1,10 +1,11 @@
 // Code texts: joining, the control-statement shapes, and text far larger
 // than the arena's blocks, all written out through the output stream.
+#include "target/code.h"
+
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "target/code.h"
 #include "target/instructions.h"
 #include "target/itoa.h"
 #include "target/output.h"

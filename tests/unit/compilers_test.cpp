@@ -1,12 +1,13 @@
 // All three compilers linked into one program, each run in turn in one
 // process: their descriptions keep them apart.
+#include "driver/compilers.h"
+
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "driver/compilers.h"
 #include "frontend/scanner.h"
 #include "target/output.h"
 

@@ -1,5 +1,7 @@
 // The table builder and the parse engine: automaton sizes, the order of
 // reductions, and the syntax-error reports.
+#include "frontend/parser.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,7 +10,6 @@
 
 #include "frontend/full_grammar.h"
 #include "frontend/full_tables.h"
-#include "frontend/parser.h"
 #include "kelc-basic/grammar.h"
 #include "tests/unit/source_file.h"
 
@@ -124,8 +125,7 @@ TEST_P(SyntaxError, Reported) {
 const error_case errors[] = {
     {&full_tables, "", "syntax error, unexpected $end, expecting INOUT"},
     {&full_tables, "in/out x; const c = 1 d = 2; x := 1.", "syntax error, unexpected ID, expecting SEMICOLON"},
-    {&full_tables, "in/out x; begin x := 1; end.",
-     "syntax error, unexpected END, expecting BEGN or IF or WHILE or ID"},
+    {&full_tables, "in/out x; begin x := 1; end.", "syntax error, unexpected END, expecting BEGN or IF or WHILE or ID"},
     {&full_tables, "in/out x; x := 1 +.", "syntax error, unexpected DOT, expecting OPEN or NUM or ID or NOT"},
     {&full_tables, "in/out x; if x x := 1.", "syntax error, unexpected ID"},
     {&full_tables, "in/out x; x := 1. x", "syntax error, unexpected ID, expecting $end"},

@@ -1,8 +1,9 @@
 // The scanner, as a table: source bytes -> tokens with their lines, and
 // the lexical-error reports.
+#include "frontend/scanner.h"
+
 #include <gtest/gtest.h>
 
-#include "frontend/scanner.h"
 #include "frontend/tokens.h"
 #include "tests/unit/source_file.h"
 
@@ -48,8 +49,7 @@ TEST_P(Scanner, Tokens) {
 
 const scan_case cases[] = {
     // Keywords in any case; names keep their case.
-    {"IN/OUT x; BEGIN X := 1 END.",
-     "INOUT@1 ID(x)@1 SEMICOLON@1 BEGN@1 ID(X)@1 ASSIGN@1 NUM(1)@1 END@1 DOT@1 $end@1"},
+    {"IN/OUT x; BEGIN X := 1 END.", "INOUT@1 ID(x)@1 SEMICOLON@1 BEGN@1 ID(X)@1 ASSIGN@1 NUM(1)@1 END@1 DOT@1 $end@1"},
     {"if then else begin end while do or and not proc var const",
      "IF@1 THEN@1 ELSE@1 BEGN@1 END@1 WHILE@1 DO@1 OR@1 AND@1 NOT@1 PROC@1 VAR@1 CONST@1 $end@1"},
     // Longest match: keywords followed by letters are names; numbers split.
