@@ -222,9 +222,7 @@ int yylex() {
         // Wraps instead of overflowing on sources of over 2^31 lines.
         yylineno = static_cast<int>(static_cast<unsigned>(yylineno) + m.lines);
         break;
-      case rule_action::error:
-        report_unexpected_character(text[0]);
-        break;
+      case rule_action::error: report_unexpected_character(text[0]); break;
       case rule_action::token:
         if (token(rule.token).carries_text)
           take_text(text, length);

@@ -41,8 +41,7 @@ struct walk {
     std::uint32_t d = depth[pc];
     max_height = std::max(max_height, h + 1);
     switch (o.op) {
-      case opcode::lit:
-        return reach(pc + 1, h + 1, d);
+      case opcode::lit: return reach(pc + 1, h + 1, d);
       case opcode::load:
       case opcode::sto:
         if (o.a >= d && o.b >= 1) root_used = std::max(root_used, static_cast<std::uint64_t>(o.b));
@@ -52,11 +51,8 @@ struct walk {
         reach(o.target, 0, link + 1);
         return reach(pc + 1, h, d);
       }
-      case opcode::jmp:
-        return reach(o.target, h, d);
-      case opcode::jfalse:
-        reach(o.target, h - 1, d);
-        return reach(pc + 1, h - 1, d);
+      case opcode::jmp: return reach(o.target, h, d);
+      case opcode::jfalse: reach(o.target, h - 1, d); return reach(pc + 1, h - 1, d);
       case opcode::ret:
         if (h != 0) verified = false;
         return;

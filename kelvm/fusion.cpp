@@ -9,14 +9,10 @@ namespace {
 
 int push_index(word_op op) {
   switch (op) {
-    case word_op::lit:
-      return 0;
-    case word_op::load0:
-      return 1;
-    case word_op::load1:
-      return 2;
-    default:
-      return -1;
+    case word_op::lit: return 0;
+    case word_op::load0: return 1;
+    case word_op::load1: return 2;
+    default: return -1;
   }
 }
 

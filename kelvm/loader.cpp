@@ -1,8 +1,5 @@
 // Loading: each line is split, checked and encoded as it arrives; labels
 // are resolved and the code analysed once the whole text has been read.
-#include "kelvm/text.h"
-#include "kelvm/program.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +12,8 @@
 #include "kelvm/code_word.h"
 #include "kelvm/fusion.h"
 #include "kelvm/label_table.h"
+#include "kelvm/program.h"
+#include "kelvm/text.h"
 
 #ifndef KELVM_READ_SIZE
 #define KELVM_READ_SIZE (1 << 20)
@@ -38,12 +37,9 @@ std::string quoted(std::string_view text) { return cat("'", text, "'"); }
 
 const char* operand_name(opcode op, int index) {
   switch (op) {
-    case opcode::lit:
-      return "value";
-    case opcode::call:
-      return index == 1 ? "level difference" : "variable count";
-    default:
-      return index == 0 ? "level difference" : "offset";
+    case opcode::lit: return "value";
+    case opcode::call: return index == 1 ? "level difference" : "variable count";
+    default: return index == 0 ? "level difference" : "offset";
   }
 }
 
@@ -52,8 +48,9 @@ std::string empty_operand(opcode op, int index) {
   std::string what = std::string(mnemonic(op)) + " has no " + operand_name(op, index);
   if (op == opcode::lit) return what + " (a constant too large for the compiler is written without one)";
   if (std::string_view(operand_name(op, index)) == "level difference")
-    return what + ": the name is used outside the procedure that declares it (as kelc-proc allows), "
-                  "where no frame holds it";
+    return what +
+           ": the name is used outside the procedure that declares it (as kelc-proc allows), "
+           "where no frame holds it";
   return what;
 }
 
@@ -135,18 +132,10 @@ bool program_builder::state::number(opcode op, const assembly_line& parts, int i
   if (status == number_status::ok && (value >= 0 || op == opcode::lit || offset)) return true;
   std::string what = cat(mnemonic(op), " ", operand_name(op, index), " ", quoted(text));
   switch (status) {
-    case number_status::ok:
-      fail(line, what + " is negative");
-      return false;
-    case number_status::empty:
-      fail(line, empty_operand(op, index));
-      return false;
-    case number_status::not_decimal:
-      fail(line, what + " is not a decimal number");
-      return false;
-    case number_status::out_of_range:
-      fail(line, what + " is out of the 64-bit range");
-      return false;
+    case number_status::ok: fail(line, what + " is negative"); return false;
+    case number_status::empty: fail(line, empty_operand(op, index)); return false;
+    case number_status::not_decimal: fail(line, what + " is not a decimal number"); return false;
+    case number_status::out_of_range: fail(line, what + " is out of the 64-bit range"); return false;
   }
   return false;
 }
@@ -156,7 +145,8 @@ void program_builder::state::encode(opcode op, const assembly_line& parts) {
   switch (op) {
     case opcode::lit:
       if (!number(op, parts, 0, a)) return;
-      if (a >= 0 && a < operand_limit) return prog.code_.push_back(make_word(word_op::lit, static_cast<std::uint32_t>(a)));
+      if (a >= 0 && a < operand_limit)
+        return prog.code_.push_back(make_word(word_op::lit, static_cast<std::uint32_t>(a)));
       return emit_wide({op, a, 0, 0});
     case opcode::load:
     case opcode::sto: {
@@ -183,8 +173,7 @@ void program_builder::state::encode(opcode op, const assembly_line& parts) {
     case opcode::jfalse:
       if (parts.operands[0].empty()) return fail(line, std::string(mnemonic(op)) + " has no label");
       return emit_jump(op, labels.id(parts.operands[0]));
-    default:
-      prog.code_.push_back(make_word(plain_word_op(op), 0));
+    default: prog.code_.push_back(make_word(plain_word_op(op), 0));
   }
 }
 
@@ -260,9 +249,7 @@ load_result program_builder::state::finish() {
   return {std::move(prog), {}};
 }
 
-program_builder::program_builder(const load_options& options) : s_(std::make_unique<state>()) {
-  s_->options = options;
-}
+program_builder::program_builder(const load_options& options) : s_(std::make_unique<state>()) { s_->options = options; }
 
 program_builder::~program_builder() = default;
 

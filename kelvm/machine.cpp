@@ -1,13 +1,13 @@
 // The exact stepper and inspection. Every instruction is checked in full
 // here; kelvm/run_loop.cpp runs verified programs faster and comes back
 // here for anything unusual.
-#include "kelvm/text.h"
 #include "kelvm/machine.h"
 
 #include <algorithm>
 
 #include "kelvm/arithmetic.h"
 #include "kelvm/code_word.h"
+#include "kelvm/text.h"
 
 namespace {
 
@@ -42,7 +42,8 @@ bool machine::grow_variables(std::uint64_t values) {
   if (values > limits_.max_variables || var_top_ > limits_.max_variables - values)
     return fail(cat("more than ", limits_.max_variables, " variables in all frames"));
   std::uint64_t needed = var_top_ + values;
-  if (needed > vars_.size()) vars_.resize(std::max<std::uint64_t>(needed, std::min<std::uint64_t>(vars_.size() * 2, limits_.max_variables)));
+  if (needed > vars_.size())
+    vars_.resize(std::max<std::uint64_t>(needed, std::min<std::uint64_t>(vars_.size() * 2, limits_.max_variables)));
   return true;
 }
 
@@ -50,7 +51,8 @@ bool machine::grow_stack(std::uint64_t values) {
   if (values > limits_.max_stack || sp_ > limits_.max_stack - values)
     return fail(cat("more than ", limits_.max_stack, " values on the operand stack"));
   std::uint64_t needed = sp_ + values;
-  if (needed > stack_.size()) stack_.resize(std::max<std::uint64_t>({needed, 64, std::min<std::uint64_t>(stack_.size() * 2, limits_.max_stack)}));
+  if (needed > stack_.size())
+    stack_.resize(std::max<std::uint64_t>({needed, 64, std::min<std::uint64_t>(stack_.size() * 2, limits_.max_stack)}));
   return true;
 }
 
@@ -75,7 +77,8 @@ std::uint32_t machine::reach(std::int64_t level) const {
 bool machine::variable(const operation& o, std::int64_t*& slot) {
   const frame_record& f = frames_[reach(o.a)];
   if (o.b < 1 || static_cast<std::uint64_t>(o.b) > f.var_count) {
-    return fail(cat("variable ", o.b, " is outside its frame of ", f.var_count, f.var_count == 1 ? " variable" : " variables"));
+    return fail(
+        cat("variable ", o.b, " is outside its frame of ", f.var_count, f.var_count == 1 ? " variable" : " variables"));
   }
   slot = &vars_[f.var_base + static_cast<std::uint64_t>(o.b) - 1];
   return true;
@@ -92,7 +95,8 @@ bool machine::enter(std::uint32_t target, std::int64_t level, std::int64_t count
   if (depth == display_.size()) display_.push_back(self);
   frames_.push_back({target, return_pc, link, depth, var_top_, n, sp_, display_[depth]});
   display_[depth] = self;
-  std::fill(vars_.begin() + static_cast<std::ptrdiff_t>(var_top_), vars_.begin() + static_cast<std::ptrdiff_t>(var_top_ + n), 0);
+  std::fill(vars_.begin() + static_cast<std::ptrdiff_t>(var_top_),
+            vars_.begin() + static_cast<std::ptrdiff_t>(var_top_ + n), 0);
   var_top_ += n;
   pc_ = target;
   return true;
@@ -117,26 +121,20 @@ bool machine::leave() {
 bool machine::execute(const operation& o) {
   std::int64_t* slot;
   switch (o.op) {
-    case opcode::lit:
-      return push(o.a) && (++pc_, true);
-    case opcode::load:
-      return variable(o, slot) && push(*slot) && (++pc_, true);
+    case opcode::lit: return push(o.a) && (++pc_, true);
+    case opcode::load: return variable(o, slot) && push(*slot) && (++pc_, true);
     case opcode::sto:
       if (!need(1, o.op) || !variable(o, slot)) return false;
       *slot = stack_[--sp_];
       ++pc_;
       return true;
-    case opcode::call:
-      return enter(o.target, o.a, o.b, pc_ + 1);
-    case opcode::jmp:
-      pc_ = o.target;
-      return true;
+    case opcode::call: return enter(o.target, o.a, o.b, pc_ + 1);
+    case opcode::jmp: pc_ = o.target; return true;
     case opcode::jfalse:
       if (!need(1, o.op)) return false;
       pc_ = stack_[--sp_] == 0 ? o.target : pc_ + 1;
       return true;
-    case opcode::ret:
-      return leave();
+    case opcode::ret: return leave();
     case opcode::not_:
       if (!need(1, o.op)) return false;
       stack_[sp_ - 1] = stack_[sp_ - 1] == 0;
@@ -201,7 +199,8 @@ machine_status machine::run_to(std::uint32_t stop_pc) {
 
 frame_view machine::frame(std::size_t i) const {
   const frame_record& f = frames_[i];
-  return {f.entry_pc, f.return_pc, f.link, f.depth, f.stack_base, {vars_.data() + f.var_base, static_cast<std::size_t>(f.var_count)}};
+  return {f.entry_pc, f.return_pc,  f.link,
+          f.depth,    f.stack_base, {vars_.data() + f.var_base, static_cast<std::size_t>(f.var_count)}};
 }
 
 std::vector<std::int64_t> machine::main_block_variables() const {

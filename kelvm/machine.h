@@ -39,10 +39,10 @@ enum class machine_status {
 };
 
 struct machine_limits {
-  std::uint64_t max_steps = UINT64_MAX;       // steps before step_limit (UINT64_MAX: none)
-  std::uint64_t max_depth = 1'000'000;        // calls active at once
-  std::uint64_t max_stack = 1u << 24;         // operand-stack values in all frames
-  std::uint64_t max_variables = 1u << 26;     // variables in all frames, the root's included
+  std::uint64_t max_steps = UINT64_MAX;    // steps before step_limit (UINT64_MAX: none)
+  std::uint64_t max_depth = 1'000'000;     // calls active at once
+  std::uint64_t max_stack = 1u << 24;      // operand-stack values in all frames
+  std::uint64_t max_variables = 1u << 26;  // variables in all frames, the root's included
 };
 
 // One frame of the chain, as inspection shows it.
@@ -128,7 +128,7 @@ class machine {
   std::string error_;
   std::vector<std::int64_t> stack_;  // room; the first sp_ values are in use
   std::uint64_t sp_ = 0;
-  std::vector<std::int64_t> vars_;   // room; the first var_top_ are in frames
+  std::vector<std::int64_t> vars_;  // room; the first var_top_ are in frames
   std::uint64_t var_top_ = 0;
   std::vector<frame_record> frames_;
   std::vector<std::uint32_t> display_;  // for each static depth, the frame on the current chain

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "kelvm/text.h"
 #include "kelvm/machine.h"
 #include "kelvm/program.h"
 #include "kelvm/run_options.h"
+#include "kelvm/text.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 namespace {
 
 constexpr std::array<std::string_view, opcode_count> mnemonics = {
-    "LIT", "LOAD", "STO", "CALL", "JMP", "JFALSE", "RET", "NOT", "ADD", "SUB",
-    "MULT", "DIV", "EQ", "NEQ", "GE", "GT", "LE", "LT", "AND", "OR",
+    "LIT",  "LOAD", "STO", "CALL", "JMP", "JFALSE", "RET", "NOT", "ADD", "SUB",
+    "MULT", "DIV",  "EQ",  "NEQ",  "GE",  "GT",     "LE",  "LT",  "AND", "OR",
 };
 
 }  // namespace
@@ -17,14 +17,10 @@ int operand_count(opcode op) {
   switch (op) {
     case opcode::lit:
     case opcode::jmp:
-    case opcode::jfalse:
-      return 1;
+    case opcode::jfalse: return 1;
     case opcode::load:
-    case opcode::sto:
-      return 2;
-    case opcode::call:
-      return 3;
-    default:
-      return 0;
+    case opcode::sto: return 2;
+    case opcode::call: return 3;
+    default: return 0;
   }
 }

@@ -26,9 +26,9 @@
 // One instruction with its operands decoded.
 struct operation {
   opcode op = opcode::ret;
-  std::int64_t a = 0;         // LIT: the value; LOAD, STO, CALL: the level difference
-  std::int64_t b = 0;         // LOAD, STO: the offset (1-based); CALL: the variable count
-  std::uint32_t target = 0;   // CALL, JMP, JFALSE: an instruction index, or halt_pc()
+  std::int64_t a = 0;        // LIT: the value; LOAD, STO, CALL: the level difference
+  std::int64_t b = 0;        // LOAD, STO: the offset (1-based); CALL: the variable count
+  std::uint32_t target = 0;  // CALL, JMP, JFALSE: an instruction index, or halt_pc()
 };
 
 struct load_error {
@@ -99,7 +99,7 @@ class program {
   std::vector<std::uint32_t> code_;
   std::vector<call_site> calls_;
   std::vector<operation> wide_;
-  std::vector<std::uint32_t> label_pc_;  // for each label line in order: the index of the next instruction
+  std::vector<std::uint32_t> label_pc_;    // for each label line in order: the index of the next instruction
   std::vector<std::uint64_t> text_start_;  // with keep_text: offsets into text_, one past the end last
   std::string text_;
   std::uint64_t root_used_ = 0;

@@ -1,10 +1,10 @@
-#include "kelvm/text.h"
 #include "kelvm/run_options.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "kelvm/assembly_line.h"
+#include "kelvm/text.h"
 #include "kelvm/trace.h"
 
 namespace {
@@ -70,7 +70,6 @@ int run_and_report(machine& m, const run_options& options, std::string_view prog
       std::fprintf(stderr, "%sstopped after %llu steps (--max-steps)\n", where.c_str(),
                    static_cast<unsigned long long>(m.steps()));
       return 3;
-    default:
-      return 0;
+    default: return 0;
   }
 }

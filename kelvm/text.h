@@ -10,8 +10,7 @@ namespace text_detail {
 inline void append(std::string& out, std::string_view piece) { out += piece; }
 inline void append(std::string& out, char c) { out += c; }
 template <std::integral T>
-  requires(!std::same_as<T, char> && !std::same_as<T, bool>)
-void append(std::string& out, T n) {
+requires(!std::same_as<T, char> && !std::same_as<T, bool>) void append(std::string& out, T n) {
   out += std::to_string(n);
 }
 }  // namespace text_detail

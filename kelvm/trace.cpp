@@ -1,7 +1,7 @@
-#include "kelvm/text.h"
 #include "kelvm/trace.h"
 
 #include "kelvm/machine.h"
+#include "kelvm/text.h"
 
 std::string trace_line(const machine& m, std::uint32_t pc) {
   std::string line = cat(m.steps(), " ", m.code().line_of(pc), ": ", m.code().text_of(pc), " [");

@@ -173,14 +173,10 @@ const step if_else_steps[] = {{step_kind::part, 0},       {step_kind::jfalse, 0}
 
 const step* steps_of(shape form) {
   switch (form) {
-    case shape::join:
-      return join_steps;
-    case shape::while_loop:
-      return while_steps;
-    case shape::if_then:
-      return if_steps;
-    case shape::if_then_else:
-      return if_else_steps;
+    case shape::join: return join_steps;
+    case shape::while_loop: return while_steps;
+    case shape::if_then: return if_steps;
+    case shape::if_then_else: return if_else_steps;
   }
   return join_steps;
 }

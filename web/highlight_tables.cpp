@@ -17,12 +17,9 @@ namespace {
 // The colour class of a rule's matches in the editor.
 const char* rule_class(const scanner_rule& rule) {
   switch (rule.action) {
-    case rule_action::error:
-      return "error";
-    case rule_action::skip:
-      return std::string_view(rule.pattern).starts_with("/") ? "comment" : "space";
-    case rule_action::token:
-      break;
+    case rule_action::error: return "error";
+    case rule_action::skip: return std::string_view(rule.pattern).starts_with("/") ? "comment" : "space";
+    case rule_action::token: break;
   }
   if (rule.kind == pattern_kind::keyword) return "keyword";
   if (rule.token == NUM) return "number";

@@ -50,8 +50,14 @@ outcome run(const program& code, bool single_steps) {
   if (m.status() == machine_status::runtime_error && m.error_message().empty()) fail("a runtime error without message");
   auto stack = m.stack();
   auto root = m.root_variables();
-  return {m.status(), m.pc(), m.steps(), m.error_message(), {stack.begin(), stack.end()}, {root.begin(), root.end()},
-          m.main_block_variables(), m.frame_count()};
+  return {m.status(),
+          m.pc(),
+          m.steps(),
+          m.error_message(),
+          {stack.begin(), stack.end()},
+          {root.begin(), root.end()},
+          m.main_block_variables(),
+          m.frame_count()};
 }
 
 // Lines of the input, as the loader counts them.
