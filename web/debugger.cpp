@@ -68,8 +68,9 @@ std::string frames() {
 
 const char* state() {
   bool at_instruction = vm->pc() < code->size();
-  answer = std::string("{\"status\":\"") + status_name(vm->status()) + "\",\"line\":" +
-           std::to_string(at_instruction ? vm->line() : 0) + ",\"steps\":" + std::to_string(vm->steps()) +
+  answer = std::string("{\"status\":\"") + status_name(vm->status()) +
+           "\",\"line\":" + std::to_string(at_instruction ? vm->line() : 0) +
+           ",\"steps\":" + std::to_string(vm->steps()) +
            ",\"instruction\":" + quoted(at_instruction ? code->text_of(vm->pc()) : "") +
            ",\"error\":" + quoted(vm->error_message()) + ",\"stack\":" + value_list(vm->stack()) +
            ",\"frames\":" + frames() + ",\"main\":" + value_list(vm->main_block_variables()) + "}";
@@ -114,7 +115,8 @@ EMSCRIPTEN_KEEPALIVE const char* debugger_load(const char* text, std::uint32_t l
   code.emplace(std::move(*loaded.loaded));
   std::vector<std::int64_t> given;
   std::string bad;
-  if (!parse_values(values, given, bad)) return failure(0, "VALUE '" + bad + "' is not a decimal integer in the 64-bit range");
+  if (!parse_values(values, given, bad))
+    return failure(0, "VALUE '" + bad + "' is not a decimal integer in the 64-bit range");
   machine_limits limits;
   if (max_steps > 0) limits.max_steps = static_cast<std::uint64_t>(max_steps);
   vm = std::make_unique<machine>(*code, limits, std::max<std::uint64_t>(given.size(), code->root_variables_used()));
