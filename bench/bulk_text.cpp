@@ -106,9 +106,7 @@ void write_blank(Sink& out, Level level, int megabytes) {
   write_filler(out, level, megabytes, "", "    \t  \"  \n", "");
 }
 
-void write_blank_lines(Sink& out, Level level, int megabytes) {
-  write_filler(out, level, megabytes, "", "\n", "");
-}
+void write_blank_lines(Sink& out, Level level, int megabytes) { write_filler(out, level, megabytes, "", "\n", ""); }
 
 void write_identifier(Sink& out, Level level, int megabytes) {
   const std::string name = huge_name(megabytes);

@@ -42,13 +42,13 @@ constexpr std::size_t map_window = std::size_t{1} << 20;
 struct input_state {
   FILE* file = nullptr;
   int fd = 0;
-  bool at_end = false;        // a read returned 0: never read again
-  char* buffer = nullptr;     // when reading: data == buffer
+  bool at_end = false;     // a read returned 0: never read again
+  char* buffer = nullptr;  // when reading: data == buffer
   std::size_t capacity = 0;
-  char* map = nullptr;        // when mapped: data points into the map
-  std::size_t map_length = 0; // bytes mapped from map
-  std::size_t map_size = 0;   // bytes of the source in the map, from data
-  std::size_t released = 0;   // bytes of the map given back, from map
+  char* map = nullptr;         // when mapped: data points into the map
+  std::size_t map_length = 0;  // bytes mapped from map
+  std::size_t map_size = 0;    // bytes of the source in the map, from data
+  std::size_t released = 0;    // bytes of the map given back, from map
 };
 
 input_state state;

@@ -103,8 +103,8 @@ const std::string call_p = "\tCALL aGamma 1 0\n\tJMP 0\naGamma:\n\tRET\n";
 const open_case cases[] = {
     // ")" and ";" cannot be extended: the call is complete without a look
     // at the next byte.
-    {"kelc", "in/out x; p()", "ERROR (line 1): p is not declared\n", ".", call_p,
-     "ERROR (line 1): p is not declared\n", 0},
+    {"kelc", "in/out x; p()", "ERROR (line 1): p is not declared\n", ".", call_p, "ERROR (line 1): p is not declared\n",
+     0},
     {"kelc-proc", "in/out x;\n\n p()", "ERROR (line 3): p is not declared\n", "\n.", call_p,
      "ERROR (line 3): p is not declared\n", 0},
     // A syntax error is reported at the token that shows it, and the end
