@@ -88,7 +88,14 @@ void report_usage(std::string_view program) {
   write_diagnostic(text);
 }
 
-void report_syntax_error_count(int count) { write_diagnostic(" " + std::to_string(count) + error_count_tail); }
+// Appended piece by piece: " " + std::to_string(...) draws a false
+// -Wrestrict warning from g++ 12 at -O3.
+void report_syntax_error_count(int count) {
+  std::string text(" ");
+  text += std::to_string(count);
+  text += error_count_tail;
+  write_diagnostic(text);
+}
 
 void report_write_error(std::string_view program, int error) {
   std::string text(program);

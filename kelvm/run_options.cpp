@@ -53,7 +53,7 @@ option_match take_run_option(int argc, char** argv, int& i, run_options& options
 
 bool parse_value(std::string_view text, std::int64_t& value) { return parse_number(text, value) == number_status::ok; }
 
-int run_and_report(machine& m, const run_options& options, std::string_view program_name, std::string_view file) {
+int run_and_report(machine& m, const run_options& options, const std::function<std::string(std::uint32_t)>& where_at) {
   if (options.trace) {
     m.on_step([](const machine& at, std::uint32_t pc) {
       std::string line = trace_line(at, pc);
@@ -61,9 +61,10 @@ int run_and_report(machine& m, const run_options& options, std::string_view prog
     });
   }
   machine_status status = m.run();
-  std::string where = cat(program_name, ": ", file, ":", m.line(), ": ");
+  std::string where = where_at(m.line());
   switch (status) {
     case machine_status::runtime_error:
+      std::fflush(stderr);
       std::fprintf(stderr, "%s%s\n", where.c_str(), m.error_message().c_str());
       return 1;
     case machine_status::step_limit:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,6 @@ option_match take_run_option(int argc, char** argv, int& i, run_options& options
 bool parse_value(std::string_view text, std::int64_t& value);
 
 // Runs the machine with the trace on standard error if asked. Returns the
-// exit status: 0 halted, 1 runtime error, 3 step limit; the error line,
-// "PROGRAM: FILE:LINE: what", is written to standard error.
-int run_and_report(machine& m, const run_options& options, std::string_view program_name, std::string_view file);
+// exit status: 0 halted, 1 runtime error, 3 step limit; the error line is
+// where(its line in the assembly text) followed by what went wrong.
+int run_and_report(machine& m, const run_options& options, const std::function<std::string(std::uint32_t)>& where);

@@ -1,7 +1,7 @@
 // Every example in examples/ against the results beside it (NAME.expected:
-// the kelrun command line, then its output): compiled by kelc (kelc-basic
-// for --basic) and run by kelvm, and by kelc-proc where that compiles it
-// without a message.
+// the kelrun command line, then its output): run by that command, and
+// compiled by kelc (kelc-basic for --basic) and run by kelvm, and by
+// kelc-proc where that compiles it without a message.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -96,6 +96,18 @@ TEST_P(Example, CompiledAndRun) {
     EXPECT_EQ(ran.err, "");
     EXPECT_EQ(ran.status, 0);
   }
+}
+
+TEST_P(Example, Kelrun) {
+  const example& e = GetParam();
+  std::vector<std::string> args;
+  if (e.basic) args.push_back("--basic");
+  args.push_back(source_of(e));
+  args.insert(args.end(), e.settings.begin(), e.settings.end());
+  run_result ran = run("kelrun", args);
+  EXPECT_EQ(ran.out, e.kelrun_out);
+  EXPECT_EQ(ran.err, "");
+  EXPECT_EQ(ran.status, 0);
 }
 
 std::string example_name(const testing::TestParamInfo<example>& info) {

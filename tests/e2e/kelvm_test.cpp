@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/file_case.h"
 #include "tests/e2e/run.h"
 
 namespace {
@@ -29,72 +30,18 @@ std::string framed(const std::string& body, int count = 0) {
   return lines("CALL aGamma 1 " + std::to_string(count) + "|JMP 0|aGamma:|" + body + "|RET");
 }
 
-struct vm_case {
-  std::string name;
-  std::string assembly;
-  std::vector<std::string> args;  // after the program; "FILE" stands for its path
-  std::string out;
-  std::string err;  // "FILE" stands for the program's path
-  int status;
-};
-
-void PrintTo(const vm_case& c, std::ostream* os) { *os << c.name; }
-
-std::string replace_file(std::string text, const std::string& path) {
-  for (std::size_t at; (at = text.find("FILE")) != std::string::npos;) text.replace(at, 4, path);
-  return text;
-}
-
-run_result run_kelvm(const vm_case& c) {
-  temp_file file(c.assembly);
-  run_request request;
-  request.program = "kelvm";
-  bool named = false;
-  for (const std::string& arg : c.args) {
-    named = named || arg == "FILE";
-    request.args.push_back(arg == "FILE" ? file.path() : arg);
-  }
-  if (!named && c.args.empty()) request.args.push_back(file.path());
-  run_result r = run_program(request);
-  r.err = replace_file(r.err, "FILE");  // compare against the placeholder
-  for (std::size_t at; (at = r.err.find(file.path())) != std::string::npos;)
-    r.err.replace(at, file.path().size(), "FILE");
-  return r;
-}
-
-class Kelvm : public testing::TestWithParam<vm_case> {};
-
-TEST_P(Kelvm, Run) {
-  const vm_case& c = GetParam();
-  run_result r = run_kelvm(c);
-  EXPECT_EQ(r.out, c.out);
-  EXPECT_EQ(r.err, c.err);
-  EXPECT_EQ(r.status, c.status);
-}
-
-std::string case_name(const testing::TestParamInfo<vm_case>& info) { return info.param.name; }
-
 // x OP y stored in the first header variable.
-vm_case binary(const std::string& name, const std::string& op, const std::string& x, const std::string& y,
+file_case binary(const std::string& name, const std::string& op, const std::string& x, const std::string& y,
                const std::string& result) {
-  return {name, framed("LIT " + x + "|LIT " + y + "|" + op + "|STO 1 1"), {}, result + "\n", "", 0};
+  return {name, "kelvm", framed("LIT " + x + "|LIT " + y + "|" + op + "|STO 1 1"), {}, result + "\n", "", 0};
 }
 
-std::vector<vm_case> instructions() {
+std::vector<file_case> instructions() {
   return {
-      {"lit", framed("LIT 7|STO 1 1"), {}, "7\n", "", 0},
-      {"lit_leading_zeros_and_extremes",
-       framed("LIT 007|STO 1 1|LIT -9223372036854775808|STO 1 2|LIT 9223372036854775807|STO 1 3"),
-       {},
-       "7\n-9223372036854775808\n9223372036854775807\n",
-       "",
-       0},
-      {"values_in_order_unused_printed",
-       framed("LOAD 1 2|LIT 1|ADD|STO 1 1"),
-       {"FILE", "5", "-6", "7"},
-       "-5\n-6\n7\n",
-       "",
-       0},
+      {"lit", "kelvm", framed("LIT 7|STO 1 1"), {}, "7\n", "", 0},
+      {"lit_leading_zeros_and_extremes", "kelvm", framed("LIT 007|STO 1 1|LIT -9223372036854775808|STO 1 2|LIT 9223372036854775807|STO 1 3"),
+       {}, "7\n-9223372036854775808\n9223372036854775807\n", "", 0},
+      {"values_in_order_unused_printed", "kelvm", framed("LOAD 1 2|LIT 1|ADD|STO 1 1"), {"FILE", "5", "-6", "7"}, "-5\n-6\n7\n", "", 0},
       binary("add", "ADD", "2", "3", "5"),
       binary("sub_takes_left_from_below", "SUB", "2", "5", "-3"),
       binary("mult", "MULT", "-4", "5", "-20"),
@@ -114,163 +61,82 @@ std::vector<vm_case> instructions() {
       binary("and_false", "AND", "2", "0", "0"),
       binary("or_true", "OR", "0", "-4", "1"),
       binary("or_false", "OR", "0", "0", "0"),
-      {"not", framed("LIT 0|NOT|STO 1 1|LIT 5|NOT|STO 1 2|LIT -1|NOT|STO 1 3"), {}, "1\n0\n0\n", "", 0},
-      {"jmp", framed("JMP a1|LIT 1|STO 1 1|a1:|LIT 2|STO 1 2"), {}, "0\n2\n", "", 0},
-      {"jfalse_jumps_on_zero_only",
-       framed("LIT 0|JFALSE a1|LIT 1|STO 1 1|a1:|LIT 2|JFALSE a2|LIT 3|STO 1 2|a2:"),
-       {},
-       "0\n3\n",
-       "",
-       0},
-      {"jmp_0_halts_anywhere",
-       lines("CALL p 0 0|LIT 1|STO 0 1|JMP 0|p:|LIT 9|STO 1 1|JMP 0"),
-       {"FILE", "4"},
-       "9\n",
-       "",
-       0},
-      {"jfalse_0_halts", lines("LIT 0|JFALSE 0|LIT 1|STO 0 1|JMP 0"), {"FILE", "4"}, "4\n", "", 0},
+      {"not", "kelvm", framed("LIT 0|NOT|STO 1 1|LIT 5|NOT|STO 1 2|LIT -1|NOT|STO 1 3"), {}, "1\n0\n0\n", "", 0},
+      {"jmp", "kelvm", framed("JMP a1|LIT 1|STO 1 1|a1:|LIT 2|STO 1 2"), {}, "0\n2\n", "", 0},
+      {"jfalse_jumps_on_zero_only", "kelvm", framed("LIT 0|JFALSE a1|LIT 1|STO 1 1|a1:|LIT 2|JFALSE a2|LIT 3|STO 1 2|a2:"), {}, "0\n3\n", "", 0},
+      {"jmp_0_halts_anywhere", "kelvm", lines("CALL p 0 0|LIT 1|STO 0 1|JMP 0|p:|LIT 9|STO 1 1|JMP 0"), {"FILE", "4"}, "9\n", "", 0},
+      {"jfalse_0_halts", "kelvm", lines("LIT 0|JFALSE 0|LIT 1|STO 0 1|JMP 0"), {"FILE", "4"}, "4\n", "", 0},
       // p is declared in the main block and q in p: q reaches p's, main's and
       // the header's variables; each call's variables start at 0.
-      {"static_links",
+      {"static_links", "kelvm",
        lines("CALL aGamma 1 1|JMP 0|q:|LOAD 1 1|LOAD 2 1|ADD|LOAD 3 1|ADD|STO 3 2|LOAD 0 1|STO 3 3|LIT 5|STO 0 1|RET|"
              "p:|LIT 10|STO 0 1|CALL q 0 1|RET|aGamma:|LIT 100|STO 0 1|CALL p 0 1|CALL p 0 1|RET"),
-       {"FILE", "1000"},
-       "1000\n1110\n0\n",
-       "",
-       0},
+       {"FILE", "1000"}, "1000\n1110\n0\n", "", 0},
       // A call from q to p (declared two levels out) links p to the main block.
-      {"call_level_difference",
+      {"call_level_difference", "kelvm",
        lines("CALL aGamma 1 1|JMP 0|p:|LOAD 1 1|LIT 1|ADD|STO 1 1|LOAD 1 1|LIT 3|LT|JFALSE a1|CALL q 0 0|a1:|RET|"
              "q:|CALL p 2 0|RET|aGamma:|CALL p 0 0|LOAD 0 1|STO 1 1|RET"),
-       {},
-       "3\n",
-       "",
-       0},
+       {}, "3\n", "", 0},
   };
 }
 
-std::vector<vm_case> runtime_errors() {
+std::vector<file_case> runtime_errors() {
   return {
-      {"add_overflow",
-       framed("LIT 9223372036854775807|LIT 1|ADD|STO 1 1"),
-       {},
-       "",
-       "kelvm: FILE:6: ADD overflows: 9223372036854775807 + 1\n",
-       1},
-      {"sub_overflow",
-       framed("LIT -9223372036854775807|LIT 2|SUB|STO 1 1"),
-       {},
-       "",
-       "kelvm: FILE:6: SUB overflows: -9223372036854775807 - 2\n",
-       1},
-      {"mult_overflow",
-       framed("LIT 4294967296|LIT 2147483648|MULT|STO 1 1"),
-       {},
-       "",
-       "kelvm: FILE:6: MULT overflows: 4294967296 * 2147483648\n",
-       1},
-      {"division_by_zero", framed("LIT 1|LIT 0|DIV|STO 1 1"), {}, "", "kelvm: FILE:6: division by zero: 1 / 0\n", 1},
-      {"div_overflow",
-       framed("LIT -9223372036854775808|LIT -1|DIV|STO 1 1"),
-       {},
-       "",
-       "kelvm: FILE:6: DIV overflows: -9223372036854775808 / -1\n",
-       1},
-      {"offset_past_frame",
-       framed("LOAD 0 2|STO 1 1", 1),
-       {},
-       "",
-       "kelvm: FILE:4: variable 2 is outside its frame of 1 variable\n",
-       1},
-      {"offset_zero",
-       framed("LIT 1|STO 0 0", 3),
-       {},
-       "",
-       "kelvm: FILE:5: variable 0 is outside its frame of 3 variables\n",
-       1},
-      {"underflow",
-       framed("LIT 1|ADD|STO 1 1"),
-       {},
-       "",
-       "kelvm: FILE:5: operand stack underflow: ADD needs 2 values, its frame has 1\n",
-       1},
-      {"underflow_into_the_caller",
-       lines("LIT 1|CALL p 0 0|JMP 0|p:|STO 1 1|RET"),
-       {},
-       "",
-       "kelvm: FILE:5: operand stack underflow: STO needs 1 value, its frame has 0\n",
-       1},
-      {"ret_leaves_values",
-       framed("LIT 1|LIT 2"),
-       {},
-       "",
-       "kelvm: FILE:6: RET leaves 2 values on the operand stack\n",
-       1},
-      {"ret_without_call", lines("RET"), {}, "", "kelvm: FILE:1: RET with no call to return from\n", 1},
-      {"depth_limit",
-       lines("CALL p 0 0|JMP 0|p:|CALL p 1 0|RET"),
-       {"--max-depth", "5", "FILE"},
-       "",
-       "kelvm: FILE:4: more than 5 calls active at once\n",
-       1},
-      {"past_the_end", lines("LIT 1|STO 0 1"), {}, "", "kelvm: FILE:2: ran past the last instruction\n", 1},
-      {"past_the_end_by_a_jump", lines("JMP a1|a1:"), {}, "", "kelvm: FILE:1: ran past the last instruction\n", 1},
+      {"add_overflow", "kelvm", framed("LIT 9223372036854775807|LIT 1|ADD|STO 1 1"), {}, "",
+       "kelvm: FILE:6: ADD overflows: 9223372036854775807 + 1\n", 1},
+      {"sub_overflow", "kelvm", framed("LIT -9223372036854775807|LIT 2|SUB|STO 1 1"), {}, "",
+       "kelvm: FILE:6: SUB overflows: -9223372036854775807 - 2\n", 1},
+      {"mult_overflow", "kelvm", framed("LIT 4294967296|LIT 2147483648|MULT|STO 1 1"), {}, "",
+       "kelvm: FILE:6: MULT overflows: 4294967296 * 2147483648\n", 1},
+      {"division_by_zero", "kelvm", framed("LIT 1|LIT 0|DIV|STO 1 1"), {}, "", "kelvm: FILE:6: division by zero: 1 / 0\n", 1},
+      {"div_overflow", "kelvm", framed("LIT -9223372036854775808|LIT -1|DIV|STO 1 1"), {}, "",
+       "kelvm: FILE:6: DIV overflows: -9223372036854775808 / -1\n", 1},
+      {"offset_past_frame", "kelvm", framed("LOAD 0 2|STO 1 1", 1), {}, "", "kelvm: FILE:4: variable 2 is outside its frame of 1 variable\n", 1},
+      {"offset_zero", "kelvm", framed("LIT 1|STO 0 0", 3), {}, "", "kelvm: FILE:5: variable 0 is outside its frame of 3 variables\n", 1},
+      {"underflow", "kelvm", framed("LIT 1|ADD|STO 1 1"), {}, "", "kelvm: FILE:5: operand stack underflow: ADD needs 2 values, its frame has 1\n", 1},
+      {"underflow_into_the_caller", "kelvm", lines("LIT 1|CALL p 0 0|JMP 0|p:|STO 1 1|RET"), {}, "",
+       "kelvm: FILE:5: operand stack underflow: STO needs 1 value, its frame has 0\n", 1},
+      {"ret_leaves_values", "kelvm", framed("LIT 1|LIT 2"), {}, "", "kelvm: FILE:6: RET leaves 2 values on the operand stack\n", 1},
+      {"ret_without_call", "kelvm", lines("RET"), {}, "", "kelvm: FILE:1: RET with no call to return from\n", 1},
+      {"depth_limit", "kelvm", lines("CALL p 0 0|JMP 0|p:|CALL p 1 0|RET"), {"--max-depth", "5", "FILE"}, "",
+       "kelvm: FILE:4: more than 5 calls active at once\n", 1},
+      {"past_the_end", "kelvm", lines("LIT 1|STO 0 1"), {}, "", "kelvm: FILE:2: ran past the last instruction\n", 1},
+      {"past_the_end_by_a_jump", "kelvm", lines("JMP a1|a1:"), {}, "", "kelvm: FILE:1: ran past the last instruction\n", 1},
   };
 }
 
-std::vector<vm_case> malformed() {
+std::vector<file_case> malformed() {
   const std::string proc_level =
       "kelvm: FILE:1: CALL has no level difference: the name is used outside the procedure that declares it "
       "(as kelc-proc allows), where no frame holds it\n";
   return {
-      {"unknown_mnemonic", lines("JMP 0|FOO"), {}, "", "kelvm: FILE:2: unknown mnemonic 'FOO'\n", 2},
-      {"mnemonic_in_lower_case", lines("lit 1"), {}, "", "kelvm: FILE:1: unknown mnemonic 'lit'\n", 2},
-      {"too_few_operands", lines("LOAD 1"), {}, "", "kelvm: FILE:1: LOAD takes 2 operands, not 1\n", 2},
-      {"too_many_operands", lines("RET 1"), {}, "", "kelvm: FILE:1: RET takes 0 operands, not 1\n", 2},
-      {"no_operand", lines("JMP"), {}, "", "kelvm: FILE:1: JMP takes 1 operand, not 0\n", 2},
-      {"empty_level_difference", lines("CALL q  1"), {}, "", proc_level, 2},
-      {"empty_literal",
-       lines("LIT "),
-       {},
-       "",
-       "kelvm: FILE:1: LIT has no value (a constant too large for the compiler is written without one)\n",
-       2},
-      {"empty_offset", lines("STO 0 "), {}, "", "kelvm: FILE:1: STO has no offset\n", 2},
-      {"not_decimal", lines("LIT 1x"), {}, "", "kelvm: FILE:1: LIT value '1x' is not a decimal number\n", 2},
-      {"plus_sign",
-       lines("LOAD +1 1"),
-       {},
-       "",
-       "kelvm: FILE:1: LOAD level difference '+1' is not a decimal number\n",
-       2},
-      {"out_of_range",
-       lines("LIT 9223372036854775808"),
-       {},
-       "",
-       "kelvm: FILE:1: LIT value '9223372036854775808' is out of the 64-bit range\n",
-       2},
-      {"negative_level", lines("LOAD -1 1"), {}, "", "kelvm: FILE:1: LOAD level difference '-1' is negative\n", 2},
-      {"negative_count", lines("CALL p 0 -1|p:"), {}, "", "kelvm: FILE:1: CALL variable count '-1' is negative\n", 2},
-      {"call_to_halt", lines("CALL 0 0 0"), {}, "", "kelvm: FILE:1: CALL cannot go to the halt address 0\n", 2},
-      {"undefined_label", lines("JMP 0|p:|JFALSE a7|CALL q 0 0"), {}, "", "kelvm: FILE:3: undefined label 'a7'\n", 2},
-      {"label_defined_twice",
-       lines("JMP 0|p:|RET|a1:|p:|RET"),
-       {},
-       "",
-       "kelvm: FILE:5: label 'p' is defined twice (first on line 2)\n",
-       2},
-      {"zero_as_label", lines("JMP 0|0:"), {}, "", "kelvm: FILE:2: 0 is the halt address and cannot be a label\n", 2},
-      {"unindented_instruction",
-       "\tJMP 0\nLIT 1\n",
-       {},
-       "",
-       "kelvm: FILE:2: neither an instruction (indented) nor a label (a name and ':')\n",
-       2},
-      {"empty_line", "\tJMP 0\n\n", {}, "", "kelvm: FILE:2: empty line\n", 2},
-      {"label_with_blank", "a b:\n", {}, "", "kelvm: FILE:1: a label is one name without blanks, then ':'\n", 2},
-      {"dos_line_ends", "\tJMP 0\r\n", {}, "", "kelvm: FILE:1: carriage return in the line (DOS line ends?)\n", 2},
-      {"no_instructions", "a1:\n", {}, "", "kelvm: FILE: no instructions\n", 2},
-      {"missing_file", "", {"/nonexistent/p.s"}, "", "kelvm: /nonexistent/p.s: No such file or directory\n", 2},
+      {"unknown_mnemonic", "kelvm", lines("JMP 0|FOO"), {}, "", "kelvm: FILE:2: unknown mnemonic 'FOO'\n", 2},
+      {"mnemonic_in_lower_case", "kelvm", lines("lit 1"), {}, "", "kelvm: FILE:1: unknown mnemonic 'lit'\n", 2},
+      {"too_few_operands", "kelvm", lines("LOAD 1"), {}, "", "kelvm: FILE:1: LOAD takes 2 operands, not 1\n", 2},
+      {"too_many_operands", "kelvm", lines("RET 1"), {}, "", "kelvm: FILE:1: RET takes 0 operands, not 1\n", 2},
+      {"no_operand", "kelvm", lines("JMP"), {}, "", "kelvm: FILE:1: JMP takes 1 operand, not 0\n", 2},
+      {"empty_level_difference", "kelvm", lines("CALL q  1"), {}, "", proc_level, 2},
+      {"empty_literal", "kelvm", lines("LIT "), {}, "",
+       "kelvm: FILE:1: LIT has no value (a constant too large for the compiler is written without one)\n", 2},
+      {"empty_offset", "kelvm", lines("STO 0 "), {}, "", "kelvm: FILE:1: STO has no offset\n", 2},
+      {"not_decimal", "kelvm", lines("LIT 1x"), {}, "", "kelvm: FILE:1: LIT value '1x' is not a decimal number\n", 2},
+      {"plus_sign", "kelvm", lines("LOAD +1 1"), {}, "", "kelvm: FILE:1: LOAD level difference '+1' is not a decimal number\n", 2},
+      {"out_of_range", "kelvm", lines("LIT 9223372036854775808"), {}, "",
+       "kelvm: FILE:1: LIT value '9223372036854775808' is out of the 64-bit range\n", 2},
+      {"negative_level", "kelvm", lines("LOAD -1 1"), {}, "", "kelvm: FILE:1: LOAD level difference '-1' is negative\n", 2},
+      {"negative_count", "kelvm", lines("CALL p 0 -1|p:"), {}, "", "kelvm: FILE:1: CALL variable count '-1' is negative\n", 2},
+      {"call_to_halt", "kelvm", lines("CALL 0 0 0"), {}, "", "kelvm: FILE:1: CALL cannot go to the halt address 0\n", 2},
+      {"undefined_label", "kelvm", lines("JMP 0|p:|JFALSE a7|CALL q 0 0"), {}, "", "kelvm: FILE:3: undefined label 'a7'\n", 2},
+      {"label_defined_twice", "kelvm", lines("JMP 0|p:|RET|a1:|p:|RET"), {}, "",
+       "kelvm: FILE:5: label 'p' is defined twice (first on line 2)\n", 2},
+      {"zero_as_label", "kelvm", lines("JMP 0|0:"), {}, "", "kelvm: FILE:2: 0 is the halt address and cannot be a label\n", 2},
+      {"unindented_instruction", "kelvm", "\tJMP 0\nLIT 1\n", {}, "",
+       "kelvm: FILE:2: neither an instruction (indented) nor a label (a name and ':')\n", 2},
+      {"empty_line", "kelvm", "\tJMP 0\n\n", {}, "", "kelvm: FILE:2: empty line\n", 2},
+      {"label_with_blank", "kelvm", "a b:\n", {}, "", "kelvm: FILE:1: a label is one name without blanks, then ':'\n", 2},
+      {"dos_line_ends", "kelvm", "\tJMP 0\r\n", {}, "", "kelvm: FILE:1: carriage return in the line (DOS line ends?)\n", 2},
+      {"no_instructions", "kelvm", "a1:\n", {}, "", "kelvm: FILE: no instructions\n", 2},
+      {"missing_file", "kelvm", "", {"/nonexistent/p.s"}, "", "kelvm: /nonexistent/p.s: No such file or directory\n", 2},
   };
 }
 
@@ -278,64 +144,34 @@ const std::string usage = "(usage: kelvm [--trace] [--max-steps N] [--max-depth 
 // Counts down from 3, 7 steps a turn, and halts at its JFALSE: 22 steps.
 const std::string loop = lines("LIT 3|STO 0 1|a1:|LOAD 0 1|LIT 1|SUB|STO 0 1|LOAD 0 1|JFALSE 0|JMP a1");
 
-std::vector<vm_case> invocations() {
+std::vector<file_case> invocations() {
   return {
-      {"no_program", "", {"--trace"}, "", "kelvm: no program named " + usage, 2},
-      {"unknown_option", "", {"-x", "FILE"}, "", "kelvm: unknown option '-x' " + usage, 2},
-      {"bad_max_steps",
-       "",
-       {"--max-steps", "-1", "FILE"},
-       "",
-       "kelvm: --max-steps needs a non-negative decimal number, not '-1' " + usage,
-       2},
-      {"missing_max_depth", "", {"--max-depth"}, "", "kelvm: --max-depth needs a number " + usage, 2},
-      {"bad_value",
-       lines("JMP 0"),
-       {"FILE", "1", "2x"},
-       "",
-       "kelvm: VALUE '2x' is not a decimal integer in the 64-bit range " + usage,
-       2},
-      {"value_out_of_range",
-       lines("JMP 0"),
-       {"FILE", "9223372036854775808"},
-       "",
-       "kelvm: VALUE '9223372036854775808' is not a decimal integer in the 64-bit range " + usage,
-       2},
-      {"version", "", {"--version"}, "kelvm " KELC_VERSION "\n", "", 0},
-      {"double_dash_ends_options", lines("JMP 0"), {"--", "FILE", "-3"}, "-3\n", "", 0},
-      {"halts_on_the_last_allowed_step", loop, {"--max-steps=22", "FILE"}, "0\n", "", 0},
-      {"step_limit_one_short",
-       loop,
-       {"--max-steps", "21", "FILE"},
-       "",
-       "kelvm: FILE:9: stopped after 21 steps (--max-steps)\n",
-       3},
+      {"no_program", "kelvm", "", {"--trace"}, "", "kelvm: no program named " + usage, 2},
+      {"unknown_option", "kelvm", "", {"-x", "FILE"}, "", "kelvm: unknown option '-x' " + usage, 2},
+      {"bad_max_steps", "kelvm", "", {"--max-steps", "-1", "FILE"}, "",
+       "kelvm: --max-steps needs a non-negative decimal number, not '-1' " + usage, 2},
+      {"missing_max_depth", "kelvm", "", {"--max-depth"}, "", "kelvm: --max-depth needs a number " + usage, 2},
+      {"bad_value", "kelvm", lines("JMP 0"), {"FILE", "1", "2x"}, "",
+       "kelvm: VALUE '2x' is not a decimal integer in the 64-bit range " + usage, 2},
+      {"value_out_of_range", "kelvm", lines("JMP 0"), {"FILE", "9223372036854775808"}, "",
+       "kelvm: VALUE '9223372036854775808' is not a decimal integer in the 64-bit range " + usage, 2},
+      {"version", "kelvm", "", {"--version"}, "kelvm " KELC_VERSION "\n", "", 0},
+      {"double_dash_ends_options", "kelvm", lines("JMP 0"), {"--", "FILE", "-3"}, "-3\n", "", 0},
+      {"halts_on_the_last_allowed_step", "kelvm", loop, {"--max-steps=22", "FILE"}, "0\n", "", 0},
+      {"step_limit_one_short", "kelvm", loop, {"--max-steps", "21", "FILE"}, "", "kelvm: FILE:9: stopped after 21 steps (--max-steps)\n", 3},
       // The stack grows on every turn: the exact stepper runs it.
-      {"step_limit_unbalanced_loop",
-       lines("a1:|LIT 1|JMP a1"),
-       {"--max-steps", "1001", "FILE"},
-       "",
-       "kelvm: FILE:3: stopped after 1001 steps (--max-steps)\n",
-       3},
-      {"step_limit_zero",
-       loop,
-       {"--max-steps", "0", "FILE"},
-       "",
-       "kelvm: FILE:1: stopped after 0 steps (--max-steps)\n",
-       3},
-      {"step_limit_on_an_endless_loop",
-       lines("a1:|JMP a1"),
-       {"--max-steps", "1000", "FILE"},
-       "",
-       "kelvm: FILE:2: stopped after 1000 steps (--max-steps)\n",
-       3},
+      {"step_limit_unbalanced_loop", "kelvm", lines("a1:|LIT 1|JMP a1"), {"--max-steps", "1001", "FILE"}, "",
+       "kelvm: FILE:3: stopped after 1001 steps (--max-steps)\n", 3},
+      {"step_limit_zero", "kelvm", loop, {"--max-steps", "0", "FILE"}, "", "kelvm: FILE:1: stopped after 0 steps (--max-steps)\n", 3},
+      {"step_limit_on_an_endless_loop", "kelvm", lines("a1:|JMP a1"), {"--max-steps", "1000", "FILE"}, "",
+       "kelvm: FILE:2: stopped after 1000 steps (--max-steps)\n", 3},
   };
 }
 
-INSTANTIATE_TEST_SUITE_P(Instructions, Kelvm, testing::ValuesIn(instructions()), case_name);
-INSTANTIATE_TEST_SUITE_P(RuntimeErrors, Kelvm, testing::ValuesIn(runtime_errors()), case_name);
-INSTANTIATE_TEST_SUITE_P(Malformed, Kelvm, testing::ValuesIn(malformed()), case_name);
-INSTANTIATE_TEST_SUITE_P(Invocations, Kelvm, testing::ValuesIn(invocations()), case_name);
+FILE_CASES(KelvmInstructions, instructions());
+FILE_CASES(KelvmRuntimeErrors, runtime_errors());
+FILE_CASES(KelvmMalformed, malformed());
+FILE_CASES(KelvmInvocations, invocations());
 
 TEST(KelvmIo, ProgramFromStandardInput) {
   run_request request;

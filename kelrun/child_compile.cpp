@@ -1,0 +1,90 @@
+#include "kelrun/child_compile.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "target/output.h"
+
+namespace {
+
+[[noreturn]] void run_child(const compiler& chosen, const char* name, const std::string& source, int out_fd,
+                            int err_fd) {
+  dup2(err_fd, 2);
+  int null = open("/dev/null", O_RDONLY);
+  if (null >= 0) dup2(null, 0);  // a compiler never needs its standard input here
+  output_to_descriptor(out_fd);
+  std::string path = source;
+  std::string program = name;
+  char* argv[] = {program.data(), path.data(), nullptr};
+  _exit(run_compiler(chosen, 2, argv));
+}
+
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Reads both pipes until both end: the program text is kept, the
+// diagnostics are written on at once.
+void drain(int out_fd, int err_fd, compile_outcome& outcome) {
+  char buffer[1 << 16];
+  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (pollfd& p : fds) {
+      if (p.fd < 0 || p.revents == 0) continue;
+      ssize_t n = read(p.fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        close(p.fd);
+        p.fd = -1;
+      } else if (&p == &fds[0]) {
+        outcome.program.append(buffer, static_cast<std::size_t>(n));
+      } else {
+        outcome.diagnostics = true;
+        write_all(2, buffer, static_cast<std::size_t>(n));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+compile_outcome compile_in_child(const compiler& chosen, const char* name, const std::string& source) {
+  compile_outcome outcome;
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return {0, 0, {}, false, std::strerror(errno)};
+  if (pipe2(err, O_CLOEXEC) != 0) {
+    close(out[0]), close(out[1]);
+    return {0, 0, {}, false, std::strerror(errno)};
+  }
+  pid_t child = fork();
+  if (child == 0) run_child(chosen, name, source, out[1], err[1]);
+  close(out[1]);
+  close(err[1]);
+  if (child < 0) {
+    close(out[0]), close(err[0]);
+    return {0, 0, {}, false, std::strerror(errno)};
+  }
+  drain(out[0], err[0], outcome);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+  return outcome;
+}

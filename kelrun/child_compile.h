@@ -1,0 +1,20 @@
+// One compile in a child process: the compiler's global state, and its
+// exit on a fatal scanner condition, stay in the child. The program text
+// comes back through a pipe; the diagnostics are passed on to standard
+// error unchanged as they arrive.
+#pragma once
+
+#include <string>
+
+#include "driver/driver.h"
+
+struct compile_outcome {
+  int status = 0;             // the compiler's exit status
+  int signal = 0;             // the signal that ended it, if one did
+  std::string program;        // what it wrote on standard output
+  bool diagnostics = false;   // whether it wrote anything on standard error
+  std::string failure;        // set when the child could not be run at all
+};
+
+// Compiles `source` with `chosen` as the program `name` would.
+compile_outcome compile_in_child(const compiler& chosen, const char* name, const std::string& source);

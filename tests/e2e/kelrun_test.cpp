@@ -1,0 +1,74 @@
+// kelrun end to end: results, settings, the compile's messages and
+// statuses passed on, programs that compile but cannot run, and limits.
+#include <string>
+#include <vector>
+
+#include "tests/e2e/file_case.h"
+#include "tests/e2e/run.h"
+
+namespace {
+
+const std::string usage =
+    "(usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] SOURCE [NAME=VALUE ...])\n";
+const std::string sum = "in/out n, total; var i; begin i := 1; total := 0; while i <= n do begin total := total + i; i := i + 1 end end.";
+const std::string basic = "const two = 2; var a, b; begin a := two * 3; b := a + 1 end.";
+
+// q is nested in p and in r: kelc accepts it, and writes the label q twice.
+const std::string twice_q =
+    "in/out x;\nproc p;\n  proc q;\n    x := 1;\n  q();\nproc r;\n  proc q;\n    x := 2;\n  q();\nbegin\n  p();\n  r()\nend.\n";
+// q is called from outside p: kelc refuses it, kelc-proc writes no level.
+const std::string outside = "in/out x;\nproc p;\n  proc q;\n    x := 1;\n  q();\nbegin\n  p();\n  q()\nend.\n";
+
+std::vector<file_case> results() {
+  return {
+      {"header_in_order", "kelrun", sum, {"FILE", "n=4"}, "n = 4\ntotal = 10\n", "", 0},
+      {"unset_names_start_at_0", "kelrun", sum, {}, "n = 0\ntotal = 0\n", "", 0},
+      {"negative_value", "kelrun", sum, {"FILE", "n=-3"}, "n = -3\ntotal = 0\n", "", 0},
+      {"basic_shows_the_main_block", "kelrun", basic, {"--basic", "FILE"}, "a = 6\nb = 7\n", "", 0},
+      {"proc", "kelrun", outside, {"--proc", "FILE", "x=5"}, "",
+       "kelrun: FILE: not run: kelc-proc's output cannot run: line 12: CALL has no level difference: the name is used "
+       "outside the procedure that declares it (as kelc-proc allows), where no frame holds it\n", 2},
+      {"label_twice", "kelrun", twice_q, {}, "",
+       "kelrun: FILE: not run: kelc's output cannot run: line 10: label 'q' is defined twice (first on line 3)\n", 2},
+  };
+}
+
+std::vector<file_case> failures() {
+  return {
+      {"syntax_error_keeps_the_status", "kelrun", "in/out x; x := .", {}, "",
+       "SYNTACTIC ERROR (Line 1): syntax error, unexpected DOT, expecting OPEN or NUM or ID or NOT\n"
+       " 1 syntactic errors occured\nkelrun: FILE: not run: kelc ended with status 1\n", 1},
+      {"semantic_error_is_status_1", "kelrun", outside, {}, "",
+       "ERROR (line 8): q is not declared\nkelrun: FILE: not run: kelc reported errors\n", 1},
+      {"basic_grammar", "kelrun", sum, {"--basic", "FILE"}, "",
+       "SYNTACTIC ERROR (Line 1): syntax error, unexpected INOUT, expecting BEGN or IF or WHILE or ID\n"
+       " 1 syntactic errors occured\nkelrun: FILE: not run: kelc-basic ended with status 1\n", 1},
+      {"source_is_a_directory", "kelrun", "", {"/"}, "",
+       "input in flex scanner failed\nkelrun: /: not run: kelc ended with status 2\n", 2},
+      {"missing_source", "kelrun", "", {"/nonexistent/p.kel"}, "", "kelrun: /nonexistent/p.kel: No such file or directory\n", 2},
+      {"unknown_name", "kelrun", sum, {"FILE", "N=1"}, "", "kelrun: no header variable 'N' (the header has n, total)\n", 2},
+      {"bad_value", "kelrun", sum, {"FILE", "n=1e3"}, "",
+       "kelrun: '1e3' for n is not a decimal integer in the 64-bit range (the header has n, total)\n", 2},
+      {"set_twice", "kelrun", sum, {"FILE", "n=1", "n=2"}, "", "kelrun: n is set twice (the header has n, total)\n", 2},
+      {"basic_has_no_header", "kelrun", basic, {"--basic", "FILE", "a=1"}, "",
+       "kelrun: no header variable 'a' (a --basic program has no header)\n", 2},
+      {"not_a_setting", "kelrun", sum, {"FILE", "5"}, "", "kelrun: '5' is not NAME=VALUE " + usage, 2},
+      {"no_source", "kelrun", "", {"--proc"}, "", "kelrun: no source named " + usage, 2},
+      {"proc_and_basic", "kelrun", "", {"--proc", "--basic", "FILE"}, "", "kelrun: --proc and --basic exclude each other " + usage, 2},
+      {"runtime_error", "kelrun", "in/out n; n := n * n.", {"FILE", "n=4294967296"}, "",
+       "kelrun: FILE: line 6 of the compiled program: MULT overflows: 4294967296 * 4294967296\n", 1},
+      {"step_limit", "kelrun", sum, {"--max-steps", "100", "FILE", "n=1000"}, "",
+       "kelrun: FILE: line 13 of the compiled program: stopped after 100 steps (--max-steps)\n", 3},
+      {"depth_limit", "kelrun", "in/out x; proc p; p(); p().", {"--max-depth=10", "FILE"}, "",
+       "kelrun: FILE: line 4 of the compiled program: more than 10 calls active at once\n", 1},
+      {"version", "kelrun", "", {"--version"}, "kelrun " KELC_VERSION "\n", "", 0},
+      {"trace", "kelrun", "in/out x; x := x + 1.", {"--trace", "FILE", "x=41"}, "x = 42\n",
+       "1 1: CALL aGamma 1 0 []\n2 4: LOAD 1 1 [41]\n3 5: LIT 1 [41 1]\n4 6: ADD [42]\n5 7: STO 1 1 []\n"
+       "6 8: RET []\n7 2: JMP 0 []\n", 0},
+  };
+}
+
+FILE_CASES(KelrunResults, results());
+FILE_CASES(KelrunFailures, failures());
+
+}  // namespace
