@@ -1,0 +1,25 @@
+	CALL aGamma 1 1
+	JMP 0
+aGamma:
+	LIT 0
+	STO 1 2
+	LIT 1
+	STO 0 1
+a1:
+	LOAD 0 1
+	LOAD 1 1
+	LE
+	JFALSE a1
+	LOAD 1 2
+	LOAD 0 1
+	LOAD 0 1
+	MULT
+	ADD
+	STO 1 2
+	LOAD 0 1
+	LIT 1
+	ADD
+	STO 0 1
+	JMP a1
+a2:
+	RET
