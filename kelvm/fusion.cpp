@@ -38,6 +38,10 @@ word_op choose(word_op a, word_op b, word_op c, int available, int& length) {
     length = 2;
     return fused(pushes * binaries + pushes * compares + (static_cast<int>(a) - static_cast<int>(word_op::eq)));
   }
+  if ((a == word_op::sto0 || a == word_op::sto1) && available >= 2 && b == word_op::jmp) {
+    length = 2;
+    return fused(pushes * binaries + pushes * compares + compares + (a == word_op::sto1));
+  }
   length = 1;
   return word_op::fused_first;
 }

@@ -78,7 +78,7 @@ void machine::run_fast() {
     const frame_record& f = frames_.back();             \
     fp = vars_.data() + f.var_base;                     \
     fcount = f.var_count;                               \
-    const frame_record& u = frames_[reach(1)];          \
+    const frame_record& u = frames_[f.link];            \
     up = vars_.data() + u.var_base;                     \
     upcount = u.var_count;                              \
   } while (0)
@@ -104,7 +104,7 @@ void machine::run_fast() {
       &&lit, &&load0, &&load1, &&loadn, &&sto0, &&sto1, &&ston, &&call, &&jmp, &&jfalse, &&ret, &&not_,
       KELVM_FUSED_BINARIES(KELVM_LABEL) &&bail, &&bail, &&halt,
       KELVM_FUSED_PUSHES(KELVM_BINARY_LABEL) KELVM_FUSED_PUSHES(KELVM_JUMP_LABEL)
-      KELVM_FUSED_COMPARES(KELVM_COMPARE_JUMP_LABEL)};
+      KELVM_FUSED_COMPARES(KELVM_COMPARE_JUMP_LABEL) &&sto0_jmp, &&sto1_jmp};
   static_assert(sizeof handlers / sizeof handlers[0] == word_op_count);
 
 #define DISPATCH()              \
@@ -176,18 +176,36 @@ ston: {
 call: {
   END_RUN();
   const program::call_site& c = calls[x];
-  ++ip;
-  run_start = ip;
-  SAVE();
-  pc_ -= 1;
-  if (!room_for_stack(height) || !enter(c.target, c.level, c.count, pc_ + 1)) {
-    steps_ -= 1;
-    return;
+  const frame_record& current = frames_.back();
+  std::uint32_t link = c.level >= current.depth ? 0 : display_[current.depth - c.level];
+  std::uint32_t depth = frames_[link].depth + 1;
+  auto self = static_cast<std::uint32_t>(frames_.size());
+  std::uint64_t base = var_top_;
+  // The common case inline; growing, limits and errors through enter(),
+  // from the state before the CALL.
+  if (self > limits_.max_depth || base + c.count > vars_.size() || depth >= display_.size() ||
+      static_cast<std::uint64_t>(sp - stack) + height > stack_.size()) {
+    pc_ = static_cast<std::uint32_t>(ip - code);
+    sp_ = static_cast<std::uint64_t>(sp - stack);
+    steps_ = steps - 1;
+    if (!room_for_stack(height) || !enter(c.target, c.level, c.count, pc_ + 1)) return;
+    ++steps_;
+    stack = stack_.data();
+    sp = stack + sp_;
+    LOAD_FRAMES();
+    ip = run_start = code + pc_;
+    DISPATCH();
   }
-  stack = stack_.data();
-  sp = stack + sp_;
-  LOAD_FRAMES();
-  ip = run_start = code + pc_;
+  frames_.push_back({c.target, static_cast<std::uint32_t>(ip - code) + 1, link, depth, base, c.count,
+                     static_cast<std::uint64_t>(sp - stack), display_[depth]});
+  display_[depth] = self;
+  var_top_ = base + c.count;
+  fp = vars_.data() + base;
+  for (std::uint64_t i = 0; i < c.count; ++i) fp[i] = 0;
+  fcount = c.count;
+  up = vars_.data() + frames_[link].var_base;
+  upcount = frames_[link].var_count;
+  ip = run_start = code + c.target;
   DISPATCH();
 }
 jmp:
@@ -199,18 +217,27 @@ jfalse:
   ++ip;
   run_start = ip;
   DISPATCH();
-ret:
+ret: {
   END_RUN();
-  run_start = ip;
-  SAVE();
-  if (!leave()) {
-    steps_ -= 1;
-    return;
+  // The root's RET (an error) and the main block's (whose variables are
+  // kept) through leave(), from the state before the RET.
+  if (frames_.size() <= 2) {
+    pc_ = static_cast<std::uint32_t>(ip - code);
+    sp_ = static_cast<std::uint64_t>(sp - stack);
+    steps_ = steps - 1;
+    if (!leave()) return;
+    ++steps_;
+    ip = run_start = code + pc_;
+  } else {
+    const frame_record& f = frames_.back();
+    display_[f.depth] = f.saved_display;
+    var_top_ = f.var_base;
+    ip = run_start = code + f.return_pc;
+    frames_.pop_back();
   }
-  sp = stack + sp_;
   LOAD_FRAMES();
-  ip = run_start = code + pc_;
   DISPATCH();
+}
 not_:
   sp[-1] = sp[-1] == 0;
   ADVANCE(1);
@@ -272,6 +299,17 @@ not_:
     DISPATCH();                         \
   }
   KELVM_FUSED_COMPARES(KELVM_COMPARE_JFALSE)
+
+sto0_jmp:
+  if (x >= fcount) goto bail;
+  END_RUN_AHEAD(1);
+  fp[x] = *--sp;
+  JUMP(operand_of(*ip));
+sto1_jmp:
+  if (x >= upcount) goto bail;
+  END_RUN_AHEAD(1);
+  up[x] = *--sp;
+  JUMP(operand_of(*ip));
 
 halt:
   SAVE();
