@@ -9,11 +9,11 @@
 #include "driver/driver.h"
 
 struct compile_outcome {
-  int status = 0;             // the compiler's exit status
-  int signal = 0;             // the signal that ended it, if one did
-  std::string program;        // what it wrote on standard output
-  bool diagnostics = false;   // whether it wrote anything on standard error
-  std::string failure;        // set when the child could not be run at all
+  int status = 0;            // the compiler's exit status
+  int signal = 0;            // the signal that ended it, if one did
+  std::string program;       // what it wrote on standard output
+  bool diagnostics = false;  // whether it wrote anything on standard error
+  std::string failure;       // set when the child could not be run at all
 };
 
 // Compiles `source` with `chosen` as the program `name` would.

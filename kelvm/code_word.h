@@ -11,15 +11,15 @@
 #include "kelvm/opcode.h"
 
 enum class word_op : std::uint8_t {
-  lit,     // operand: the value
-  load0,   // operand: offset - 1, in the current frame
-  load1,   // operand: offset - 1, one static link out
-  loadn,   // operand: level difference (8 bits) | (offset - 1) << 8
+  lit,    // operand: the value
+  load0,  // operand: offset - 1, in the current frame
+  load1,  // operand: offset - 1, one static link out
+  loadn,  // operand: level difference (8 bits) | (offset - 1) << 8
   sto0,
   sto1,
   ston,
-  call,    // operand: index into program::calls()
-  jmp,     // operand: target instruction
+  call,  // operand: index into program::calls()
+  jmp,   // operand: target instruction
   jfalse,
   ret,
   not_,
@@ -35,9 +35,9 @@ enum class word_op : std::uint8_t {
   lt,
   and_,
   or_,
-  wide,    // operand: index into program::wide()
-  end,     // past the last instruction
-  halt,    // the halt address
+  wide,  // operand: index into program::wide()
+  end,   // past the last instruction
+  halt,  // the halt address
   // Fused runs (kelvm/fusion.h). The word keeps the operand of its first
   // instruction; the others are read from the words after it.
   fused_first,
@@ -47,8 +47,7 @@ enum class word_op : std::uint8_t {
 // current frame or of the one a static link out.
 #define KELVM_FUSED_PUSHES(X) X(lit) X(load0) X(load1)
 // The binary operations, and the comparisons that a JFALSE may follow.
-#define KELVM_FUSED_BINARIES(X) \
-  X(add) X(sub) X(mult) X(div) X(eq) X(neq) X(ge) X(gt) X(le) X(lt) X(and_) X(or_)
+#define KELVM_FUSED_BINARIES(X) X(add) X(sub) X(mult) X(div) X(eq) X(neq) X(ge) X(gt) X(le) X(lt) X(and_) X(or_)
 #define KELVM_FUSED_COMPARES(X) X(eq) X(neq) X(ge) X(gt) X(le) X(lt)
 
 // push + binary: the pushed value is the right operand of the operation.
@@ -65,12 +64,12 @@ enum class fused_op : std::uint8_t {
 #define KELVM_JUMP_lit(op) op##_lit_jfalse,
 #define KELVM_JUMP_load0(op) op##_load0_jfalse,
 #define KELVM_JUMP_load1(op) op##_load1_jfalse,
-  KELVM_FUSED_PUSHES(KELVM_JUMP_OF)
+      KELVM_FUSED_PUSHES(KELVM_JUMP_OF)
 #define KELVM_COMPARE_JUMP(op) op##_jfalse,
-  KELVM_FUSED_COMPARES(KELVM_COMPARE_JUMP)
-  sto0_jmp,  // STO 0 o + JMP: the end of a loop's body
+          KELVM_FUSED_COMPARES(KELVM_COMPARE_JUMP) sto0_jmp,  // STO 0 o + JMP: the end of a loop's body
   sto1_jmp,
-  end_};
+  end_
+};
 
 constexpr std::uint32_t operand_limit = 1u << 24;
 

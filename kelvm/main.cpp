@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < cmd.values.size(); ++i) m.set_root_variable(i, cmd.values[i]);
   static char trace_buffer[1 << 16];
   if (cmd.options.trace) std::setvbuf(stderr, trace_buffer, _IOFBF, sizeof trace_buffer);
-  int status = run_and_report(m, cmd.options, [&](std::uint32_t line) { return cat("kelvm: ", shown, ":", line, ": "); });
+  int status =
+      run_and_report(m, cmd.options, [&](std::uint32_t line) { return cat("kelvm: ", shown, ":", line, ": "); });
   if (status != 0) return status;
   return write_values(m.root_variables());
 }

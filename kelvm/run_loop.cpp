@@ -34,7 +34,7 @@ inline bool div(std::int64_t a, std::int64_t b, std::int64_t& r) {
   r = a / b;
   return true;
 }
-#define KELVM_COMPARISON(name, expr) \
+#define KELVM_COMPARISON(name, expr)                                  \
   inline bool name(std::int64_t a, std::int64_t b, std::int64_t& r) { \
     r = (expr);                                                       \
     return true;                                                      \
@@ -73,20 +73,20 @@ void machine::run_fast() {
 
   // Macros rather than lambdas: a lambda capturing these by reference
   // would keep them in memory instead of registers.
-#define LOAD_FRAMES()                                   \
-  do {                                                  \
-    const frame_record& f = frames_.back();             \
-    fp = vars_.data() + f.var_base;                     \
-    fcount = f.var_count;                               \
-    const frame_record& u = frames_[f.link];            \
-    up = vars_.data() + u.var_base;                     \
-    upcount = u.var_count;                              \
+#define LOAD_FRAMES()                        \
+  do {                                       \
+    const frame_record& f = frames_.back();  \
+    fp = vars_.data() + f.var_base;          \
+    fcount = f.var_count;                    \
+    const frame_record& u = frames_[f.link]; \
+    up = vars_.data() + u.var_base;          \
+    upcount = u.var_count;                   \
   } while (0)
-#define SAVE()                                                          \
-  do {                                                                  \
-    pc_ = static_cast<std::uint32_t>(ip - code);                        \
-    sp_ = static_cast<std::uint64_t>(sp - stack);                       \
-    steps_ = steps + static_cast<std::uint64_t>(ip - run_start);        \
+#define SAVE()                                                   \
+  do {                                                           \
+    pc_ = static_cast<std::uint32_t>(ip - code);                 \
+    sp_ = static_cast<std::uint64_t>(sp - stack);                \
+    steps_ = steps + static_cast<std::uint64_t>(ip - run_start); \
   } while (0)
   LOAD_FRAMES();
 
@@ -100,18 +100,32 @@ void machine::run_fast() {
 #define KELVM_JUMP_LABEL_load0(op) &&op##_load0_jfalse,
 #define KELVM_JUMP_LABEL_load1(op) &&op##_load1_jfalse,
 #define KELVM_COMPARE_JUMP_LABEL(op) &&op##_jfalse,
-  static const void* const handlers[] = {
-      &&lit, &&load0, &&load1, &&loadn, &&sto0, &&sto1, &&ston, &&call, &&jmp, &&jfalse, &&ret, &&not_,
-      KELVM_FUSED_BINARIES(KELVM_LABEL) &&bail, &&bail, &&halt,
-      KELVM_FUSED_PUSHES(KELVM_BINARY_LABEL) KELVM_FUSED_PUSHES(KELVM_JUMP_LABEL)
-      KELVM_FUSED_COMPARES(KELVM_COMPARE_JUMP_LABEL) &&sto0_jmp, &&sto1_jmp};
+  static const void* const handlers[] = {&&lit,
+                                         &&load0,
+                                         &&load1,
+                                         &&loadn,
+                                         &&sto0,
+                                         &&sto1,
+                                         &&ston,
+                                         &&call,
+                                         &&jmp,
+                                         &&jfalse,
+                                         &&ret,
+                                         &&not_,
+                                         KELVM_FUSED_BINARIES(KELVM_LABEL) && bail,
+                                         &&bail,
+                                         &&halt,
+                                         KELVM_FUSED_PUSHES(KELVM_BINARY_LABEL) KELVM_FUSED_PUSHES(KELVM_JUMP_LABEL)
+                                                 KELVM_FUSED_COMPARES(KELVM_COMPARE_JUMP_LABEL) &&
+                                             sto0_jmp,
+                                         &&sto1_jmp};
   static_assert(sizeof handlers / sizeof handlers[0] == word_op_count);
 
-#define DISPATCH()              \
-  do {                          \
-    std::uint32_t w = *ip;      \
-    x = operand_of(w);          \
-    goto* handlers[w & 0xff];   \
+#define DISPATCH()            \
+  do {                        \
+    std::uint32_t w = *ip;    \
+    x = operand_of(w);        \
+    goto* handlers[w & 0xff]; \
   } while (0)
 #define ADVANCE(n) \
   do {             \
@@ -121,19 +135,19 @@ void machine::run_fast() {
 // At a jump, call or return `ahead` words on (a fused run ends in one):
 // counts the run up to it and moves there, or leaves near the limit with
 // nothing done.
-#define END_RUN_AHEAD(ahead)                                                              \
-  do {                                                                                    \
-    if (steps + static_cast<std::uint64_t>(ip + (ahead) - run_start) >= limit) goto bail; \
-    ip += (ahead);                                                                        \
-    steps += static_cast<std::uint64_t>(ip - run_start) + 1;                              \
+#define END_RUN_AHEAD(ahead)                                                            \
+  do {                                                                                  \
+    if (steps + static_cast<std::uint64_t>(ip + (ahead)-run_start) >= limit) goto bail; \
+    ip += (ahead);                                                                      \
+    steps += static_cast<std::uint64_t>(ip - run_start) + 1;                            \
   } while (0)
 #define END_RUN() END_RUN_AHEAD(0)
-#define JUMP(target)           \
-  do {                         \
-    jumped_from = ip;          \
-    ip = code + (target);      \
-    run_start = ip;            \
-    DISPATCH();                \
+#define JUMP(target)      \
+  do {                    \
+    jumped_from = ip;     \
+    ip = code + (target); \
+    run_start = ip;       \
+    DISPATCH();           \
   } while (0)
 // The value a fused run's first word pushes.
 #define PUSHED_lit() (value = x, true)
@@ -153,7 +167,7 @@ load1:
   if (x >= upcount) goto bail;
   *sp++ = up[x];
   ADVANCE(1);
-loadn: {
+loadn : {
   const frame_record& f = frames_[reach(x & 0xff)];
   if ((x >> 8) >= f.var_count) goto bail;
   *sp++ = vars_[f.var_base + (x >> 8)];
@@ -167,13 +181,13 @@ sto1:
   if (x >= upcount) goto bail;
   up[x] = *--sp;
   ADVANCE(1);
-ston: {
+ston : {
   const frame_record& f = frames_[reach(x & 0xff)];
   if ((x >> 8) >= f.var_count) goto bail;
   vars_[f.var_base + (x >> 8)] = *--sp;
   ADVANCE(1);
 }
-call: {
+call : {
   END_RUN();
   const program::call_site& c = calls[x];
   const frame_record& current = frames_.back();
@@ -217,7 +231,7 @@ jfalse:
   ++ip;
   run_start = ip;
   DISPATCH();
-ret: {
+ret : {
   END_RUN();
   // The root's RET (an error) and the main block's (whose variables are
   // kept) through leave(), from the state before the RET.
@@ -242,23 +256,23 @@ not_:
   sp[-1] = sp[-1] == 0;
   ADVANCE(1);
 
-#define KELVM_BINARY(op)                     \
-  op : {                                     \
-    std::int64_t r;                          \
+#define KELVM_BINARY(op)                                 \
+  op : {                                                 \
+    std::int64_t r;                                      \
     if (!operation_of::op(sp[-2], sp[-1], r)) goto bail; \
-    sp[-2] = r;                              \
-    --sp;                                    \
-    ADVANCE(1);                              \
+    sp[-2] = r;                                          \
+    --sp;                                                \
+    ADVANCE(1);                                          \
   }
   KELVM_FUSED_BINARIES(KELVM_BINARY)
 
 // push + binary: the top of the stack is the left operand.
-#define KELVM_FUSED_BINARY(op, push)                            \
-  op##_##push : {                                               \
-    std::int64_t r;                                             \
+#define KELVM_FUSED_BINARY(op, push)                                        \
+  op##_##push : {                                                           \
+    std::int64_t r;                                                         \
     if (!PUSHED_##push() || !operation_of::op(sp[-1], value, r)) goto bail; \
-    sp[-1] = r;                                                 \
-    ADVANCE(2);                                                 \
+    sp[-1] = r;                                                             \
+    ADVANCE(2);                                                             \
   }
 #define KELVM_FUSED_BINARY_lit(op) KELVM_FUSED_BINARY(op, lit)
 #define KELVM_FUSED_BINARY_load0(op) KELVM_FUSED_BINARY(op, load0)
@@ -268,16 +282,16 @@ not_:
   KELVM_FUSED_BINARIES(KELVM_FUSED_BINARY_load1)
 
 // push + compare + JFALSE: the jump is the third word.
-#define KELVM_FUSED_JUMP(op, push)           \
-  op##_##push##_jfalse : {                   \
-    std::int64_t r;                          \
-    if (!PUSHED_##push()) goto bail;         \
-    END_RUN_AHEAD(2);                        \
-    operation_of::op(*--sp, value, r);                   \
-    if (r == 0) JUMP(operand_of(*ip));       \
-    ++ip;                                    \
-    run_start = ip;                          \
-    DISPATCH();                              \
+#define KELVM_FUSED_JUMP(op, push)     \
+  op##_##push##_jfalse : {             \
+    std::int64_t r;                    \
+    if (!PUSHED_##push()) goto bail;   \
+    END_RUN_AHEAD(2);                  \
+    operation_of::op(*--sp, value, r); \
+    if (r == 0) JUMP(operand_of(*ip)); \
+    ++ip;                              \
+    run_start = ip;                    \
+    DISPATCH();                        \
   }
 #define KELVM_FUSED_JUMP_lit(op) KELVM_FUSED_JUMP(op, lit)
 #define KELVM_FUSED_JUMP_load0(op) KELVM_FUSED_JUMP(op, load0)
@@ -287,16 +301,16 @@ not_:
   KELVM_FUSED_COMPARES(KELVM_FUSED_JUMP_load1)
 
 // compare + JFALSE.
-#define KELVM_COMPARE_JFALSE(op)        \
-  op##_jfalse : {                       \
-    std::int64_t r;                     \
-    END_RUN_AHEAD(1);                   \
-    operation_of::op(sp[-2], sp[-1], r);            \
-    sp -= 2;                            \
-    if (r == 0) JUMP(operand_of(*ip));  \
-    ++ip;                               \
-    run_start = ip;                     \
-    DISPATCH();                         \
+#define KELVM_COMPARE_JFALSE(op)         \
+  op##_jfalse : {                        \
+    std::int64_t r;                      \
+    END_RUN_AHEAD(1);                    \
+    operation_of::op(sp[-2], sp[-1], r); \
+    sp -= 2;                             \
+    if (r == 0) JUMP(operand_of(*ip));   \
+    ++ip;                                \
+    run_start = ip;                      \
+    DISPATCH();                          \
   }
   KELVM_FUSED_COMPARES(KELVM_COMPARE_JFALSE)
 

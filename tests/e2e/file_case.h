@@ -25,5 +25,4 @@ class FileCase : public testing::TestWithParam<file_case> {};
 
 inline std::string file_case_name(const testing::TestParamInfo<file_case>& info) { return info.param.name; }
 
-#define FILE_CASES(group, cases) \
-  INSTANTIATE_TEST_SUITE_P(group, FileCase, testing::ValuesIn(cases), file_case_name)
+#define FILE_CASES(group, cases) INSTANTIATE_TEST_SUITE_P(group, FileCase, testing::ValuesIn(cases), file_case_name)
