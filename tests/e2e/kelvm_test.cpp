@@ -12,13 +12,13 @@ namespace {
 
 // Assembly from lines separated by '|': a line ending in ':' is a label,
 // any other is an instruction (indented with a tab).
-std::string lines(const std::string& spec) {
+std::string lines(const std::string& joined) {
   std::string out;
   std::size_t start = 0;
-  while (start <= spec.size()) {
-    std::size_t bar = spec.find('|', start);
-    if (bar == std::string::npos) bar = spec.size();
-    std::string line = spec.substr(start, bar - start);
+  while (start <= joined.size()) {
+    std::size_t bar = joined.find('|', start);
+    if (bar == std::string::npos) bar = joined.size();
+    std::string line = joined.substr(start, bar - start);
     out += (!line.empty() && line.back() == ':' ? "" : "\t") + line + "\n";
     start = bar + 1;
   }
