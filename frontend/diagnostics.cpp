@@ -27,6 +27,10 @@ constexpr const char already_declared[] = " is already declared";  // no newline
 constexpr const char not_declared[] = " is not declared\n";
 constexpr const char not_variable[] = " is not a variable\n";
 constexpr const char not_procedure[] = " is not a procedure\n";
+// The scanner's fatal reports (status 2); their wording is fixed output too.
+constexpr const char no_buffer_memory[] = "out of dynamic memory in yy_create_buffer()";
+constexpr const char buffer_overflow[] = "fatal error - scanner input buffer overflow";
+constexpr const char read_failed[] = "input in flex scanner failed";
 
 // Our own: the fixed texts have none for a failed write.
 constexpr const char write_error[] = ": write error: ";
@@ -75,12 +79,21 @@ void report_unexpected_character(char byte) {
   write_diagnostic(text);
 }
 
-void fatal_error(const char* message) {
+namespace {
+
+// Writes the message and a newline, then ends the process with status 2.
+[[noreturn]] void fatal_error(const char* message) {
   std::string text = message;
   text += '\n';
   write_diagnostic(text);
   std::exit(2);
 }
+
+}  // namespace
+
+void report_no_buffer_memory() { fatal_error(no_buffer_memory); }
+void report_buffer_overflow() { fatal_error(buffer_overflow); }
+void report_read_failed() { fatal_error(read_failed); }
 
 void report_usage(std::string_view program) {
   std::string text(program);

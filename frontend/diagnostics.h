@@ -20,8 +20,12 @@ void report_stack_exhausted();
 // The scanner's report of a byte that starts no token.
 void report_unexpected_character(char byte);
 
-// Writes the message and a newline, then ends the process with status 2.
-[[noreturn]] void fatal_error(const char* message);
+// The scanner's fatal reports: each writes its message and a newline and
+// ends the process with status 2. No memory for the first buffer; no memory
+// to grow it for a longer token; a read that failed.
+[[noreturn]] void report_no_buffer_memory();
+[[noreturn]] void report_buffer_overflow();
+[[noreturn]] void report_read_failed();
 
 // The driver's reports: a missing source argument, the count of syntax
 // errors, and output that could not be written (errno `error`).

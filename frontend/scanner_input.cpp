@@ -56,7 +56,7 @@ input_state state;
 void allocate_buffer() {
   state.capacity = KELC_BUFFER_SIZE;
   state.buffer = static_cast<char*>(std::malloc(state.capacity));
-  if (state.buffer == nullptr) fatal_error("out of dynamic memory in yy_create_buffer()");
+  if (state.buffer == nullptr) report_no_buffer_memory();
   input.data = state.buffer;
 }
 
@@ -114,7 +114,7 @@ std::size_t leave_map() {
   state.capacity = KELC_BUFFER_SIZE;
   while (state.capacity <= keep) state.capacity *= 2;
   state.buffer = static_cast<char*>(std::malloc(state.capacity));
-  if (state.buffer == nullptr) fatal_error("fatal error - scanner input buffer overflow");
+  if (state.buffer == nullptr) report_buffer_overflow();
   std::memcpy(state.buffer, input.data + input.token_start, keep);
   unmap_source();
   std::size_t moved = input.token_start;
@@ -128,7 +128,7 @@ void grow_buffer() {
   std::size_t bigger = state.capacity * 2;
   if (bigger > INT_MAX) bigger = state.capacity + state.capacity / 8;
   char* buffer = static_cast<char*>(std::realloc(state.buffer, bigger));
-  if (buffer == nullptr) fatal_error("fatal error - scanner input buffer overflow");
+  if (buffer == nullptr) report_buffer_overflow();
   state.buffer = buffer;
   state.capacity = bigger;
   input.data = buffer;
@@ -138,7 +138,7 @@ void grow_buffer() {
 void wait_for_input() {
   pollfd ready{state.fd, POLLIN, 0};
   while (poll(&ready, 1, -1) < 0)
-    if (errno != EINTR) fatal_error("input in flex scanner failed");
+    if (errno != EINTR) report_read_failed();
 }
 
 ssize_t read_retrying(std::size_t want) {
@@ -150,7 +150,7 @@ ssize_t read_retrying(std::size_t want) {
     } else if (errno == EINTR) {
       clearerr(state.file);
     } else {
-      fatal_error("input in flex scanner failed");
+      report_read_failed();
     }
   }
 }

@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <sstream>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "frontend/full_grammar.h"
 #include "frontend/full_tables.h"
@@ -32,11 +33,14 @@ TEST(ParseTables, CompiledTablesMatchTheGrammar) {
   expect_same(basic_tables, basic_grammar());
 }
 
-std::ostringstream reductions;
+// The productions reduced so far, as the grammar writes them.
+const grammar_text* parsed_grammar;
+std::vector<std::string> reductions;
 
+// Rules are numbered from 1 in the order of the grammar's production list.
 template <int rule>
 void record(semantic_value*, semantic_value&) {
-  reductions << rule << ' ';
+  reductions.emplace_back(parsed_grammar->productions[rule - 1]);
 }
 
 template <int... rules>
@@ -44,25 +48,26 @@ constexpr std::array<action_fn, sizeof...(rules)> recorders(std::integer_sequenc
   return {record<rules>...};
 }
 
-// An action for each rule that notes its number.
+// An action for each rule that notes its production.
 constexpr auto recording = recorders(std::make_integer_sequence<int, 64>{});
 
 struct parse_outcome {
   int result;
-  std::string rules;
+  std::vector<std::string> productions;
   std::string errors;
 };
 
 parse_outcome parse(const parse_tables& tables, const std::string& source) {
   scanner_source input(source);
-  reductions.str("");
+  parsed_grammar = &tables == &full_tables ? &full_grammar() : &basic_grammar();
+  reductions.clear();
   parse_tables recorded = tables;
   recorded.actions = recording.data();
   set_translation(recorded);
   testing::internal::CaptureStderr();
   int result = yyparse();
   std::string errors = testing::internal::GetCapturedStderr();
-  return {result, reductions.str(), errors};
+  return {result, reductions, errors};
 }
 
 TEST(ParseTables, AutomatonSizes) {
@@ -72,8 +77,17 @@ TEST(ParseTables, AutomatonSizes) {
 
 struct reduction_case {
   std::string source;
-  std::string rules;
+  std::vector<std::string> productions;
 };
+
+// What a program of one header variable and one statement reduces: the
+// header and the empty declarations, the statement, then the program.
+std::vector<std::string> main_statement(std::vector<std::string> statement) {
+  std::vector<std::string> all = {"$@1:", "var_ids: ID", "$@2:", "const_decls:", "var_decls:", "proc_decls:"};
+  all.insert(all.end(), statement.begin(), statement.end());
+  all.emplace_back("prog: INOUT $@1 var_ids SEMICOLON $@2 const_decls var_decls proc_decls statement DOT");
+  return all;
+}
 
 class WorkedParse : public testing::TestWithParam<reduction_case> {};
 
@@ -81,24 +95,108 @@ TEST_P(WorkedParse, ReducesInOrder) {
   parse_outcome p = parse(full_tables, GetParam().source);
   EXPECT_EQ(p.result, 0);
   EXPECT_EQ(p.errors, "");
-  EXPECT_EQ(p.rules, GetParam().rules + " ");
+  EXPECT_EQ(p.productions, GetParam().productions);
 }
 
 // Operator grouping (all to the right, `not` ending before and/or), the
 // dangling else, and right-recursive lists reduced from their end.
 const reduction_case worked[] = {
-    {"in/out x; x := 1 + 2 * 3.", "2 12 3 5 10 15 28 33 28 35 28 31 31 22 4"},
-    {"in/out x; x := x - 1 - 1.", "2 12 3 5 10 15 29 34 28 34 28 31 31 22 4"},
-    {"in/out x; x := (1 + 2) * 3.", "2 12 3 5 10 15 28 33 28 31 30 35 28 31 22 4"},
-    {"in/out x; x := not x + 1 and x.", "2 12 3 5 10 15 29 33 28 43 29 31 31 32 22 4"},
-    {"in/out x; x := not x and x + 1.", "2 12 3 5 10 15 29 32 43 29 33 28 31 31 22 4"},
-    {"in/out x; x := not not x or x.", "2 12 3 5 10 15 29 32 32 44 29 31 22 4"},
-    {"in/out x; if x then if x then x := 1 else x := 2.", "2 12 3 5 10 15 29 29 28 22 28 22 27 26 4"},
-    {"in/out x; while x < 10 do x := x + 1.", "2 12 3 5 10 15 29 42 28 31 29 33 28 31 22 24 4"},
+    {"in/out x; x := 1 + 2 * 3.",
+     main_statement({"expression: NUM", "operator: ADD", "expression: NUM", "operator: MUL", "expression: NUM",
+                     "expression: expression operator expression", "expression: expression operator expression",
+                     "statement: ID ASSIGN expression"})},
+    {"in/out x; x := x - 1 - 1.",
+     main_statement({"expression: ID", "operator: SUB", "expression: NUM", "operator: SUB", "expression: NUM",
+                     "expression: expression operator expression", "expression: expression operator expression",
+                     "statement: ID ASSIGN expression"})},
+    {"in/out x; x := (1 + 2) * 3.",
+     main_statement({"expression: NUM", "operator: ADD", "expression: NUM",
+                     "expression: expression operator expression", "expression: OPEN expression CLOSE", "operator: MUL",
+                     "expression: NUM", "expression: expression operator expression",
+                     "statement: ID ASSIGN expression"})},
+    {"in/out x; x := not x + 1 and x.",
+     main_statement({"expression: ID", "operator: ADD", "expression: NUM", "operator: AND", "expression: ID",
+                     "expression: expression operator expression", "expression: expression operator expression",
+                     "expression: NOT expression", "statement: ID ASSIGN expression"})},
+    {"in/out x; x := not x and x + 1.",
+     main_statement({"expression: ID", "expression: NOT expression", "operator: AND", "expression: ID", "operator: ADD",
+                     "expression: NUM", "expression: expression operator expression",
+                     "expression: expression operator expression", "statement: ID ASSIGN expression"})},
+    {"in/out x; x := not not x or x.",
+     main_statement({"expression: ID", "expression: NOT expression", "expression: NOT expression", "operator: OR",
+                     "expression: ID", "expression: expression operator expression",
+                     "statement: ID ASSIGN expression"})},
+    {"in/out x; if x then if x then x := 1 else x := 2.",
+     main_statement({"expression: ID", "expression: ID", "expression: NUM", "statement: ID ASSIGN expression",
+                     "expression: NUM", "statement: ID ASSIGN expression",
+                     "statement: IF expression THEN statement ELSE statement",
+                     "statement: IF expression THEN statement"})},
+    {"in/out x; while x < 10 do x := x + 1.",
+     main_statement({"expression: ID", "operator: LT", "expression: NUM", "expression: expression operator expression",
+                     "expression: ID", "operator: ADD", "expression: NUM", "expression: expression operator expression",
+                     "statement: ID ASSIGN expression", "statement: WHILE expression DO statement"})},
     {"in/out x; proc p; proc q; x := 1; x := 2; x := 3.",
-     "2 12 3 5 10 17 5 10 18 17 5 10 18 15 28 22 19 15 16 28 22 19 15 16 28 22 4"},
+     {"$@1:",
+      "var_ids: ID",
+      "$@2:",
+      "const_decls:",
+      "var_decls:",
+      "$@5:",
+      "const_decls:",
+      "var_decls:",
+      "$@6:",
+      "$@5:",
+      "const_decls:",
+      "var_decls:",
+      "$@6:",
+      "proc_decls:",
+      "expression: NUM",
+      "statement: ID ASSIGN expression",
+      "proc: PROC ID SEMICOLON $@5 const_decls var_decls $@6 proc_decls statement SEMICOLON",
+      "proc_decls:",
+      "proc_decls: proc proc_decls",
+      "expression: NUM",
+      "statement: ID ASSIGN expression",
+      "proc: PROC ID SEMICOLON $@5 const_decls var_decls $@6 proc_decls statement SEMICOLON",
+      "proc_decls:",
+      "proc_decls: proc proc_decls",
+      "expression: NUM",
+      "statement: ID ASSIGN expression",
+      "prog: INOUT $@1 var_ids SEMICOLON $@2 const_decls var_decls proc_decls statement DOT"}},
     {"in/out a, b; const c = 1, d = 2; var e; proc p; var f; begin f := c; p() end; begin a := b; p() end.",
-     "2 13 12 14 3 8 7 9 6 12 11 17 5 12 11 18 15 29 22 23 20 21 25 19 15 16 29 22 23 20 21 25 4"},
+     {"$@1:",
+      "$@4:",
+      "var_ids: ID",
+      "var_ids: ID COMMA $@4 var_ids",
+      "$@2:",
+      "$@3:",
+      "const_ids: ID EQ NUM",
+      "const_ids: ID EQ NUM COMMA $@3 const_ids",
+      "const_decls: CONST const_ids SEMICOLON",
+      "var_ids: ID",
+      "var_decls: VAR var_ids SEMICOLON",
+      "$@5:",
+      "const_decls:",
+      "var_ids: ID",
+      "var_decls: VAR var_ids SEMICOLON",
+      "$@6:",
+      "proc_decls:",
+      "expression: ID",
+      "statement: ID ASSIGN expression",
+      "statement: ID OPEN CLOSE",
+      "statements: statement",
+      "statements: statement SEMICOLON statements",
+      "statement: BEGN statements END",
+      "proc: PROC ID SEMICOLON $@5 const_decls var_decls $@6 proc_decls statement SEMICOLON",
+      "proc_decls:",
+      "proc_decls: proc proc_decls",
+      "expression: ID",
+      "statement: ID ASSIGN expression",
+      "statement: ID OPEN CLOSE",
+      "statements: statement",
+      "statements: statement SEMICOLON statements",
+      "statement: BEGN statements END",
+      "prog: INOUT $@1 var_ids SEMICOLON $@2 const_decls var_decls proc_decls statement DOT"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Full, WorkedParse, testing::ValuesIn(worked));
