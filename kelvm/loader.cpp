@@ -43,10 +43,9 @@ const char* operand_name(opcode op, int index) {
   }
 }
 
-// Why an operand is missing, where the compilers are known to leave one out.
+// Why an operand is missing, and where kelc-proc leaves one out, why it does.
 std::string empty_operand(opcode op, int index) {
   std::string what = std::string(mnemonic(op)) + " has no " + operand_name(op, index);
-  if (op == opcode::lit) return what + " (a constant too large for the compiler is written without one)";
   if (std::string_view(operand_name(op, index)) == "level difference")
     return what +
            ": the name is used outside the procedure that declares it (as kelc-proc allows), "
