@@ -6,26 +6,43 @@
 
 #include "kelvm/opcode.h"
 
-// x op y into r; false when it overflows or divides by zero.
+// One function per operation, named after it: x op y into r; false when it
+// overflows or divides by zero.
+namespace operation_of {
+
+inline bool add(std::int64_t x, std::int64_t y, std::int64_t& r) { return !__builtin_add_overflow(x, y, &r); }
+inline bool sub(std::int64_t x, std::int64_t y, std::int64_t& r) { return !__builtin_sub_overflow(x, y, &r); }
+inline bool mult(std::int64_t x, std::int64_t y, std::int64_t& r) { return !__builtin_mul_overflow(x, y, &r); }
+inline bool div(std::int64_t x, std::int64_t y, std::int64_t& r) {
+  if (y == 0 || (y == -1 && x == INT64_MIN)) return false;
+  r = x / y;  // truncates toward zero
+  return true;
+}
+#define KELVM_LOGICAL(name, expr)                                     \
+  inline bool name(std::int64_t x, std::int64_t y, std::int64_t& r) { \
+    r = (expr);                                                       \
+    return true;                                                      \
+  }
+KELVM_LOGICAL(eq, x == y)
+KELVM_LOGICAL(neq, x != y)
+KELVM_LOGICAL(ge, x >= y)
+KELVM_LOGICAL(gt, x > y)
+KELVM_LOGICAL(le, x <= y)
+KELVM_LOGICAL(lt, x < y)
+KELVM_LOGICAL(and_, x != 0 && y != 0)
+KELVM_LOGICAL(or_, x != 0 || y != 0)
+#undef KELVM_LOGICAL
+
+}  // namespace operation_of
+
+// x op y into r for a binary `op`; false when it overflows or divides by zero.
 inline bool apply_binary(opcode op, std::int64_t x, std::int64_t y, std::int64_t& r) {
   switch (op) {
-    case opcode::add: return !__builtin_add_overflow(x, y, &r);
-    case opcode::sub: return !__builtin_sub_overflow(x, y, &r);
-    case opcode::mult: return !__builtin_mul_overflow(x, y, &r);
-    case opcode::div:
-      if (y == 0 || (y == -1 && x == INT64_MIN)) return false;
-      r = x / y;  // truncates toward zero
-      return true;
-    case opcode::eq: r = x == y; return true;
-    case opcode::neq: r = x != y; return true;
-    case opcode::ge: r = x >= y; return true;
-    case opcode::gt: r = x > y; return true;
-    case opcode::le: r = x <= y; return true;
-    case opcode::lt: r = x < y; return true;
-    case opcode::and_: r = x != 0 && y != 0; return true;
-    default:  // or_
-      r = x != 0 || y != 0;
-      return true;
+#define KELVM_APPLY(name, ...) \
+  case opcode::name: return operation_of::name(x, y, r);
+    KELVM_BINARY_OPCODES(KELVM_APPLY)
+#undef KELVM_APPLY
+    default: return false;
   }
 }
 

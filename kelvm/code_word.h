@@ -7,8 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include "kelvm/opcode.h"
+
+#define KELVM_WORD_OP_NAME(name, ...) name,
 
 enum class word_op : std::uint8_t {
   lit,    // operand: the value
@@ -21,59 +24,106 @@ enum class word_op : std::uint8_t {
   call,  // operand: index into program::calls()
   jmp,   // operand: target instruction
   jfalse,
-  ret,
-  not_,
-  add,
-  sub,
-  mult,
-  div,
-  eq,
-  neq,
-  ge,
-  gt,
-  le,
-  lt,
-  and_,
-  or_,
-  wide,  // operand: index into program::wide()
-  end,   // past the last instruction
-  halt,  // the halt address
-  // Fused runs (kelvm/fusion.h). The word keeps the operand of its first
-  // instruction; the others are read from the words after it.
+  KELVM_PLAIN_OPCODES(KELVM_WORD_OP_NAME)  // no operand
+  wide,                                    // operand: index into program::wide()
+  end,                                     // past the last instruction
+  halt,                                    // the halt address
   fused_first,
 };
 
-// The operands a fused run starts with: a literal or a variable of the
-// current frame or of the one a static link out.
-#define KELVM_FUSED_PUSHES(X) X(lit) X(load0) X(load1)
-// The binary operations, and the comparisons that a JFALSE may follow.
-#define KELVM_FUSED_BINARIES(X) X(add) X(sub) X(mult) X(div) X(eq) X(neq) X(ge) X(gt) X(le) X(lt) X(and_) X(or_)
-#define KELVM_FUSED_COMPARES(X) X(eq) X(neq) X(ge) X(gt) X(le) X(lt)
+// Fused runs (kelvm/fusion.h): one word for a run of instructions that the
+// compilers write again and again. The word keeps the operand of its first
+// instruction; the others are read from the words after it, which stay as
+// they were. Every shape is a family over the words it may hold:
+//   push_binary(push, op)                   push, op         (the push is the right operand)
+//   push_compare_jump(push, cmp)            push, cmp, JFALSE
+//   compare_jump(cmp)                       cmp, JFALSE
+//   store_jump(sto)                         sto, JMP         (the end of a loop's body)
+//   load_push_compare_jump(load, push, cmp) load, push, cmp, JFALSE (a loop's test)
+//   load_push_binary(load, push, op)        load, push, op
+//   load_push_store(load, push, op, sto)    load, push, op, sto (x := y op z)
+//   load_lit_store_jump(load, op, sto)      load, LIT, op, sto, JMP (i := i + 1 at a loop's end)
+// where push is a literal or a variable of the current frame or the one a
+// static link out, load and sto the latter two.
+#define KELVM_EACH_PUSH(M, ...) M(lit, __VA_ARGS__) M(load0, __VA_ARGS__) M(load1, __VA_ARGS__)
+#define KELVM_EACH_LOAD(M, ...) M(load0, __VA_ARGS__) M(load1, __VA_ARGS__)
+#define KELVM_EACH_STORE(M, ...) M(sto0, __VA_ARGS__) M(sto1, __VA_ARGS__)
 
-// push + binary: the pushed value is the right operand of the operation.
-// push + compare + JFALSE: compares the top with the pushed value and jumps.
-// compare + JFALSE. STO into the current frame or one link out + JMP.
+// F(family, arguments...) for each fused operation, families in the order above.
+#define KELVM_FUSED_OPS(F)             \
+  KELVM_EACH_PUSH(KELVM_PB_1, F)       \
+  KELVM_EACH_PUSH(KELVM_PCJ_1, F)      \
+  KELVM_COMPARE_OPCODES(KELVM_CJ_1, F) \
+  KELVM_EACH_STORE(KELVM_SJ_1, F)      \
+  KELVM_EACH_LOAD(KELVM_LPCJ_1, F)     \
+  KELVM_EACH_LOAD(KELVM_LPB_1, F)      \
+  KELVM_EACH_LOAD(KELVM_LPS_1, F)      \
+  KELVM_EACH_LOAD(KELVM_LLSJ_1, F)
+#define KELVM_PB_1(push, F) KELVM_BINARY_OPCODES(KELVM_PB_2, F, push)
+#define KELVM_PB_2(op, text, F, push) F(push_binary, push, op)
+#define KELVM_PCJ_1(push, F) KELVM_COMPARE_OPCODES(KELVM_PCJ_2, F, push)
+#define KELVM_PCJ_2(cmp, text, F, push) F(push_compare_jump, push, cmp)
+#define KELVM_CJ_1(cmp, text, F) F(compare_jump, cmp)
+#define KELVM_SJ_1(sto, F) F(store_jump, sto)
+#define KELVM_LPCJ_1(load, F) KELVM_EACH_PUSH(KELVM_LPCJ_2, F, load)
+#define KELVM_LPCJ_2(push, F, load) KELVM_COMPARE_OPCODES(KELVM_LPCJ_3, F, load, push)
+#define KELVM_LPCJ_3(cmp, text, F, load, push) F(load_push_compare_jump, load, push, cmp)
+#define KELVM_LPB_1(load, F) KELVM_EACH_PUSH(KELVM_LPB_2, F, load)
+#define KELVM_LPB_2(push, F, load) \
+  KELVM_ARITHMETIC_OPCODES(KELVM_LPB_3, F, load, push) KELVM_COMPARE_OPCODES(KELVM_LPB_3, F, load, push)
+#define KELVM_LPB_3(op, text, F, load, push) F(load_push_binary, load, push, op)
+#define KELVM_LPS_1(load, F) KELVM_EACH_PUSH(KELVM_LPS_2, F, load)
+#define KELVM_LPS_2(push, F, load) KELVM_ARITHMETIC_OPCODES(KELVM_LPS_3, F, load, push)
+#define KELVM_LPS_3(op, text, F, load, push) KELVM_EACH_STORE(KELVM_LPS_4, F, load, push, op)
+#define KELVM_LPS_4(sto, F, load, push, op) F(load_push_store, load, push, op, sto)
+#define KELVM_LLSJ_1(load, F) KELVM_ARITHMETIC_OPCODES(KELVM_LLSJ_2, F, load)
+#define KELVM_LLSJ_2(op, text, F, load) KELVM_EACH_STORE(KELVM_LLSJ_3, F, load, op)
+#define KELVM_LLSJ_3(sto, F, load, op) F(load_lit_store_jump, load, op, sto)
+
+// Each family's name for an operation, and the words it covers.
+#define KELVM_NAME_push_binary(push, op) op##_##push
+#define KELVM_NAME_push_compare_jump(push, cmp) cmp##_##push##_jfalse
+#define KELVM_NAME_compare_jump(cmp) cmp##_jfalse
+#define KELVM_NAME_store_jump(sto) sto##_jmp
+#define KELVM_NAME_load_push_compare_jump(load, push, cmp) load##_##push##_##cmp##_jfalse
+#define KELVM_NAME_load_push_binary(load, push, op) load##_##push##_##op
+#define KELVM_NAME_load_push_store(load, push, op, sto) load##_##push##_##op##_##sto
+#define KELVM_NAME_load_lit_store_jump(load, op, sto) load##_lit_##op##_##sto##_jmp
+#define KELVM_WORDS_push_binary(push, op) {word_op::push, word_op::op}, 2
+#define KELVM_WORDS_push_compare_jump(push, cmp) {word_op::push, word_op::cmp, word_op::jfalse}, 3
+#define KELVM_WORDS_compare_jump(cmp) {word_op::cmp, word_op::jfalse}, 2
+#define KELVM_WORDS_store_jump(sto) {word_op::sto, word_op::jmp}, 2
+#define KELVM_WORDS_load_push_compare_jump(load, push, cmp) \
+  {word_op::load, word_op::push, word_op::cmp, word_op::jfalse}, 4
+#define KELVM_WORDS_load_push_binary(load, push, op) {word_op::load, word_op::push, word_op::op}, 3
+#define KELVM_WORDS_load_push_store(load, push, op, sto) {word_op::load, word_op::push, word_op::op, word_op::sto}, 4
+#define KELVM_WORDS_load_lit_store_jump(load, op, sto) \
+  {word_op::load, word_op::lit, word_op::op, word_op::sto, word_op::jmp}, 5
+
 enum class fused_op : std::uint8_t {
   first_ = static_cast<std::uint8_t>(word_op::fused_first) - 1,
-#define KELVM_BINARY_OF(push) KELVM_FUSED_BINARIES(KELVM_BINARY_##push)
-#define KELVM_BINARY_lit(op) op##_lit,
-#define KELVM_BINARY_load0(op) op##_load0,
-#define KELVM_BINARY_load1(op) op##_load1,
-  KELVM_FUSED_PUSHES(KELVM_BINARY_OF)
-#define KELVM_JUMP_OF(push) KELVM_FUSED_COMPARES(KELVM_JUMP_##push)
-#define KELVM_JUMP_lit(op) op##_lit_jfalse,
-#define KELVM_JUMP_load0(op) op##_load0_jfalse,
-#define KELVM_JUMP_load1(op) op##_load1_jfalse,
-      KELVM_FUSED_PUSHES(KELVM_JUMP_OF)
-#define KELVM_COMPARE_JUMP(op) op##_jfalse,
-          KELVM_FUSED_COMPARES(KELVM_COMPARE_JUMP) sto0_jmp,  // STO 0 o + JMP: the end of a loop's body
-  sto1_jmp,
-  end_
+#define KELVM_FUSED_NAME(family, ...) KELVM_NAME_##family(__VA_ARGS__),
+  KELVM_FUSED_OPS(KELVM_FUSED_NAME)
+#undef KELVM_FUSED_NAME
+      end_
 };
 
 constexpr std::uint32_t operand_limit = 1u << 24;
 
 constexpr int word_op_count = static_cast<int>(fused_op::end_);
+static_assert(word_op_count <= 256, "a word's operation is 8 bits");
+
+// The words a fused operation covers, the first `length` of `words`.
+struct fused_shape {
+  word_op words[5];
+  int length;
+};
+constexpr fused_shape fused_shapes[] = {
+#define KELVM_FUSED_SHAPE(family, ...) {KELVM_WORDS_##family(__VA_ARGS__)},
+    KELVM_FUSED_OPS(KELVM_FUSED_SHAPE)
+#undef KELVM_FUSED_SHAPE
+};
+static_assert(std::size(fused_shapes) == word_op_count - static_cast<int>(word_op::fused_first));
 
 constexpr std::uint32_t make_word(word_op op, std::uint32_t operand) {
   return static_cast<std::uint32_t>(op) | operand << 8;
@@ -91,14 +141,6 @@ constexpr opcode plain_opcode(word_op op) {
 
 // The operation a word had before fusion.
 constexpr word_op unfused(word_op op) {
-  constexpr int binaries = 12, compares = 6, pushes = 3;
   int i = static_cast<int>(op) - static_cast<int>(word_op::fused_first);
-  if (i < 0) return op;
-  constexpr word_op push[] = {word_op::lit, word_op::load0, word_op::load1};
-  if (i < pushes * binaries) return push[i / binaries];
-  i -= pushes * binaries;
-  if (i < pushes * compares) return push[i / compares];
-  i -= pushes * compares;
-  if (i < compares) return static_cast<word_op>(static_cast<int>(word_op::eq) + i);
-  return i == compares ? word_op::sto0 : word_op::sto1;
+  return i < 0 ? op : fused_shapes[i].words[0];
 }

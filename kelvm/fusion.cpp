@@ -1,5 +1,6 @@
 #include "kelvm/fusion.h"
 
+#include <array>
 #include <vector>
 
 #include "kelvm/code_word.h"
@@ -7,60 +8,62 @@
 
 namespace {
 
-int push_index(word_op op) {
-  switch (op) {
-    case word_op::lit: return 0;
-    case word_op::load0: return 1;
-    case word_op::load1: return 2;
-    default: return -1;
-  }
-}
+constexpr int plain_ops = static_cast<int>(word_op::fused_first);
+constexpr std::uint16_t no_state = 0;
 
-bool is_compare(word_op op) { return op >= word_op::eq && op <= word_op::lt; }
+// The fused shapes as a trie: from a state and the next word's operation
+// the next state; where a shape ends, its fused operation.
+struct shape_trie {
+  std::vector<std::array<std::uint16_t, plain_ops>> next;
+  std::vector<word_op> accept;  // fused_first: no shape ends here
 
-word_op fused(int index) { return static_cast<word_op>(static_cast<int>(word_op::fused_first) + index); }
+  shape_trie() {
+    add_state();
+    for (int i = 0; i < static_cast<int>(std::size(fused_shapes)); ++i) {
+      const fused_shape& shape = fused_shapes[i];
+      std::uint16_t state = 0;
+      for (int k = 0; k < shape.length; ++k) {
+        auto op = static_cast<int>(shape.words[k]);
+        if (next[state][op] == no_state) {
+          std::uint16_t added = add_state();  // moves `next`: no reference into it is held
+          next[state][op] = added;
+        }
+        state = next[state][op];
+      }
+      accept[state] = static_cast<word_op>(plain_ops + i);
+    }
+  }
 
-// The fused operation for the run starting with words a, b, c, or none
-// (word_op::fused_first) and how many words it covers.
-word_op choose(word_op a, word_op b, word_op c, int available, int& length) {
-  constexpr int binaries = 12, compares = 6, pushes = 3;
-  int push = push_index(a);
-  int binary = static_cast<int>(b) - static_cast<int>(word_op::add);
-  if (push >= 0 && available >= 3 && is_compare(b) && c == word_op::jfalse) {
-    length = 3;
-    return fused(pushes * binaries + push * compares + (static_cast<int>(b) - static_cast<int>(word_op::eq)));
+  std::uint16_t add_state() {
+    next.emplace_back();
+    accept.push_back(word_op::fused_first);
+    return static_cast<std::uint16_t>(next.size() - 1);
   }
-  if (push >= 0 && available >= 2 && binary >= 0 && binary < binaries) {
-    length = 2;
-    return fused(push * binaries + binary);
-  }
-  if (is_compare(a) && available >= 2 && b == word_op::jfalse) {
-    length = 2;
-    return fused(pushes * binaries + pushes * compares + (static_cast<int>(a) - static_cast<int>(word_op::eq)));
-  }
-  if ((a == word_op::sto0 || a == word_op::sto1) && available >= 2 && b == word_op::jmp) {
-    length = 2;
-    return fused(pushes * binaries + pushes * compares + compares + (a == word_op::sto1));
-  }
-  length = 1;
-  return word_op::fused_first;
-}
+};
 
 }  // namespace
 
 void fuse(program& code) {
+  static const shape_trie trie;
   std::vector<std::uint32_t>& words = code.code();
   std::uint32_t n = code.size();
   // Instructions a label points at: a run may start there but not cross it.
   std::vector<bool> labelled(n + 1, false);
   for (std::uint32_t pc : code.label_targets()) labelled[pc] = true;
   for (std::uint32_t pc = 0; pc < n;) {
-    int available = 1;
-    while (available < 3 && pc + available < n && !labelled[pc + available]) ++available;
-    auto at = [&](int i) { return i < available ? op_of(words[pc + i]) : word_op::halt; };
-    int length;
-    word_op op = choose(at(0), at(1), at(2), available, length);
-    if (op != word_op::fused_first) words[pc] = make_word(op, operand_of(words[pc]));
+    // The longest shape that starts here.
+    word_op best = word_op::fused_first;
+    std::uint32_t length = 1;
+    std::uint16_t state = 0;
+    for (std::uint32_t k = 0; k < 5 && pc + k < n && (k == 0 || !labelled[pc + k]); ++k) {
+      auto op = static_cast<int>(op_of(words[pc + k]));
+      if (op >= plain_ops || (state = trie.next[state][op]) == no_state) break;
+      if (trie.accept[state] != word_op::fused_first) {
+        best = trie.accept[state];
+        length = k + 1;
+      }
+    }
+    if (best != word_op::fused_first) words[pc] = make_word(best, operand_of(words[pc]));
     pc += length;
   }
 }

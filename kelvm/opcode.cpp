@@ -5,8 +5,9 @@
 namespace {
 
 constexpr std::array<std::string_view, opcode_count> mnemonics = {
-    "LIT",  "LOAD", "STO", "CALL", "JMP", "JFALSE", "RET", "NOT", "ADD", "SUB",
-    "MULT", "DIV",  "EQ",  "NEQ",  "GE",  "GT",     "LE",  "LT",  "AND", "OR",
+#define KELVM_MNEMONIC(name, text, ...) text,
+    KELVM_OPERAND_OPCODES(KELVM_MNEMONIC) KELVM_PLAIN_OPCODES(KELVM_MNEMONIC)
+#undef KELVM_MNEMONIC
 };
 
 }  // namespace

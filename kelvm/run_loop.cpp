@@ -6,6 +6,7 @@
 // a wide word, a limit coming near) leaves the loop with the machine exactly
 // as it was before that instruction, and machine::run lets the exact
 // stepper take it from there.
+#include "kelvm/arithmetic.h"
 #include "kelvm/code_word.h"
 #include "kelvm/machine.h"
 
@@ -23,33 +24,6 @@ bool machine::room_for_stack(std::uint64_t values) {
   stack_.resize(std::max<std::uint64_t>(needed, std::min<std::uint64_t>(stack_.size() * 2, limits_.max_stack)));
   return true;
 }
-
-namespace operation_of {
-
-inline bool add(std::int64_t a, std::int64_t b, std::int64_t& r) { return !__builtin_add_overflow(a, b, &r); }
-inline bool sub(std::int64_t a, std::int64_t b, std::int64_t& r) { return !__builtin_sub_overflow(a, b, &r); }
-inline bool mult(std::int64_t a, std::int64_t b, std::int64_t& r) { return !__builtin_mul_overflow(a, b, &r); }
-inline bool div(std::int64_t a, std::int64_t b, std::int64_t& r) {
-  if (b == 0 || (b == -1 && a == INT64_MIN)) return false;
-  r = a / b;
-  return true;
-}
-#define KELVM_COMPARISON(name, expr)                                  \
-  inline bool name(std::int64_t a, std::int64_t b, std::int64_t& r) { \
-    r = (expr);                                                       \
-    return true;                                                      \
-  }
-KELVM_COMPARISON(eq, a == b)
-KELVM_COMPARISON(neq, a != b)
-KELVM_COMPARISON(ge, a >= b)
-KELVM_COMPARISON(gt, a > b)
-KELVM_COMPARISON(le, a <= b)
-KELVM_COMPARISON(lt, a < b)
-KELVM_COMPARISON(and_, a != 0 && b != 0)
-KELVM_COMPARISON(or_, a != 0 || b != 0)
-#undef KELVM_COMPARISON
-
-}  // namespace operation_of
 
 void machine::run_fast() {
   const std::uint64_t limit = fast_step_limit();
@@ -69,7 +43,6 @@ void machine::run_fast() {
   std::int64_t* up;  // those of the frame one static link out
   std::uint64_t upcount;
   std::uint32_t x;  // the current word's operand
-  std::int64_t value;
 
   // Macros rather than lambdas: a lambda capturing these by reference
   // would keep them in memory instead of registers.
@@ -90,16 +63,8 @@ void machine::run_fast() {
   } while (0)
   LOAD_FRAMES();
 
-#define KELVM_LABEL(name) &&name,
-#define KELVM_BINARY_LABEL(push) KELVM_FUSED_BINARIES(KELVM_BINARY_LABEL_##push)
-#define KELVM_BINARY_LABEL_lit(op) &&op##_lit,
-#define KELVM_BINARY_LABEL_load0(op) &&op##_load0,
-#define KELVM_BINARY_LABEL_load1(op) &&op##_load1,
-#define KELVM_JUMP_LABEL(push) KELVM_FUSED_COMPARES(KELVM_JUMP_LABEL_##push)
-#define KELVM_JUMP_LABEL_lit(op) &&op##_lit_jfalse,
-#define KELVM_JUMP_LABEL_load0(op) &&op##_load0_jfalse,
-#define KELVM_JUMP_LABEL_load1(op) &&op##_load1_jfalse,
-#define KELVM_COMPARE_JUMP_LABEL(op) &&op##_jfalse,
+#define KELVM_LABEL(name, ...) &&name,
+#define KELVM_FUSED_LABEL(family, ...) &&KELVM_NAME_##family(__VA_ARGS__),
   static const void* const handlers[] = {&&lit,
                                          &&load0,
                                          &&load1,
@@ -110,15 +75,10 @@ void machine::run_fast() {
                                          &&call,
                                          &&jmp,
                                          &&jfalse,
-                                         &&ret,
-                                         &&not_,
-                                         KELVM_FUSED_BINARIES(KELVM_LABEL) && bail,
-                                         &&bail,
+                                         KELVM_PLAIN_OPCODES(KELVM_LABEL) && bail,  // wide
+                                         &&bail,                                    // end
                                          &&halt,
-                                         KELVM_FUSED_PUSHES(KELVM_BINARY_LABEL) KELVM_FUSED_PUSHES(KELVM_JUMP_LABEL)
-                                                 KELVM_FUSED_COMPARES(KELVM_COMPARE_JUMP_LABEL) &&
-                                             sto0_jmp,
-                                         &&sto1_jmp};
+                                         KELVM_FUSED_OPS(KELVM_FUSED_LABEL)};
   static_assert(sizeof handlers / sizeof handlers[0] == word_op_count);
 
 #define DISPATCH()            \
@@ -149,10 +109,43 @@ void machine::run_fast() {
     run_start = ip;       \
     DISPATCH();           \
   } while (0)
-// The value a fused run's first word pushes.
-#define PUSHED_lit() (value = x, true)
-#define PUSHED_load0() (x < fcount && ((value = fp[x]), true))
-#define PUSHED_load1() (x < upcount && ((value = up[x]), true))
+// The operand of word k of a fused run (0: the fused word itself).
+#define OPERAND(k) ((k) == 0 ? x : operand_of(ip[k]))
+// v = the value word k pushes, or bail when its variable is outside the frame.
+#define FETCH_lit(v, k) v = OPERAND(k)
+#define FETCH_load0(v, k)         \
+  do {                            \
+    std::uint32_t o = OPERAND(k); \
+    if (o >= fcount) goto bail;   \
+    v = fp[o];                    \
+  } while (0)
+#define FETCH_load1(v, k)         \
+  do {                            \
+    std::uint32_t o = OPERAND(k); \
+    if (o >= upcount) goto bail;  \
+    v = up[o];                    \
+  } while (0)
+// s = the variable word k stores into, or bail.
+#define SLOT_sto0(s, k)           \
+  do {                            \
+    std::uint32_t o = OPERAND(k); \
+    if (o >= fcount) goto bail;   \
+    s = fp + o;                   \
+  } while (0)
+#define SLOT_sto1(s, k)           \
+  do {                            \
+    std::uint32_t o = OPERAND(k); \
+    if (o >= upcount) goto bail;  \
+    s = up + o;                   \
+  } while (0)
+// At a JFALSE (ip), its run counted: jumps when `value` is 0.
+#define BRANCH_ON(value)                     \
+  do {                                       \
+    if ((value) == 0) JUMP(operand_of(*ip)); \
+    ++ip;                                    \
+    run_start = ip;                          \
+    DISPATCH();                              \
+  } while (0)
 
   DISPATCH();
 
@@ -256,7 +249,7 @@ not_:
   sp[-1] = sp[-1] == 0;
   ADVANCE(1);
 
-#define KELVM_BINARY(op)                                 \
+#define KELVM_BINARY(op, ...)                            \
   op : {                                                 \
     std::int64_t r;                                      \
     if (!operation_of::op(sp[-2], sp[-1], r)) goto bail; \
@@ -264,66 +257,68 @@ not_:
     --sp;                                                \
     ADVANCE(1);                                          \
   }
-  KELVM_FUSED_BINARIES(KELVM_BINARY)
+  KELVM_BINARY_OPCODES(KELVM_BINARY)
 
-// push + binary: the top of the stack is the left operand.
-#define KELVM_FUSED_BINARY(op, push)                                        \
-  op##_##push : {                                                           \
-    std::int64_t r;                                                         \
-    if (!PUSHED_##push() || !operation_of::op(sp[-1], value, r)) goto bail; \
-    sp[-1] = r;                                                             \
-    ADVANCE(2);                                                             \
-  }
-#define KELVM_FUSED_BINARY_lit(op) KELVM_FUSED_BINARY(op, lit)
-#define KELVM_FUSED_BINARY_load0(op) KELVM_FUSED_BINARY(op, load0)
-#define KELVM_FUSED_BINARY_load1(op) KELVM_FUSED_BINARY(op, load1)
-  KELVM_FUSED_BINARIES(KELVM_FUSED_BINARY_lit)
-  KELVM_FUSED_BINARIES(KELVM_FUSED_BINARY_load0)
-  KELVM_FUSED_BINARIES(KELVM_FUSED_BINARY_load1)
-
-// push + compare + JFALSE: the jump is the third word.
-#define KELVM_FUSED_JUMP(op, push)     \
-  op##_##push##_jfalse : {             \
-    std::int64_t r;                    \
-    if (!PUSHED_##push()) goto bail;   \
-    END_RUN_AHEAD(2);                  \
-    operation_of::op(*--sp, value, r); \
-    if (r == 0) JUMP(operand_of(*ip)); \
-    ++ip;                              \
-    run_start = ip;                    \
-    DISPATCH();                        \
-  }
-#define KELVM_FUSED_JUMP_lit(op) KELVM_FUSED_JUMP(op, lit)
-#define KELVM_FUSED_JUMP_load0(op) KELVM_FUSED_JUMP(op, load0)
-#define KELVM_FUSED_JUMP_load1(op) KELVM_FUSED_JUMP(op, load1)
-  KELVM_FUSED_COMPARES(KELVM_FUSED_JUMP_lit)
-  KELVM_FUSED_COMPARES(KELVM_FUSED_JUMP_load0)
-  KELVM_FUSED_COMPARES(KELVM_FUSED_JUMP_load1)
-
-// compare + JFALSE.
-#define KELVM_COMPARE_JFALSE(op)         \
-  op##_jfalse : {                        \
-    std::int64_t r;                      \
-    END_RUN_AHEAD(1);                    \
-    operation_of::op(sp[-2], sp[-1], r); \
-    sp -= 2;                             \
-    if (r == 0) JUMP(operand_of(*ip));   \
-    ++ip;                                \
-    run_start = ip;                      \
-    DISPATCH();                          \
-  }
-  KELVM_FUSED_COMPARES(KELVM_COMPARE_JFALSE)
-
-sto0_jmp:
-  if (x >= fcount) goto bail;
-  END_RUN_AHEAD(1);
-  fp[x] = *--sp;
+// The fused words (kelvm/code_word.h). Each checks all that can fail
+// before it changes anything, so that a bail leaves the machine as it was
+// before the run's first instruction.
+#define KELVM_FUSED_HANDLER(family, ...) KELVM_NAME_##family(__VA_ARGS__) : {KELVM_DO_##family(__VA_ARGS__)}
+#define KELVM_DO_push_binary(push, op)            \
+  std::int64_t b, r;                              \
+  FETCH_##push(b, 0);                             \
+  if (!operation_of::op(sp[-1], b, r)) goto bail; \
+  sp[-1] = r;                                     \
+  ADVANCE(2);
+#define KELVM_DO_push_compare_jump(push, cmp) \
+  std::int64_t b, r;                          \
+  FETCH_##push(b, 0);                         \
+  END_RUN_AHEAD(2);                           \
+  operation_of::cmp(*--sp, b, r);             \
+  BRANCH_ON(r);
+#define KELVM_DO_compare_jump(cmp)      \
+  std::int64_t r;                       \
+  END_RUN_AHEAD(1);                     \
+  operation_of::cmp(sp[-2], sp[-1], r); \
+  sp -= 2;                              \
+  BRANCH_ON(r);
+#define KELVM_DO_store_jump(sto) \
+  std::int64_t* s;               \
+  SLOT_##sto(s, 0);              \
+  END_RUN_AHEAD(1);              \
+  *s = *--sp;                    \
   JUMP(operand_of(*ip));
-sto1_jmp:
-  if (x >= upcount) goto bail;
-  END_RUN_AHEAD(1);
-  up[x] = *--sp;
+#define KELVM_DO_load_push_compare_jump(load, push, cmp) \
+  std::int64_t a, b, r;                                  \
+  FETCH_##load(a, 0);                                    \
+  FETCH_##push(b, 1);                                    \
+  END_RUN_AHEAD(3);                                      \
+  operation_of::cmp(a, b, r);                            \
+  BRANCH_ON(r);
+#define KELVM_DO_load_push_binary(load, push, op) \
+  std::int64_t a, b, r;                           \
+  FETCH_##load(a, 0);                             \
+  FETCH_##push(b, 1);                             \
+  if (!operation_of::op(a, b, r)) goto bail;      \
+  *sp++ = r;                                      \
+  ADVANCE(3);
+#define KELVM_DO_load_push_store(load, push, op, sto) \
+  std::int64_t a, b, r, *s;                           \
+  FETCH_##load(a, 0);                                 \
+  FETCH_##push(b, 1);                                 \
+  if (!operation_of::op(a, b, r)) goto bail;          \
+  SLOT_##sto(s, 3);                                   \
+  *s = r;                                             \
+  ADVANCE(4);
+#define KELVM_DO_load_lit_store_jump(load, op, sto) \
+  std::int64_t a, b, r, *s;                         \
+  FETCH_##load(a, 0);                               \
+  FETCH_lit(b, 1);                                  \
+  if (!operation_of::op(a, b, r)) goto bail;        \
+  SLOT_##sto(s, 3);                                 \
+  END_RUN_AHEAD(4);                                 \
+  *s = r;                                           \
   JUMP(operand_of(*ip));
+  KELVM_FUSED_OPS(KELVM_FUSED_HANDLER)
 
 halt:
   SAVE();
