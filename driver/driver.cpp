@@ -6,9 +6,11 @@
 #include "frontend/diagnostics.h"
 #include "frontend/parser.h"
 #include "frontend/scanner.h"
+#include "frontend/symbols.h"
 #include "target/code.h"
 #include "target/labels.h"
 #include "target/output.h"
+#include "translation/actions.h"
 
 int run_compiler(const compiler& chosen, int argc, char** argv) {
   std::string_view name = argc > 0 && argv[0] != nullptr ? argv[0] : "";
@@ -18,7 +20,7 @@ int run_compiler(const compiler& chosen, int argc, char** argv) {
   }
   // A source that cannot be opened is read from standard input instead.
   yyin = std::fopen(argv[1], "r");
-  set_translation(*chosen.tables);
+  set_translation(*chosen.tables, token_value);
   use_name_table(*chosen.names);
   int result = yyparse();
   int status = result == 0 ? 0 : 1;
@@ -35,6 +37,7 @@ void reset_compiler() {
   parser_reset();
   reset_output();
   code_reset();
+  reset_symbols();
   reset_labels();
   reset_names();
 }

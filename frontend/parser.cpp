@@ -13,6 +13,7 @@ int yynerrs = 0;
 namespace {
 
 const parse_tables* tables = nullptr;
+token_fn token_action = nullptr;
 
 // The tokens the state shifts, by name; "error" is not one of them.
 std::vector<const char*> expected_tokens(int state) {
@@ -43,15 +44,10 @@ class engine {
       }
       int target = tables->shift_target(state, lookahead_);
       if (target >= 0) {
+        int shifted = yychar;
         yychar = no_token;
         if (!push(target)) return 2;
-        semantic_value& shifted = values_[top_];
-        if (yylval.empty()) {
-          shifted.text.clear();  // most tokens carry no text: skip the copy
-        } else {
-          shifted.text = yylval;
-        }
-        shifted.code = 0;
+        shift_value(shifted, values_[top_]);
         continue;
       }
       if (default_rule == 0) return syntax_error(state);
@@ -69,6 +65,13 @@ class engine {
     return false;
   }
 
+  // A token's text is interned once, here; most tokens carry none.
+  void shift_value(int code, semantic_value& value) {
+    value = semantic_value{};
+    if (!yylval.empty()) value.text = intern(yylval);
+    if (token_action != nullptr) token_action(code, value);
+  }
+
   // $$ starts as $1; for an empty production, as whatever the slot the
   // result will occupy still holds from earlier.
   bool reduce(int rule) {
@@ -79,7 +82,7 @@ class engine {
     top_ -= length;
     int lhs = tables->rule_lhs[rule];
     if (!push(tables->goto_state(states_[top_], lhs))) return false;
-    values_[top_] = std::move(result_);
+    values_[top_] = result_;
     return true;
   }
 
@@ -98,7 +101,10 @@ class engine {
 
 }  // namespace
 
-void set_translation(const parse_tables& t) { tables = &t; }
+void set_translation(const parse_tables& t, token_fn on_shift) {
+  tables = &t;
+  token_action = on_shift;
+}
 
 int yyparse() {
   engine parser;  // fresh stacks: every slot starts empty
@@ -107,6 +113,7 @@ int yyparse() {
 
 void parser_reset() {
   tables = nullptr;
+  token_action = nullptr;
   yychar = no_token;
   yynerrs = 0;
 }

@@ -11,8 +11,9 @@ extern int yynerrs;  // syntax errors reported by the last parse
 constexpr int no_token = -2;
 constexpr int parse_stack_size = 200;
 
-// Chooses the tables and actions the next yyparse runs.
-void set_translation(const parse_tables& tables);
+// Chooses the tables and actions the next yyparse runs, and what it does
+// with each token it shifts (nothing if null).
+void set_translation(const parse_tables& tables, token_fn on_shift = nullptr);
 
 // 0: accepted; 1: syntax error; 2: the parse stack was exhausted.
 int yyparse();

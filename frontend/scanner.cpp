@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "frontend/dfa.h"
 #include "frontend/diagnostics.h"
@@ -17,7 +18,7 @@
 
 FILE* yyin = nullptr;
 int yylineno = 1;
-std::string yylval;
+std::string_view yylval;
 
 namespace {
 
@@ -189,21 +190,26 @@ match longest_match() {
   }
 }
 
-// Copies a token's text into yylval; a long one piece by piece, giving back
-// the mapped pages of each piece once it is copied.
+// A long token's text, copied out of the input piece by piece.
+std::string long_text;
+
+// Points yylval at a token's text. A long one is copied piece by piece,
+// giving back the mapped pages of each piece once it is copied, so that a
+// name of many megabytes is not held twice by the input.
 void take_text(const char* text, size_t length) {
   if (length < long_match) {
-    yylval.assign(text, length);
+    yylval = {text, length};
     return;
   }
-  yylval.clear();
-  yylval.reserve(length);
+  long_text.clear();
+  long_text.reserve(length);
   for (size_t done = 0; done < length; done += long_match) {
     size_t piece = std::min(long_match, length - done);
-    yylval.append(text + done, piece);
+    long_text.append(text + done, piece);
     size_t from = static_cast<size_t>(text - input.data) + done;
     release_input(from, from + piece);
   }
+  yylval = long_text;
 }
 
 }  // namespace
@@ -227,7 +233,7 @@ int yylex() {
         if (token(rule.token).carries_text)
           take_text(text, length);
         else
-          yylval.clear();
+          yylval = {};
         return rule.token;
     }
   }
@@ -238,5 +244,6 @@ void scanner_reset() {
   started = false;
   yyin = nullptr;
   yylineno = 1;
-  yylval.clear();
+  yylval = {};
+  long_text = std::string();
 }

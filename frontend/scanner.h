@@ -2,11 +2,12 @@
 #pragma once
 
 #include <cstdio>
-#include <string>
+#include <string_view>
 
 extern FILE* yyin;          // the source; null means standard input
 extern int yylineno;        // line of the last token read, from 1
-extern std::string yylval;  // text of the last ID or NUM, empty for others
+// Text of the last ID or NUM, empty for others; valid until the next yylex.
+extern std::string_view yylval;
 
 // Next token code, 0 at end of input. Lexical errors, comments and white
 // space are handled inside. Ends the process with status 2 when the input

@@ -3,18 +3,33 @@
 // visible to the end.
 #include "kelc-proc/flat_table.h"
 
+#include <vector>
+
 namespace {
 
-name_map symbol_table;
+struct slot {
+  bool declared = false;
+  name_entry entry;
+};
 
-name_map& names_at(std::int32_t) { return symbol_table; }
+// By symbol: its entry, if it has been declared.
+std::vector<slot> names;
+
+bool declare(std::int32_t, symbol name, const name_entry& entry) {
+  if (name >= names.size()) names.resize(symbol_limit());
+  if (names[name].declared) return false;
+  names[name] = {true, entry};
+  return true;
+}
 
 void block_begins(std::int32_t) {}
 
-const name_entry* lookup(std::int32_t, std::string_view name) { return find_name(symbol_table, name); }
+const name_entry* lookup(std::int32_t, symbol name) {
+  return name < names.size() && names[name].declared ? &names[name].entry : nullptr;
+}
 
-void reset() { symbol_table.clear(); }
+void reset() { names.clear(); }
 
 }  // namespace
 
-const name_table flat_table{names_at, block_begins, lookup, reset};
+const name_table flat_table{declare, block_begins, lookup, reset};

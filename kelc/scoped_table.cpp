@@ -1,34 +1,81 @@
 // kelc's name table: one table per static level. Inner declarations hide
 // outer ones, and a procedure's names are dropped when the next procedure
 // at the same depth begins.
+//
+// Kept by name rather than by level: each symbol has a short list of its
+// bindings, each made at a level in one block. Every block begun gets a
+// new number, and a binding holds while the block it was made in is the
+// one most recently begun at its level. A lookup walks the name's list,
+// which seldom holds more than one binding, and drops the dead ones.
 #include "kelc/scoped_table.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace {
 
-// symbol_table: the names of the block most recently begun at each level.
-std::vector<name_map> symbol_table;
+struct binding {
+  std::int32_t level;
+  std::uint32_t block;
+  std::uint32_t next;  // the name's next binding; 0 ends the list
+  name_entry entry;
+};
 
-name_map& names_at(std::int32_t at) {
-  size_t index = static_cast<size_t>(at);
-  if (index >= symbol_table.size()) symbol_table.resize(index + 1);
-  return symbol_table[index];
+std::vector<binding> bindings(1);        // entry 0 unused
+std::vector<std::uint32_t> first;        // by symbol: its newest binding
+std::vector<std::uint32_t> block_begun;  // by level: the block begun there last
+std::uint32_t blocks = 0;
+
+std::uint32_t& block_at(std::int32_t at) {
+  std::size_t index = static_cast<std::size_t>(at);
+  if (index >= block_begun.size()) block_begun.resize(index + 1, 0);
+  return block_begun[index];
 }
 
-void block_begins(std::int32_t at) { names_at(at).clear(); }
+bool live(const binding& b) { return b.block == block_at(b.level); }
 
-// The innermost declaration visible at `at`.
-const name_entry* lookup(std::int32_t at, std::string_view name) {
-  for (at = std::min<std::int32_t>(at, static_cast<std::int32_t>(symbol_table.size()) - 1); at >= 0; --at) {
-    if (const name_entry* found = find_name(symbol_table[static_cast<size_t>(at)], name)) return found;
+// Unlinks the dead bindings from the name's list, and returns the list.
+std::uint32_t living(symbol name) {
+  std::uint32_t* link = &first[name];
+  while (*link != 0) {
+    binding& b = bindings[*link];
+    if (live(b)) {
+      link = &b.next;
+    } else {
+      *link = b.next;
+    }
   }
-  return nullptr;
+  return first[name];
 }
 
-void reset() { symbol_table.clear(); }
+bool declare(std::int32_t at, symbol name, const name_entry& entry) {
+  if (name >= first.size()) first.resize(symbol_limit(), 0);
+  for (std::uint32_t i = living(name); i != 0; i = bindings[i].next)
+    if (bindings[i].level == at) return false;
+  bindings.push_back({at, block_at(at), first[name], entry});
+  first[name] = static_cast<std::uint32_t>(bindings.size() - 1);
+  return true;
+}
+
+void block_begins(std::int32_t at) { block_at(at) = ++blocks; }
+
+// The innermost binding visible at `at`.
+const name_entry* lookup(std::int32_t at, symbol name) {
+  if (name >= first.size()) return nullptr;
+  const binding* found = nullptr;
+  for (std::uint32_t i = living(name); i != 0; i = bindings[i].next) {
+    const binding& b = bindings[i];
+    if (b.level <= at && (found == nullptr || b.level > found->level)) found = &b;
+  }
+  return found == nullptr ? nullptr : &found->entry;
+}
+
+void reset() {
+  bindings.assign(1, binding{});
+  first.clear();
+  block_begun.clear();
+  blocks = 0;
+}
 
 }  // namespace
 
-const name_table scoped_table{names_at, block_begins, lookup, reset};
+const name_table scoped_table{declare, block_begins, lookup, reset};

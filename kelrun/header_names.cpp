@@ -11,7 +11,7 @@ namespace {
 std::vector<std::string> name_list() {
   std::vector<std::string> names;
   for (int token = yylex(); token == ID || token == COMMA; token = yylex()) {
-    if (token == ID) names.push_back(yylval);
+    if (token == ID) names.emplace_back(yylval);
   }
   return names;
 }

@@ -1,47 +1,36 @@
-// Code texts built from the codes of their parts.
+// The program's code: instruction records (target/instructions.h) written
+// once, in output order, into one growing block of bytes. Text is made
+// from them only when the program is written out.
 //
-// A construct's code is made of its parts' codes and a few lines of its own.
-// Copying the parts into every enclosing construct would cost time and
-// memory in proportion to the nesting depth, so a code is a handle instead:
-// a run of bytes in one append-only arena, a fixed instruction line, or a
-// node that lists parts. Handles are never changed once made, so copying a
-// handle copies the text. Parts produced one after another lie side by side
-// in the arena and join into a single run; the bytes are written out once.
+// A construct's code is what its parts appended, one after another, and
+// the lines of its own; so a construct is known by the position where its
+// code begins. Lines that belong before or between its parts (the label in
+// front of a loop's condition, the jump behind a condition) are reserved
+// as slots while its parts are read and filled in when it is complete.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string_view>
 
-using code = std::uint64_t;
+using code_position = std::uint64_t;  // a byte offset in the block
 
-constexpr code no_code = 0;  // the empty text
+// Where the next record goes.
+code_position code_end();
 
-// New bytes at the end of the arena.
-code code_bytes(std::string_view bytes);
+// Room for up to `size` bytes at the end, to be written and then committed
+// with code_commit(the number actually written).
+std::uint8_t* code_reserve(std::size_t size);
+void code_commit(std::size_t written);
 
-// Room for up to `size` new bytes at the end of the arena, to be formatted
-// in place and committed with code_commit(the number actually written).
-char* code_reserve(std::size_t size);
-code code_commit(std::size_t written);
+// The bytes at `at`, for reading or filling in a slot.
+std::uint8_t* code_at(code_position at);
 
-// A line that recurs (an operation, "\tRET\n"): kept once however often
-// it is used.
-code code_fixed(std::string_view line);
+// Moves the records from `at` on by `size` bytes towards the end and
+// returns the gap, to be filled with a record of exactly that size.
+std::uint8_t* code_open_gap(code_position at, std::size_t size);
 
-// The text of `first` followed by that of `second`.
-code code_join(code first, code second);
+// Drops the records from `at` on: a construct left without code.
+void code_truncate(code_position at);
 
-// Control statements, with their jumps and label lines written from the
-// label numbers when the program is written out:
-//   while:   Lk: cond JFALSE Lk+1 body JMP Lk Lk+1:
-//   if:      cond JFALSE Lk then Lk:
-//   if-else: cond JFALSE Lk then JMP Lk+1 Lk: else Lk+1:
-code code_while(std::int32_t k, code condition, code body);
-code code_if(std::int32_t k, code condition, code then_part);
-code code_if_else(std::int32_t k, code condition, code then_part, code else_part);
-
-// Sends the text to the output stream.
-void write_code(code text);
-
-// Frees every code; earlier handles become invalid. For test harnesses.
+// No code, as at start; for harnesses that compile several sources.
 void code_reset();

@@ -1,27 +1,50 @@
-// The instruction lines of the stack machine, as codes.
+// The instruction lines of the stack machine, as records in the code
+// (target/code.h): an opcode byte and its operands, numbers in as few
+// bytes as they need. Names and digits are kept by the caller and named
+// by a number; the writer asks for their text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "target/code.h"
 
-// "\tLIT n\n" with the digits as given.
-code lit_line(std::string_view digits);
+using text_ref = std::uint32_t;                      // a name or digits the caller keeps
+using text_source = std::string_view (*)(text_ref);  // their text, when written
 
-// "\tLOAD d o\n" and "\tSTO d o\n"; a negative level difference is written
-// as the empty text.
-code load_line(std::int64_t level_difference, std::int32_t offset);
-code store_line(std::int64_t level_difference, std::int32_t offset);
+// "\tLIT text\n".
+void emit_lit(text_ref digits);
+
+// "\tLOAD d o\n" and "\tSTO d o\n"; a negative number is written as the
+// empty text.
+void emit_load(std::int64_t level_difference, std::int32_t offset);
+void emit_store(std::int64_t level_difference, std::int32_t offset);
 
 // "\tCALL name d n\n".
-code call_line(std::string_view name, std::int64_t level_difference, std::int32_t count);
+void emit_call(text_ref name, std::int64_t level_difference, std::int32_t count);
 
-// "name:\n".
-code label_line(std::string_view name);
+// "name:\n", put in at `at` in front of the records there.
+void insert_name_label(code_position at, text_ref name);
 
-// "\tmnemonic\n": an operation without operands ("\tADD\n", "\tMULT\n").
-code operation_line(std::string_view mnemonic);
+// The number of an operation without operands ("ADD", "MULT"); the same
+// mnemonic gets the same number for the whole run.
+std::uint8_t operation_number(std::string_view mnemonic);
+
+// "\tmnemonic\n" for a number from operation_number.
+void emit_operation(std::uint8_t operation);
 
 // "\tRET\n".
-code return_line();
+void emit_return();
+
+// Generated labels and the jumps to them: "aN:\n", "\tJFALSE aN\n",
+// "\tJMP aN\n". A slot is appended now and given its label number later
+// with fill_label; all slots have the same size.
+enum class label_use : std::uint8_t { label, jfalse, jmp };
+constexpr std::size_t label_slot_size = 5;
+void emit_label_slot(label_use use);
+void fill_label(code_position slot, std::int32_t number);
+void emit_label_use(label_use use, std::int32_t number);
+
+// Writes the text of the records [from, to) to the output stream.
+void write_instructions(code_position from, code_position to, text_source texts);

@@ -37,13 +37,26 @@ void write_all(const char* bytes, size_t size) {
 // what was written.
 void flush_at_exit() { output_flush(); }
 
+void start_output() {
+  out.buffer = std::unique_ptr<char[]>(new char[buffer_size]);
+  std::atexit(flush_at_exit);
+}
+
 }  // namespace
 
-void output_write(std::string_view bytes) {
-  if (!out.buffer) {
-    out.buffer = std::unique_ptr<char[]>(new char[buffer_size]);
-    std::atexit(flush_at_exit);
+char* output_reserve(size_t size) {
+  if (!out.buffer) start_output();
+  if (out.used + size > buffer_size) {
+    write_all(out.buffer.get(), out.used);
+    out.used = 0;
   }
+  return out.buffer.get() + out.used;
+}
+
+void output_commit(size_t written) { out.used += written; }
+
+void output_write(std::string_view bytes) {
+  if (!out.buffer) start_output();
   if (out.used + bytes.size() > buffer_size) {
     write_all(out.buffer.get(), out.used);
     out.used = 0;

@@ -6,6 +6,11 @@
 
 void output_write(std::string_view bytes);
 
+// Room for up to `size` bytes (at most 4096) in the buffer, to be written
+// in place and committed with output_commit(the number actually written).
+char* output_reserve(size_t size);
+void output_commit(size_t written);
+
 // Writes out what is buffered. False if any write has failed.
 bool output_flush();
 

@@ -1,14 +1,20 @@
 // The translation actions of all three programs, each bound to its
-// productions by translation/full_bindings.cpp (kelc, kelc-proc) and
+// productions by translation/bindings.cpp (kelc, kelc-proc) and
 // kelc-basic/bindings.cpp. $1 is v[0]; an action point inside a production
 // reads the symbols before it below v[0]. Names are declared and looked up
-// in the name table the program chose (translation/name_table.h).
+// in the name table the program chose (translation/name_table.h); code is
+// appended in output order (target/code.h).
 #pragma once
+
+#include <cstdint>
 
 #include "frontend/semantic_value.h"
 #include "frontend/tokens.h"
 
 using value = semantic_value;
+
+// What a token starts with as it is shifted (translation/token_values.cpp).
+void token_value(int token, value& shifted);
 
 // Declarations and the program (translation/declarations.cpp).
 void header_begins(value* v, value& result);
@@ -20,17 +26,14 @@ void last_constant(value* v, value& result);
 void listed_constant(value* v, value& result);
 void last_variable(value* v, value& result);
 void listed_variable(value* v, value& result);
-void procedures(value* v, value& result);
 void procedure_begins(value* v, value& result);
 void procedure_declared(value* v, value& result);
 void procedure(value* v, value& result);
 
 // Statements and expressions (translation/statements.cpp).
-void statement_list(value* v, value& result);
 void assignment(value* v, value& result);
 void call(value* v, value& result);
 void while_loop(value* v, value& result);
-void inner_part(value* v, value& result);
 void if_then(value* v, value& result);
 void if_then_else(value* v, value& result);
 void number(value* v, value& result);
@@ -39,9 +42,9 @@ void binary(value* v, value& result);
 void negation(value* v, value& result);
 
 // operator: ADD | SUB | MUL | DIV | EQ | NEQ | GE | GT | LE | LT | AND | OR
-// The operator's instruction, from the token table.
-void operation_of(int token, value& result);
+// The operator's instruction, from the token table, for `binary` to write.
+std::uint8_t operation_of(int token);
 template <int token>
 void operation(value*, value& result) {
-  operation_of(token, result);
+  result.operation = operation_of(token);
 }

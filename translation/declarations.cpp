@@ -1,22 +1,18 @@
 // The actions of declarations, procedures and the program itself.
-#include <string_view>
-
 #include "frontend/diagnostics.h"
 #include "target/frame.h"
-#include "target/instructions.h"
 #include "translation/actions.h"
-#include "translation/code_result.h"
 #include "translation/levels.h"
 #include "translation/name_table.h"
 
 namespace {
 
-void constant(std::string_view name, std::string_view digits) {
-  if (!declare_constant(name, digits)) report_duplicate(name);
+void constant(symbol name, symbol digits) {
+  if (!declare_constant(name, digits)) report_duplicate(symbol_text(name));
 }
 
-void variable(std::string_view name) {
-  if (!declare_variable(name)) report_duplicate(name);
+void variable(symbol name) {
+  if (!declare_variable(name)) report_duplicate(symbol_text(name));
 }
 
 }  // namespace
@@ -28,18 +24,21 @@ void header_begins(value*, value&) { begin_header(); }
 void main_begins(value*, value&) { begin_main(); }
 
 // prog: INOUT $@1 var_ids SEMICOLON $@2 const_decls var_decls proc_decls statement DOT
-void program(value* v, value&) { write_program(variable_count(1), v[7].code, v[8].code); }
+void program(value* v, value&) { write_program(variable_count(1), v[7].mark, v[8].mark, code_end(), symbol_text); }
 
 // prog: const_decls var_decls statement DOT  (kelc-basic: everything at level 0)
-void basic_program(value* v, value&) { write_program(variable_count(0), no_code, v[2].code); }
+void basic_program(value* v, value&) {
+  write_program(variable_count(0), v[2].mark, v[2].mark, code_end(), symbol_text);
+}
 
-// An empty section or list, and the declaration lists: no text.
-void no_text(value*, value& result) { set_code(result, no_code); }
+// An empty section or list, and the declaration lists: no code, which
+// begins where the next code will.
+void no_text(value*, value& result) { result.mark = code_end(); }
 
 // const_ids: ID EQ NUM
 void last_constant(value* v, value& result) {
   constant(v[0].text, v[2].text);
-  set_code(result, no_code);
+  no_text(v, result);
 }
 
 // $@n: (empty), after ID EQ NUM COMMA in const_ids
@@ -48,26 +47,24 @@ void listed_constant(value* v, value&) { constant(v[-4].text, v[-2].text); }
 // var_ids: ID
 void last_variable(value* v, value& result) {
   variable(v[0].text);
-  set_code(result, no_code);
+  no_text(v, result);
 }
 
 // $@n: (empty), after ID COMMA in var_ids
 void listed_variable(value* v, value&) { variable(v[-2].text); }
-
-// proc_decls: proc proc_decls
-void procedures(value* v, value& result) { set_code(result, code_join(v[0].code, v[1].code)); }
 
 // $@5: (empty), after PROC ID SEMICOLON
 void procedure_begins(value*, value&) { enter_procedure(); }
 
 // $@6: (empty), after PROC ID SEMICOLON $@5 const_decls var_decls
 void procedure_declared(value* v, value&) {
-  if (!declare_procedure(v[-5].text)) report_duplicate(v[-5].text);
+  if (!declare_procedure(v[-5].text)) report_duplicate(symbol_text(v[-5].text));
 }
 
 // proc: PROC ID SEMICOLON $@5 const_decls var_decls $@6 proc_decls statement SEMICOLON
-void procedure(value* v, value& result) {
-  code head = code_join(v[7].code, label_line(v[1].text));
-  set_code(result, code_join(code_join(head, v[8].code), return_line()));
+//   the inner procedures, "name:", the statement, RET
+void procedure(value* v, value&) {
+  insert_name_label(v[8].mark, v[1].text);
+  emit_return();
   leave_procedure();
 }

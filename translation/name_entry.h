@@ -2,7 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+
+#include "frontend/symbols.h"
 
 struct id_info {
   std::int32_t kind;         // variable_kind, procedure_kind or constant_kind
@@ -21,8 +22,8 @@ inline id_info proc_info(std::int32_t local_count, std::int32_t level) {
   return {procedure_kind, local_count, 0, level};
 }
 
-// The record, and for a constant the operand its LIT line is written with.
+// The record, and for a constant the digits its LIT line is written with.
 struct name_entry {
   id_info info;
-  std::string operand;
+  symbol operand = no_symbol;
 };

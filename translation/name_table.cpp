@@ -1,5 +1,7 @@
 #include "translation/name_table.h"
 
+#include <string>
+
 #include "translation/constant.h"
 #include "translation/levels.h"
 
@@ -11,13 +13,14 @@ const name_table* table = nullptr;
 
 void use_name_table(const name_table& chosen) { table = &chosen; }
 
-bool declare_constant(std::string_view name, std::string_view digits) {
-  return enter_name(table->names_at(level), name, {const_info(), constant_operand(digits)});
+bool declare_constant(symbol name, symbol digits) {
+  std::string operand = constant_operand(symbol_text(digits));
+  return table->declare(level, name, {const_info(), intern(operand)});
 }
 
-bool declare_variable(std::string_view name) {
+bool declare_variable(symbol name) {
   // A duplicate takes no number: count only once the name is in.
-  if (!enter_name(table->names_at(level), name, {var_info(variable_count(level) + 1, level), {}})) return false;
+  if (!table->declare(level, name, {var_info(variable_count(level) + 1, level)})) return false;
   count_variable();
   return true;
 }
@@ -27,13 +30,13 @@ void enter_procedure() {
   table->block_begins(level);
 }
 
-bool declare_procedure(std::string_view name) {
-  return enter_name(table->names_at(level - 1), name, {proc_info(variable_count(level), level - 1), {}});
+bool declare_procedure(symbol name) {
+  return table->declare(level - 1, name, {proc_info(variable_count(level), level - 1)});
 }
 
 void leave_procedure() { leave_level(); }
 
-const name_entry* lookup(std::string_view name) { return table->lookup(level, name); }
+const name_entry* lookup(symbol name) { return table->lookup(level, name); }
 
 void reset_names() {
   if (table != nullptr) table->reset();

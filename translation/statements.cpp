@@ -1,13 +1,15 @@
-// The actions of statements and expressions. Labels are taken from
-// jumplabel_counter as each construct is completed, so inner constructs
-// hold the lower numbers.
+// The actions of statements and expressions. Each construct's parts have
+// appended their code already, in order; an action adds the construct's
+// own lines and fills in the label slots its keywords reserved
+// (translation/token_values.cpp). Labels are taken from jumplabel_counter
+// as each construct is completed, so inner constructs hold the lower
+// numbers.
 #include <cstdint>
 
 #include "frontend/diagnostics.h"
 #include "target/instructions.h"
 #include "target/labels.h"
 #include "translation/actions.h"
-#include "translation/code_result.h"
 #include "translation/levels.h"
 #include "translation/name_table.h"
 
@@ -15,66 +17,86 @@ namespace {
 
 std::int64_t level_difference(const id_info& info) { return std::int64_t{level} - info.decl_level; }
 
+// The label after `k`, wrapping like the counter.
+std::int32_t next_label(std::int32_t k) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(k) + 1u);
+}
+
 }  // namespace
 
-// statements: statement SEMICOLON statements
-void statement_list(value* v, value& result) { set_code(result, code_join(v[0].code, v[2].code)); }
-
 // statement: ID ASSIGN expression
-void assignment(value* v, value& result) {
-  set_code(result, no_code);
+//   expression STO  (no code at all for a name that is not a variable)
+void assignment(value* v, value&) {
   const name_entry* target = lookup(v[0].text);
-  if (target == nullptr) return report_not_declared(v[0].text);
-  if (target->info.kind != variable_kind) return report_not_variable(v[0].text);
-  set_code(result, code_join(v[2].code, store_line(level_difference(target->info), target->info.offset)));
+  if (target == nullptr || target->info.kind != variable_kind) code_truncate(v[0].mark);
+  if (target == nullptr) return report_not_declared(symbol_text(v[0].text));
+  if (target->info.kind != variable_kind) return report_not_variable(symbol_text(v[0].text));
+  emit_store(level_difference(target->info), target->info.offset);
 }
 
 // statement: ID OPEN CLOSE
-void call(value* v, value& result) {
-  set_code(result, no_code);
+void call(value* v, value&) {
   const name_entry* callee = lookup(v[0].text);
-  if (callee == nullptr) return report_not_declared(v[0].text);
-  if (callee->info.kind != procedure_kind) return report_not_procedure(v[0].text);
-  set_code(result, call_line(v[0].text, level_difference(callee->info), callee->info.local_count));
+  if (callee == nullptr) return report_not_declared(symbol_text(v[0].text));
+  if (callee->info.kind != procedure_kind) return report_not_procedure(symbol_text(v[0].text));
+  emit_call(v[0].text, level_difference(callee->info), callee->info.local_count);
 }
 
 // statement: WHILE expression DO statement
-//   Lk: cond JFALSE Lk+1 body JMP Lk Lk+1:  (two labels)
-void while_loop(value* v, value& result) { set_code(result, code_while(take_labels(2), v[1].code, v[3].code)); }
-
-// statement: BEGN statements END
-// expression: OPEN expression CLOSE
-void inner_part(value* v, value& result) { set_code(result, v[1].code); }
+//   Lk: cond JFALSE Lk+1 body JMP Lk Lk+1:  (two labels; WHILE and DO
+//   reserved the first two lines)
+void while_loop(value* v, value&) {
+  std::int32_t k = take_labels(2);
+  fill_label(v[0].mark, k);
+  fill_label(v[2].mark, next_label(k));
+  emit_label_use(label_use::jmp, k);
+  emit_label_use(label_use::label, next_label(k));
+}
 
 // statement: IF expression THEN statement
-//   cond JFALSE Lk then Lk:  (one label)
-void if_then(value* v, value& result) { set_code(result, code_if(take_labels(1), v[1].code, v[3].code)); }
+//   cond JFALSE Lk then Lk:  (one label; THEN reserved the jump)
+void if_then(value* v, value&) {
+  std::int32_t k = take_labels(1);
+  fill_label(v[2].mark, k);
+  emit_label_use(label_use::label, k);
+}
 
 // statement: IF expression THEN statement ELSE statement
-//   cond JFALSE Lk then JMP Lk+1 Lk: else Lk+1:  (two labels)
-void if_then_else(value* v, value& result) {
-  set_code(result, code_if_else(take_labels(2), v[1].code, v[3].code, v[5].code));
+//   cond JFALSE Lk then JMP Lk+1 Lk: else Lk+1:  (two labels; THEN
+//   reserved the first jump, ELSE the second and the label behind it)
+void if_then_else(value* v, value&) {
+  std::int32_t k = take_labels(2);
+  fill_label(v[2].mark, k);
+  fill_label(v[4].mark, next_label(k));
+  fill_label(v[4].mark + label_slot_size, k);
+  emit_label_use(label_use::label, next_label(k));
 }
 
 // expression: NUM
-void number(value* v, value& result) { set_code(result, lit_line(v[0].text)); }
+void number(value* v, value&) { emit_lit(v[0].text); }
 
 // expression: ID
-void name(value* v, value& result) {
-  set_code(result, no_code);
+void name(value* v, value&) {
   const name_entry* used = lookup(v[0].text);
-  if (used == nullptr) return report_not_declared(v[0].text);
-  if (used->info.kind == procedure_kind) return report_not_variable(v[0].text);
-  if (used->info.kind == constant_kind) return set_code(result, lit_line(used->operand));
-  set_code(result, load_line(level_difference(used->info), used->info.offset));
+  if (used == nullptr) return report_not_declared(symbol_text(v[0].text));
+  if (used->info.kind == procedure_kind) return report_not_variable(symbol_text(v[0].text));
+  if (used->info.kind == constant_kind) return emit_lit(used->operand);
+  emit_load(level_difference(used->info), used->info.offset);
 }
 
 // expression: expression operator expression  (both operands, then the operator)
-void binary(value* v, value& result) { set_code(result, code_join(code_join(v[0].code, v[2].code), v[1].code)); }
+void binary(value* v, value&) { emit_operation(static_cast<std::uint8_t>(v[1].operation)); }
 
 // expression: NOT expression
-void negation(value* v, value& result) {
-  set_code(result, code_join(v[1].code, operation_line(token(NOT).instruction)));
-}
+void negation(value*, value&) { emit_operation(operation_of(NOT)); }
 
-void operation_of(int code, value& result) { set_code(result, operation_line(token(code).instruction)); }
+std::uint8_t operation_of(int token) {
+  // Numbered once per operator token, on first use.
+  static std::uint8_t numbers[LAST_TOKEN + 1];
+  static bool numbered[LAST_TOKEN + 1];
+  if (!numbered[token]) {
+    numbers[token] = operation_number(::token(token).instruction);
+    numbered[token] = true;
+  }
+  return numbers[token];
+}

@@ -1,10 +1,14 @@
-// Code texts: joining, the control-statement shapes, and text far larger
-// than the arena's blocks, all written out through the output stream.
+// Code records: every instruction as written, label slots filled in after
+// their parts, a label put in front of records already there, dropped
+// code, and texts and counts far larger than any one buffer.
 #include "target/code.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "target/instructions.h"
 #include "target/itoa.h"
@@ -13,11 +17,21 @@
 
 namespace {
 
-// The text as written out.
-std::string written(code text) {
+// Texts by number, as the caller of the writer keeps them.
+std::vector<std::string> texts;
+
+text_ref keep(std::string text) {
+  texts.push_back(std::move(text));
+  return static_cast<text_ref>(texts.size() - 1);
+}
+
+std::string_view text_of(text_ref t) { return texts[t]; }
+
+// The text of the records [from, end) as written out.
+std::string written(code_position from = 0) {
   int fd = memfd_create("out", 0);
   output_to_descriptor(fd);
-  write_code(text);
+  write_instructions(from, code_end(), text_of);
   EXPECT_TRUE(output_flush());
   reset_output();
   std::string bytes(static_cast<size_t>(lseek(fd, 0, SEEK_END)), '\0');
@@ -25,6 +39,15 @@ std::string written(code text) {
   close(fd);
   return bytes;
 }
+
+class Code : public testing::Test {
+ protected:
+  void SetUp() override {
+    code_reset();
+    texts.clear();
+  }
+  void TearDown() override { code_reset(); }
+};
 
 TEST(Itoa, DecimalOrEmpty) {
   EXPECT_EQ(itoa(0), "0");
@@ -41,40 +64,67 @@ TEST(Constant, Operand) {
   EXPECT_EQ(constant_operand("0099999999999"), "99999999999");
 }
 
-TEST(Code, LinesAndJoins) {
-  code a = load_line(1, 2);
-  code b = lit_line("007");
-  code sum = code_join(code_join(a, b), operation_line("MULT"));
-  EXPECT_EQ(written(sum), "\tLOAD 1 2\n\tLIT 007\n\tMULT\n");
-  EXPECT_EQ(written(store_line(-1, 3)), "\tSTO  3\n");
-  EXPECT_EQ(written(call_line("p", 0, 2)), "\tCALL p 0 2\n");
-  // Handles are values: joining one twice writes it twice, unchanged.
-  EXPECT_EQ(written(code_join(sum, sum)), written(sum) + written(sum));
-  EXPECT_EQ(written(code_join(no_code, no_code)), "");
+TEST_F(Code, EveryInstruction) {
+  emit_load(1, 2);
+  emit_lit(keep("007"));
+  emit_operation(operation_number("MULT"));
+  emit_store(-1, 3);
+  emit_store(4000000000, 2147483647);
+  emit_call(keep("p"), 0, 2);
+  emit_operation(operation_number("NOT"));
+  emit_operation(operation_number("MULT"));
+  emit_return();
+  emit_label_use(label_use::label, 12);
+  emit_label_use(label_use::jfalse, -5);
+  emit_label_use(label_use::jmp, 2147483647);
+  EXPECT_EQ(written(),
+            "\tLOAD 1 2\n\tLIT 007\n\tMULT\n\tSTO  3\n\tSTO 4000000000 2147483647\n\tCALL p 0 2\n\tNOT\n\tMULT\n"
+            "\tRET\na12:\n\tJFALSE a\n\tJMP a2147483647\n");
 }
 
-TEST(Code, ControlShapes) {
-  code c = load_line(0, 1);
-  code s = store_line(0, 1);
-  EXPECT_EQ(written(code_while(9, c, s)), "a9:\n\tLOAD 0 1\n\tJFALSE a10\n\tSTO 0 1\n\tJMP a9\na10:\n");
-  EXPECT_EQ(written(code_if(3, c, s)), "\tLOAD 0 1\n\tJFALSE a3\n\tSTO 0 1\na3:\n");
-  EXPECT_EQ(written(code_if_else(1, c, s, no_code)), "\tLOAD 0 1\n\tJFALSE a1\n\tSTO 0 1\n\tJMP a2\na1:\na2:\n");
+// while: Lk: cond JFALSE Lk+1 body JMP Lk Lk+1: with the first two lines
+// reserved before their parts and filled in after them.
+TEST_F(Code, SlotsFilledAfterTheirParts) {
+  code_position head = code_end();
+  emit_label_slot(label_use::label);
+  emit_load(0, 1);
+  code_position jump = code_end();
+  emit_label_slot(label_use::jfalse);
+  emit_store(0, 1);
+  fill_label(head, 9);
+  fill_label(jump, 10);
+  emit_label_use(label_use::jmp, 9);
+  emit_label_use(label_use::label, 10);
+  EXPECT_EQ(written(), "a9:\n\tLOAD 0 1\n\tJFALSE a10\n\tSTO 0 1\n\tJMP a9\na10:\n");
 }
 
-// Pieces crossing the arena's 1 MiB blocks and longer than one run.
-TEST(Code, TextsLargerThanBlocks) {
+TEST_F(Code, LabelPutInFrontAndCodeDropped) {
+  emit_load(0, 1);
+  code_position body = code_end();
+  emit_store(0, 1);
+  insert_name_label(body, keep("p"));
+  emit_return();
+  code_position dropped = code_end();
+  emit_lit(keep("1"));
+  code_truncate(dropped);
+  EXPECT_EQ(written(), "\tLOAD 0 1\np:\n\tSTO 0 1\n\tRET\n");
+}
+
+// Texts longer than the output buffer, and more records than fit in the
+// first block.
+TEST_F(Code, LargerThanBuffers) {
   std::string big(5 << 20, 'x');
   for (size_t i = 0; i < big.size(); i += 4099) big[i] = static_cast<char>('a' + i % 26);
-  code text = code_join(lit_line(big), code_bytes(big));
-  std::string expected = "\tLIT " + big + "\n" + big;
-  EXPECT_TRUE(written(text) == expected);
+  emit_lit(keep(big));
+  emit_call(keep(big), 1, 0);
+  EXPECT_TRUE(written() == "\tLIT " + big + "\n\tCALL " + big + " 1 0\n");
+  code_reset();
   std::string many;
-  code joined = no_code;
   for (int i = 0; i < 300000; ++i) {
-    joined = code_join(joined, load_line(i % 3, i));
+    emit_load(i % 3, i);
     many += "\tLOAD " + std::to_string(i % 3) + " " + std::to_string(i) + "\n";
   }
-  EXPECT_TRUE(written(joined) == many);
+  EXPECT_TRUE(written() == many);
 }
 
 }  // namespace

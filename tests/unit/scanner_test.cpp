@@ -24,7 +24,11 @@ std::string scan_all(const std::string& source) {
   for (;;) {
     int code = yylex();
     std::string name = code == 0 ? "$end" : token_name(code);
-    if (code == ID || code == NUM) name += "(" + yylval + ")";
+    if (code == ID || code == NUM) {
+      name += '(';
+      name += yylval;
+      name += ')';
+    }
     out += name + "@" + std::to_string(yylineno);
     if (code == 0) return out;
     out += " ";
