@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
-extern FILE* yyin;          // the source; null means standard input
-extern int yylineno;        // line of the last token read, from 1
+extern FILE* yyin;    // the source; null means standard input
+extern int yylineno;  // line of the last token read, from 1
 // Text of the last ID or NUM, empty for others; valid until the next yylex.
 extern std::string_view yylval;
 

@@ -9,9 +9,9 @@
 // A few plain numbers; what `mark` and `operation` mean belongs to the
 // translation, which sets them.
 struct semantic_value {
-  std::uint64_t mark = 0;         // where the symbol's code begins
-  symbol text = no_symbol;        // an ID's or NUM's text
-  std::uint32_t operation = 0;    // an operator's instruction
+  std::uint64_t mark = 0;       // where the symbol's code begins
+  symbol text = no_symbol;      // an ID's or NUM's text
+  std::uint32_t operation = 0;  // an operator's instruction
 };
 
 // The action of one production: rhs[0] is $1 (an action point inside a

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-
 namespace {
 
 // The texts side by side in one growing block; each symbol is where its
@@ -27,7 +26,7 @@ struct symbol_store {
   std::size_t texts_used = 0, texts_capacity = 0;
   text_span* spans = nullptr;  // by symbol; entry 0 unused
   std::uint32_t count = 1, spans_capacity = 0;
-  std::uint32_t* slots = nullptr;  // symbol, or 0 for a free slot
+  std::uint32_t* slots = nullptr;   // symbol, or 0 for a free slot
   std::uint32_t* hashes = nullptr;  // beside slots: most lookups compare no text
   std::size_t slot_count = 0;
 };

@@ -31,26 +31,31 @@ std::uint32_t& block_at(std::int32_t at) {
   return block_begun[index];
 }
 
-bool live(const binding& b) { return b.block == block_at(b.level); }
+// Bindings are only made through block_at, so their levels are in range.
+bool live(const binding& b) { return b.block == block_begun[static_cast<std::size_t>(b.level)]; }
 
-// Unlinks the dead bindings from the name's list, and returns the list.
-std::uint32_t living(symbol name) {
+// Calls `visit` with each live binding of the name, unlinking the dead
+// ones on the way: once dead, a binding stays dead.
+template <typename visitor>
+void each_live(symbol name, visitor visit) {
+  if (name >= first.size()) return;
   std::uint32_t* link = &first[name];
   while (*link != 0) {
     binding& b = bindings[*link];
-    if (live(b)) {
-      link = &b.next;
-    } else {
+    if (!live(b)) {
       *link = b.next;
+      continue;
     }
+    visit(b);
+    link = &b.next;
   }
-  return first[name];
 }
 
 bool declare(std::int32_t at, symbol name, const name_entry& entry) {
+  bool duplicate = false;
+  each_live(name, [&](const binding& b) { duplicate = duplicate || b.level == at; });
+  if (duplicate) return false;
   if (name >= first.size()) first.resize(symbol_limit(), 0);
-  for (std::uint32_t i = living(name); i != 0; i = bindings[i].next)
-    if (bindings[i].level == at) return false;
   bindings.push_back({at, block_at(at), first[name], entry});
   first[name] = static_cast<std::uint32_t>(bindings.size() - 1);
   return true;
@@ -60,12 +65,10 @@ void block_begins(std::int32_t at) { block_at(at) = ++blocks; }
 
 // The innermost binding visible at `at`.
 const name_entry* lookup(std::int32_t at, symbol name) {
-  if (name >= first.size()) return nullptr;
   const binding* found = nullptr;
-  for (std::uint32_t i = living(name); i != 0; i = bindings[i].next) {
-    const binding& b = bindings[i];
+  each_live(name, [&](const binding& b) {
     if (b.level <= at && (found == nullptr || b.level > found->level)) found = &b;
-  }
+  });
   return found == nullptr ? nullptr : &found->entry;
 }
 

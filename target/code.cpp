@@ -4,51 +4,30 @@
 #include <cstring>
 #include <new>
 
-namespace {
+code_block program_code;
 
-// One block, grown by doubling. realloc moves a large block by remapping
-// its pages, so growing it copies nothing and touches no new memory.
-struct code_block {
-  std::uint8_t* bytes = nullptr;
-  std::size_t used = 0;
-  std::size_t capacity = 0;
-};
-
-code_block block;
-
-void make_room(std::size_t size) {
-  if (block.capacity - block.used >= size) return;
-  std::size_t capacity = block.capacity == 0 ? std::size_t{1} << 16 : block.capacity;
-  while (capacity - block.used < size) capacity *= 2;
-  void* bigger = std::realloc(block.bytes, capacity);
+// realloc moves a large block by remapping its pages, so growing it copies
+// nothing and touches no new memory.
+void grow_code(std::size_t size) {
+  if (program_code.capacity - program_code.used >= size) return;
+  std::size_t capacity = program_code.capacity == 0 ? std::size_t{1} << 16 : program_code.capacity;
+  while (capacity - program_code.used < size) capacity *= 2;
+  void* bigger = std::realloc(program_code.bytes, capacity);
   if (bigger == nullptr) throw std::bad_alloc();
-  block.bytes = static_cast<std::uint8_t*>(bigger);
-  block.capacity = capacity;
+  program_code.bytes = static_cast<std::uint8_t*>(bigger);
+  program_code.capacity = capacity;
 }
-
-}  // namespace
-
-code_position code_end() { return block.used; }
-
-std::uint8_t* code_reserve(std::size_t size) {
-  make_room(size);
-  return block.bytes + block.used;
-}
-
-void code_commit(std::size_t written) { block.used += written; }
-
-std::uint8_t* code_at(code_position at) { return block.bytes + at; }
 
 std::uint8_t* code_open_gap(code_position at, std::size_t size) {
-  make_room(size);
-  std::memmove(block.bytes + at + size, block.bytes + at, block.used - at);
-  block.used += size;
-  return block.bytes + at;
+  grow_code(size);
+  std::memmove(program_code.bytes + at + size, program_code.bytes + at, program_code.used - at);
+  program_code.used += size;
+  return program_code.bytes + at;
 }
 
-void code_truncate(code_position at) { block.used = at; }
+void code_truncate(code_position at) { program_code.used = at; }
 
 void code_reset() {
-  std::free(block.bytes);
-  block = code_block{};
+  std::free(program_code.bytes);
+  program_code = code_block{};
 }

@@ -14,16 +14,30 @@
 
 using code_position = std::uint64_t;  // a byte offset in the block
 
+// The block: grown by doubling (target/code.cpp).
+struct code_block {
+  std::uint8_t* bytes = nullptr;
+  std::size_t used = 0;
+  std::size_t capacity = 0;
+};
+extern code_block program_code;
+
+// Makes room for `size` more bytes.
+void grow_code(std::size_t size);
+
 // Where the next record goes.
-code_position code_end();
+inline code_position code_end() { return program_code.used; }
 
 // Room for up to `size` bytes at the end, to be written and then committed
 // with code_commit(the number actually written).
-std::uint8_t* code_reserve(std::size_t size);
-void code_commit(std::size_t written);
+inline std::uint8_t* code_reserve(std::size_t size) {
+  if (program_code.capacity - program_code.used < size) grow_code(size);
+  return program_code.bytes + program_code.used;
+}
+inline void code_commit(std::size_t written) { program_code.used += written; }
 
 // The bytes at `at`, for reading or filling in a slot.
-std::uint8_t* code_at(code_position at);
+inline std::uint8_t* code_at(code_position at) { return program_code.bytes + at; }
 
 // Moves the records from `at` on by `size` bytes towards the end and
 // returns the gap, to be filled with a record of exactly that size.

@@ -1,5 +1,6 @@
 #include "target/instructions.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -65,9 +66,15 @@ void put_label(std::uint8_t* at, label_use use, std::int32_t number) {
   std::memcpy(at + 1, &number, sizeof number);
 }
 
-// The mnemonics numbered so far, each as its whole line "\tMNEMONIC\n".
-std::vector<std::string>& operation_lines() {
-  static std::vector<std::string> lines;
+// The lines of the operations numbered so far, "\tMNEMONIC\n", each in a
+// fixed room so that writing one is a single copy.
+struct operation_line {
+  char text[16];
+  std::uint8_t size;
+};
+
+std::vector<operation_line>& operation_lines() {
+  static std::vector<operation_line> lines;
   return lines;
 }
 
@@ -95,12 +102,15 @@ void insert_name_label(code_position at, text_ref name) {
 }
 
 std::uint8_t operation_number(std::string_view mnemonic) {
-  std::vector<std::string>& lines = operation_lines();
-  std::string line = "\t";
-  line += mnemonic;
-  line += '\n';
+  std::vector<operation_line>& lines = operation_lines();
+  operation_line line{{'\t'}, static_cast<std::uint8_t>(mnemonic.size() + 2)};
+  // Mnemonics are the machine's few short words, never user input.
+  if (line.size > sizeof line.text || lines.size() + op_operation > 255) std::abort();
+  std::memcpy(line.text + 1, mnemonic.data(), mnemonic.size());
+  line.text[line.size - 1] = '\n';
   for (std::size_t i = 0; i < lines.size(); ++i)
-    if (lines[i] == line) return static_cast<std::uint8_t>(i);
+    if (std::string_view(lines[i].text, lines[i].size) == std::string_view(line.text, line.size))
+      return static_cast<std::uint8_t>(i);
   lines.push_back(line);
   return static_cast<std::uint8_t>(lines.size() - 1);
 }
@@ -123,66 +133,106 @@ void emit_label_use(label_use use, std::int32_t number) {
 
 namespace {
 
-// Formats one line at a time into the output stream's buffer.
-class line {
- public:
-  explicit line(std::size_t most) : start_(output_reserve(most)), at_(start_) {}
-  ~line() { output_commit(static_cast<std::size_t>(at_ - start_)); }
+// The writer formats many records into the output buffer before it hands
+// the bytes over; a record without a name or digits takes at most
+// line_room bytes, and names and digits up to text_room are copied in
+// place too.
+constexpr std::size_t batch_room = 4096;
+constexpr std::size_t line_room = 64;
+constexpr std::size_t text_room = 256;
 
-  line& text(std::string_view s) {
-    std::memcpy(at_, s.data(), s.size());
-    at_ += s.size();
-    return *this;
-  }
-  // The empty text for a negative value.
-  line& number(std::int64_t value) {
-    if (value >= 0) at_ += format_decimal(static_cast<std::uint64_t>(value), at_);
-    return *this;
-  }
-
- private:
-  char* start_;
-  char* at_;
-};
-
-constexpr std::size_t line_room = 64;  // the longest line without a name or digits
-
-void write_operands(std::string_view head, const std::uint8_t*& at) {
-  std::int64_t level_difference = unfold(get(at));
-  std::int64_t second = unfold(get(at));
-  line(line_room).text(head).number(level_difference).text(" ").number(second).text("\n");
+template <std::size_t size>
+char* put(char* out, const char (&text)[size]) {
+  std::memcpy(out, text, size - 1);
+  return out + size - 1;
 }
 
-void write_label_use(opcode op, const std::uint8_t*& at) {
+char* put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// Decimal digits; nothing for a negative value.
+char* put_number(char* out, std::int64_t value) {
+  if (value < 0) return out;
+  if (value < 10) {
+    *out = static_cast<char>('0' + value);
+    return out + 1;
+  }
+  return out + format_decimal(static_cast<std::uint64_t>(value), out);
+}
+
+// " d o\n" after LOAD, STO and CALL's name: two folded numbers.
+char* put_operands(char* out, const std::uint8_t*& at) {
+  out = put_number(out, unfold(get(at)));
+  *out++ = ' ';
+  out = put_number(out, unfold(get(at)));
+  *out++ = '\n';
+  return out;
+}
+
+char* put_label_use(char* out, opcode op, const std::uint8_t*& at) {
   std::int32_t number;
   std::memcpy(&number, at, sizeof number);
   at += sizeof number;
-  static constexpr std::string_view heads[] = {"a", "\tJFALSE a", "\tJMP a"};
-  line(line_room).text(heads[op - op_label]).number(number).text(op == op_label ? ":\n" : "\n");
+  if (op == op_label) return put(put_number(put(out, "a"), number), ":\n");
+  out = op == op_jfalse ? put(out, "\tJFALSE a") : put(out, "\tJMP a");
+  return put(put_number(out, number), "\n");
 }
 
-void write_record(const std::uint8_t*& at, text_source texts) {
+// A record with a name or digits longer than text_room, written piece by
+// piece through the output stream.
+void write_long(const std::uint8_t*& at, text_source texts) {
   opcode op = static_cast<opcode>(*at++);
-  switch (op) {
-    case op_load: return write_operands("\tLOAD ", at);
-    case op_store: return write_operands("\tSTO ", at);
-    case op_lit:
-      output_write("\tLIT ");
-      output_write(texts(static_cast<text_ref>(get(at))));
-      return output_write("\n");
-    case op_call:
-      output_write("\tCALL ");
-      output_write(texts(static_cast<text_ref>(get(at))));
-      return write_operands(" ", at);
-    case op_return: return output_write("\tRET\n");
-    case op_name_label:
-      output_write(texts(static_cast<text_ref>(get(at))));
-      return output_write(":\n");
-    case op_label:
-    case op_jfalse:
-    case op_jmp: return write_label_use(op, at);
-    default: return output_write(operation_lines()[op - op_operation]);
+  std::string_view text = texts(static_cast<text_ref>(get(at)));
+  if (op == op_lit) output_write("\tLIT ");
+  if (op == op_call) output_write("\tCALL ");
+  output_write(text);
+  if (op == op_lit) output_write("\n");
+  if (op == op_name_label) output_write(":\n");
+  if (op != op_call) return;
+  char operands[line_room];
+  char* stop = put_operands(put(operands, " "), at);
+  output_write({operands, static_cast<std::size_t>(stop - operands)});
+}
+
+bool has_text(std::uint8_t op) { return op == op_lit || op == op_call || op == op_name_label; }
+
+// Formats records from `at` into `out` until the room is used up, the
+// records end, or a record has a long text; returns where the text ends.
+char* put_records(char* out, char* limit, const std::uint8_t*& at, const std::uint8_t* end, text_source texts) {
+  const std::vector<operation_line>& operations = operation_lines();
+  while (at < end && out < limit) {
+    const std::uint8_t* record = at;
+    opcode op = static_cast<opcode>(*at++);
+    switch (op) {
+      case op_load: out = put_operands(put(out, "\tLOAD "), at); break;
+      case op_store: out = put_operands(put(out, "\tSTO "), at); break;
+      case op_return: out = put(out, "\tRET\n"); break;
+      case op_label:
+      case op_jfalse:
+      case op_jmp: out = put_label_use(out, op, at); break;
+      case op_lit:
+      case op_call:
+      case op_name_label: {
+        std::string_view text = texts(static_cast<text_ref>(get(at)));
+        if (text.size() > text_room) {
+          at = record;
+          return out;
+        }
+        if (op == op_lit) out = put(put(put(out, "\tLIT "), text), "\n");
+        if (op == op_call) out = put_operands(put(put(put(out, "\tCALL "), text), " "), at);
+        if (op == op_name_label) out = put(put(out, text), ":\n");
+        break;
+      }
+      default: {
+        const operation_line& line = operations[op - op_operation];
+        std::memcpy(out, line.text, sizeof line.text);
+        out += line.size;
+      }
+    }
   }
+  return out;
 }
 
 }  // namespace
@@ -190,5 +240,13 @@ void write_record(const std::uint8_t*& at, text_source texts) {
 void write_instructions(code_position from, code_position to, text_source texts) {
   const std::uint8_t* at = code_at(from);
   const std::uint8_t* end = code_at(to);
-  while (at < end) write_record(at, texts);
+  while (at < end) {
+    char* start = output_reserve(batch_room);
+    char* out = put_records(start, start + batch_room - line_room - text_room, at, end, texts);
+    output_commit(static_cast<std::size_t>(out - start));
+    if (at < end && has_text(*at)) {
+      const std::uint8_t* peek = at + 1;
+      if (texts(static_cast<text_ref>(get(peek))).size() > text_room) write_long(at, texts);
+    }
+  }
 }

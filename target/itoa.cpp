@@ -1,5 +1,7 @@
 #include "target/itoa.h"
 
+#include <cstring>
+
 namespace {
 
 int digit_count(std::uint64_t value) {
@@ -22,6 +24,14 @@ constexpr char digit_pairs[] =
 }  // namespace
 
 int format_decimal(std::uint64_t value, char* out) {
+  if (value < 100) {
+    if (value < 10) {
+      *out = static_cast<char>('0' + value);
+      return 1;
+    }
+    std::memcpy(out, digit_pairs + value * 2, 2);
+    return 2;
+  }
   int count = digit_count(value);
   char* at = out + count;
   while (value >= 100) {

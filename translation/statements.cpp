@@ -18,9 +18,7 @@ namespace {
 std::int64_t level_difference(const id_info& info) { return std::int64_t{level} - info.decl_level; }
 
 // The label after `k`, wrapping like the counter.
-std::int32_t next_label(std::int32_t k) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(k) + 1u);
-}
+std::int32_t next_label(std::int32_t k) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(k) + 1u); }
 
 }  // namespace
 

@@ -15,9 +15,7 @@ void token_value(int token, value& shifted) {
     case WHILE: return emit_label_slot(label_use::label);
     case DO:
     case THEN: return emit_label_slot(label_use::jfalse);
-    case ELSE:
-      emit_label_slot(label_use::jmp);
-      return emit_label_slot(label_use::label);
+    case ELSE: emit_label_slot(label_use::jmp); return emit_label_slot(label_use::label);
     default: return;
   }
 }
