@@ -23,44 +23,49 @@ std::vector<const char*> expected_tokens(int state) {
   return expected;
 }
 
+// The engine keeps what its loop reads in local variables, the tables
+// and the stack top among them, so that the calls to the scanner and the
+// actions do not make it load them again.
 class engine {
  public:
   int run() {
+    const parse_tables t = *tables;
     yynerrs = 0;
     yychar = no_token;
-    top_ = 0;
+    int top = 0;
+    int state = 0;
+    int lookahead = 0;
     states_[0] = 0;
     for (;;) {
-      int state = states_[top_];
-      if (state == tables->accept_state) return 0;
-      int default_rule = tables->default_rule[state];
-      if (!tables->reads[state]) {
-        if (!reduce(default_rule)) return 2;
-        continue;
+      if (state == t.accept_state) return 0;
+      int rule = t.default_rule[state];
+      if (t.reads[state]) {
+        if (yychar == no_token) {
+          yychar = yylex();
+          lookahead = terminal_of(yychar);
+        }
+        int target = t.shift_target(state, lookahead);
+        if (target >= 0) {
+          int shifted = yychar;
+          yychar = no_token;
+          if (!push(top, target)) return 2;
+          shift_value(shifted, values_[top]);
+          state = target;
+          continue;
+        }
+        if (rule == 0) return syntax_error(t, state, lookahead);
       }
-      if (yychar == no_token) {
-        yychar = yylex();
-        lookahead_ = terminal_of(yychar);
-      }
-      int target = tables->shift_target(state, lookahead_);
-      if (target >= 0) {
-        int shifted = yychar;
-        yychar = no_token;
-        if (!push(target)) return 2;
-        shift_value(shifted, values_[top_]);
-        continue;
-      }
-      if (default_rule == 0) return syntax_error(state);
-      if (!reduce(default_rule)) return 2;
+      if (!reduce(t, top, rule)) return 2;
+      state = states_[top];
     }
   }
 
  private:
   // False when the stack is full ("memory exhausted" has been reported).
-  bool push(int state) {
-    ++top_;
-    states_[top_] = state;
-    if (top_ + 1 < parse_stack_size) return true;
+  bool push(int& top, int state) {
+    ++top;
+    states_[top] = state;
+    if (top + 1 < parse_stack_size) return true;
     report_stack_exhausted();
     return false;
   }
@@ -74,29 +79,25 @@ class engine {
 
   // $$ starts as $1; for an empty production, as whatever the slot the
   // result will occupy still holds from earlier.
-  bool reduce(int rule) {
-    int length = tables->rule_length[rule];
-    int first = top_ - length + 1;
-    result_ = values_[first];
-    if (action_fn action = tables->actions[rule]) action(&values_[first], result_);
-    top_ -= length;
-    int lhs = tables->rule_lhs[rule];
-    if (!push(tables->goto_state(states_[top_], lhs))) return false;
-    values_[top_] = result_;
+  bool reduce(const parse_tables& t, int& top, int rule) {
+    int length = t.rule_length[rule];
+    int first = top - length + 1;
+    semantic_value result = values_[first];
+    if (action_fn action = t.actions[rule]) action(&values_[first], result);
+    top -= length;
+    if (!push(top, t.goto_state(states_[top], t.rule_lhs[rule]))) return false;
+    values_[top] = result;
     return true;
   }
 
-  int syntax_error(int state) {
+  int syntax_error(const parse_tables& t, int state, int lookahead) {
     ++yynerrs;
-    report_syntax_error(tables->symbol_names[lookahead_], expected_tokens(state));
+    report_syntax_error(t.symbol_names[lookahead], expected_tokens(state));
     return 1;
   }
 
   std::array<int, parse_stack_size> states_{};
   std::array<semantic_value, parse_stack_size> values_{};
-  semantic_value result_;
-  int top_ = 0;
-  int lookahead_ = 0;
 };
 
 }  // namespace

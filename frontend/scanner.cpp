@@ -212,12 +212,19 @@ void take_text(const char* text, size_t length) {
   yylval = long_text;
 }
 
+// Ends the run as for a failed read when the source was cut short under
+// the scanner.
+void check_input() {
+  if (input.cut_short) fatal_error("input in flex scanner failed");
+}
+
 }  // namespace
 
 int yylex() {
   if (!started) start_scanner();
   for (;;) {
     match m = longest_match();
+    check_input();
     if (m.rule < 0) return END_OF_INPUT;
     const char* text = input.data + input.token_start;
     size_t length = m.end - input.token_start;
@@ -230,9 +237,10 @@ int yylex() {
         break;
       case rule_action::error: report_unexpected_character(text[0]); break;
       case rule_action::token:
-        if (token(rule.token).carries_text)
+        if (token(rule.token).carries_text) {
           take_text(text, length);
-        else
+          check_input();
+        } else
           yylval = {};
         return rule.token;
     }

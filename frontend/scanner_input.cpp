@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,6 +29,7 @@
 #endif
 #endif
 #if KELC_MAP_FILES
+#include <signal.h>
 #include <sys/mman.h>
 #endif
 
@@ -61,6 +63,35 @@ void allocate_buffer() {
 }
 
 #if KELC_MAP_FILES
+// A mapped file that another program truncates faults (SIGBUS) where its
+// pages are touched past the new end. While a file is mapped, the handler
+// puts zero pages in place of the rest of the map and notes it, so that the
+// scan goes on to where the scanner ends the run as for a failed read. A
+// fault anywhere else is left to the handler there was before.
+struct sigaction previous_bus_action;
+
+void on_bus_error(int signal, siginfo_t* info, void* context) {
+  auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  auto start = reinterpret_cast<std::uintptr_t>(state.map);
+  if (state.map == nullptr || address < start || address - start >= state.map_length) {
+    sigaction(SIGBUS, &previous_bus_action, nullptr);
+    if (previous_bus_action.sa_flags & SA_SIGINFO) return previous_bus_action.sa_sigaction(signal, info, context);
+    return;  // the fault repeats, now with the default action
+  }
+  std::size_t offset = address - start;
+  std::size_t from = offset - offset % static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  mmap(state.map + from, state.map_length - from, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+  input.cut_short = true;
+}
+
+void catch_bus_errors() {
+  struct sigaction action {};
+  action.sa_sigaction = on_bus_error;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGBUS, &action, &previous_bus_action);
+}
+
 // Maps the rest of a regular file from the descriptor's offset on and
 // moves the offset to its end, as reading it would.
 bool map_source() {
@@ -79,6 +110,7 @@ bool map_source() {
   }
   state.map = static_cast<char*>(map);
   state.map_length = length;
+  catch_bus_errors();
   state.map_size = static_cast<std::size_t>(info.st_size - offset);
   input.data = state.map + (offset - start);
   input.length = std::min(state.map_size, map_window);
@@ -97,6 +129,7 @@ void release_before(std::size_t end) {
 }
 
 void unmap_source() {
+  sigaction(SIGBUS, &previous_bus_action, nullptr);
   munmap(state.map, state.map_length);
   state.map = nullptr;
 }

@@ -12,6 +12,9 @@ struct scanner_input {
   const char* data = nullptr;
   std::size_t length = 0;
   std::size_t token_start = 0;
+  // A mapped file was cut short while it was read: the bytes past its new
+  // end read as zeros, and the scan must not go on.
+  bool cut_short = false;
 };
 
 extern scanner_input input;

@@ -3,6 +3,10 @@
 #include "frontend/scanner.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "frontend/tokens.h"
 #include "tests/unit/source_file.h"
@@ -106,3 +110,27 @@ TEST(ScannerLong, TokensLongerThanTheBuffer) {
 }
 
 }  // namespace
+
+// A source that another program cuts short while it is mapped ends the run
+// as a failed read, with status 2, instead of a bus error.
+TEST(ScannerDeathTest, SourceCutShortWhileRead) {
+  std::string line = "x := x + 1; /* a comment to make the source long */\n";
+  std::string source;
+  while (source.size() < (4 << 20)) source += line;
+  char path[] = "/tmp/kelc-cut-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, source.data(), source.size()), static_cast<ssize_t>(source.size()));
+  auto scan_while_cut = [&] {
+    scanner_reset();
+    yyin = std::fopen(path, "r");
+    for (int i = 0; i < 1000; ++i) yylex();
+    if (ftruncate(fd, 4096) != 0) std::_Exit(3);
+    while (yylex() != 0) {
+    }
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(scan_while_cut(), testing::ExitedWithCode(2), "^input in flex scanner failed\n$");
+  unlink(path);
+  close(fd);
+}
