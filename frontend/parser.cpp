@@ -37,7 +37,6 @@ class engine {
     int lookahead = 0;
     states_[0] = 0;
     for (;;) {
-      if (state == t.accept_state) return 0;
       int rule = t.default_rule[state];
       if (t.reads[state]) {
         if (yychar == no_token) {
@@ -49,6 +48,8 @@ class engine {
           int shifted = yychar;
           yychar = no_token;
           if (!push(top, target)) return 2;
+          // Only shifting "$end" enters the accepting state.
+          if (target == t.accept_state) return 0;
           shift_value(shifted, values_[top]);
           state = target;
           continue;

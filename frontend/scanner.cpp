@@ -224,7 +224,8 @@ int yylex() {
   if (!started) start_scanner();
   for (;;) {
     match m = longest_match();
-    check_input();
+    // Bytes past a cut are skipped at most; nothing is made of them.
+    if (m.rule < 0 || rules[m.rule].action != rule_action::skip) check_input();
     if (m.rule < 0) return END_OF_INPUT;
     const char* text = input.data + input.token_start;
     size_t length = m.end - input.token_start;

@@ -44,8 +44,8 @@ std::uint32_t hash_of(std::string_view text) {
     h = (h ^ word) * 0xff51afd7ed558ccdu;
     h ^= h >> 29;
   }
-  std::uint64_t tail = 0;
-  std::memcpy(&tail, at, left);
+  std::uint64_t tail = 0;  // byte by byte: a short copy of unknown size is a call
+  for (std::size_t i = 0; i < left; ++i) tail |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
   h = (h ^ tail) * 0xc4ceb9fe1a85ec53u;
   return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
@@ -95,6 +95,18 @@ symbol add(std::string_view text, std::uint32_t hash) {
   return s;
 }
 
+// Whether symbol `s` has the text; short texts, the most, compared in
+// place.
+bool has_text(symbol s, std::string_view text) {
+  const text_span& span = store.spans[s];
+  if (span.length != text.size()) return false;
+  const char* kept = store.texts + span.start;
+  if (text.size() > 16) return std::memcmp(kept, text.data(), text.size()) == 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (kept[i] != text[i]) return false;
+  return true;
+}
+
 }  // namespace
 
 symbol intern(std::string_view text) {
@@ -102,7 +114,7 @@ symbol intern(std::string_view text) {
   std::uint32_t hash = hash_of(text);
   std::uint64_t mask = store.slot_count - 1;
   for (std::uint64_t at = hash & mask; store.slots[at] != 0; at = (at + 1) & mask) {
-    if (store.hashes[at] == hash && text_of(store.slots[at]) == text) return store.slots[at];
+    if (store.hashes[at] == hash && has_text(store.slots[at], text)) return store.slots[at];
   }
   return add(text, hash);
 }
