@@ -215,7 +215,7 @@ void take_text(const char* text, size_t length) {
 // Ends the run as for a failed read when the source was cut short under
 // the scanner.
 void check_input() {
-  if (input.cut_short) fatal_error("input in flex scanner failed");
+  if (input.cut_short) report_read_failed();
 }
 
 }  // namespace
