@@ -10,6 +10,7 @@ namespace {
 constexpr std::uint16_t unseen = UINT16_MAX;
 constexpr std::int16_t no_height = -1;
 constexpr int height_limit = INT16_MAX - 1;
+constexpr int no_way = INT32_MIN;  // no way on to the next instruction
 
 struct walk {
   const program& code;
@@ -22,46 +23,61 @@ struct walk {
 
   explicit walk(const program& p) : code(p), height(p.size(), no_height), depth(p.size(), unseen) {}
 
-  // Reaching `pc` with a stack of height h at static depth d.
-  void reach(std::uint32_t pc, int h, std::uint32_t d) {
-    if (pc >= code.size()) return;  // the halt address, or past the end (a runtime error)
+  // Arriving at `pc` with a stack of height h at static depth d: true when
+  // it has to be visited (first seen, or at a smaller depth than before).
+  bool arrive(std::uint32_t pc, int h, std::uint32_t d) {
+    if (pc >= code.size()) return false;  // the halt address, or past the end (a runtime error)
     if (h < 0 || h > height_limit) verified = false;
     auto d16 = static_cast<std::uint16_t>(std::min<std::uint32_t>(d, unseen - 1));
     bool first = depth[pc] == unseen;
     if (!first && height[pc] != h) verified = false;
     if (first) height[pc] = static_cast<std::int16_t>(std::clamp(h, 0, height_limit));
-    if (d16 >= depth[pc]) return;
+    if (d16 >= depth[pc]) return false;
     depth[pc] = d16;
-    pending.push_back(pc);
+    return true;
+  }
+  void reach(std::uint32_t pc, int h, std::uint32_t d) {
+    if (arrive(pc, h, d)) pending.push_back(pc);
   }
 
+  // Visits `pc` and the instructions after it as long as they need it,
+  // leaving the other ways on for later.
   void visit(std::uint32_t pc) {
-    operation o = code.at(pc);
-    int h = height[pc];
-    std::uint32_t d = depth[pc];
+    for (;;) {
+      int h = height[pc];
+      std::uint32_t d = depth[pc];
+      int next = successor(code.at(pc), h, d);
+      if (next == no_way || !arrive(pc + 1, next, d)) return;
+      ++pc;
+    }
+  }
+
+  // The height after `o` on the way to the next instruction (no_way
+  // when it does not go there); other ways go to `pending`.
+  int successor(const operation& o, int h, std::uint32_t d) {
     max_height = std::max(max_height, h + 1);
     switch (o.op) {
-      case opcode::lit: return reach(pc + 1, h + 1, d);
+      case opcode::lit: return h + 1;
       case opcode::load:
       case opcode::sto:
         if (o.a >= d && o.b >= 1) root_used = std::max(root_used, static_cast<std::uint64_t>(o.b));
-        return reach(pc + 1, o.op == opcode::load ? h + 1 : h - 1, d);
+        return o.op == opcode::load ? h + 1 : h - 1;
       case opcode::call: {
         std::uint32_t link = o.a >= d ? 0 : d - static_cast<std::uint32_t>(o.a);
         reach(o.target, 0, link + 1);
-        return reach(pc + 1, h, d);
+        return h;
       }
-      case opcode::jmp: return reach(o.target, h, d);
-      case opcode::jfalse: reach(o.target, h - 1, d); return reach(pc + 1, h - 1, d);
+      case opcode::jmp: reach(o.target, h, d); return no_way;
+      case opcode::jfalse: reach(o.target, h - 1, d); return h - 1;
       case opcode::ret:
         if (h != 0) verified = false;
-        return;
+        return no_way;
       case opcode::not_:
         if (h < 1) verified = false;
-        return reach(pc + 1, h, d);
+        return h;
       default:  // the binary operations
         if (h < 2) verified = false;
-        return reach(pc + 1, h - 1, d);
+        return h - 1;
     }
   }
 };
@@ -74,10 +90,17 @@ bool is_control(opcode op) {
   return op == opcode::call || op == opcode::jmp || op == opcode::jfalse || op == opcode::ret;
 }
 
+bool is_control(word_op w) {
+  return w == word_op::call || w == word_op::jmp || w == word_op::jfalse || w == word_op::ret;
+}
+
 std::uint64_t longest_straight_run(const program& code) {
   std::uint64_t run = 0, longest = 0;
+  const std::uint32_t* words = code.code().data();
   for (std::uint32_t pc = 0; pc < code.size(); ++pc) {
-    run = is_control(code.at(pc).op) ? 0 : run + 1;
+    word_op w = op_of(words[pc]);
+    bool control = w == word_op::wide ? is_control(code.at(pc).op) : is_control(w);
+    run = control ? 0 : run + 1;
     longest = std::max(longest, run);
   }
   return longest + 1;

@@ -8,7 +8,7 @@ constexpr std::uint32_t page_bits = 12;
 
 // The number k of a label written a<k> exactly as the compilers write it
 // (no leading zeros), below named_base; else 0.
-std::uint32_t generated_number(std::string_view name) {
+inline std::uint32_t generated_number(std::string_view name) {
   if (name.size() < 2 || name.size() > 9 || name[0] != 'a' || name[1] == '0') return 0;
   std::uint32_t k = 0;
   for (std::size_t i = 1; i < name.size(); ++i) {
@@ -21,8 +21,8 @@ std::uint32_t generated_number(std::string_view name) {
 }  // namespace
 
 std::uint32_t label_table::id(std::string_view name) {
-  if (name == "0") return halt;
   if (std::uint32_t k = generated_number(name)) return k;
+  if (name == "0") return halt;
   auto [it, inserted] = by_name_.try_emplace(std::string(name), 0);
   if (inserted) {
     it->second = named_base + static_cast<std::uint32_t>(names_.size());

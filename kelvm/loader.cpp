@@ -1,5 +1,6 @@
 // Loading: each line is split, checked and encoded as it arrives; labels
 // are resolved and the code analysed once the whole text has been read.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,6 +73,7 @@ struct program_builder::state {
   }
 
   void take_line(std::string_view text);
+  const char* take_common_line(const char* p, const char* end);
   void take_label(std::string_view name);
   void take_instruction(const assembly_line& parts);
   bool number(opcode op, const assembly_line& parts, int index, std::int64_t& value);
@@ -94,6 +96,98 @@ void program_builder::state::take_line(std::string_view text) {
   if (parts.kind == assembly_line::bad) return fail(line, std::string(parts.problem));
   if (parts.kind == assembly_line::label) return take_label(parts.name);
   take_instruction(parts);
+}
+
+namespace {
+
+// An operand of at most 7 digits (so below operand_limit) at p, followed
+// by a blank or the line feed; p moves past the digits.
+bool small_number(const char*& p, const char* end, std::uint32_t& value) {
+  const char* start = p;
+  std::uint32_t v = 0;
+  while (p != end && *p >= '0' && *p <= '9' && p - start < 7) v = v * 10 + static_cast<std::uint32_t>(*p++ - '0');
+  if (p == start || p == end || (*p != ' ' && *p != '\n')) return false;
+  value = v;
+  return true;
+}
+
+// After an operand: the blank before the next one.
+bool blank(const char*& p, const char* end) { return p != end && *p++ == ' '; }
+
+bool line_feed(const char* p, const char* end) { return p != end && *p == '\n'; }
+
+}  // namespace
+
+// The lines the compilers write most, encoded straight from the bytes as
+// they were read: indentation, a mnemonic, small operands and the line
+// feed. Returns where the next line starts, or null for anything else
+// (labels, CALL, large or unusual operands, every fault, a line that the
+// piece does not end), which is left to take_line, untouched.
+const char* program_builder::state::take_common_line(const char* p, const char* end) {
+  // One tab, as the compilers indent.
+  if (end - p < 2 || p[0] != '\t' || p[1] == '\t' || p[1] == ' ') return nullptr;
+  ++p;
+  // The frequent mnemonics by their first bytes (compares of known length,
+  // which the compiler inlines), the others by name.
+  auto starts = [&](std::string_view head) {
+    if (static_cast<std::size_t>(end - p) < head.size() || std::memcmp(p, head.data(), head.size()) != 0) return false;
+    p += head.size() - 1;
+    return true;
+  };
+  opcode op;
+  if (starts("LOAD ")) {
+    op = opcode::load;
+  } else if (starts("LIT ")) {
+    op = opcode::lit;
+  } else if (starts("STO ")) {
+    op = opcode::sto;
+  } else if (starts("JMP ")) {
+    op = opcode::jmp;
+  } else if (starts("JFALSE ")) {
+    op = opcode::jfalse;
+  } else {
+    const char* name = p;
+    while (p != end && *p != '\n') ++p;
+    if (p == end || !find_opcode(std::string_view(name, static_cast<std::size_t>(p - name)), op) ||
+        operand_count(op) != 0)
+      return nullptr;
+  }
+  if (prog.code_.size() >= UINT32_MAX - program::sentinels - 1) return nullptr;
+  std::uint32_t a, b;
+  switch (op) {
+    case opcode::lit:
+      if (!blank(p, end) || !small_number(p, end, a) || !line_feed(p, end)) return nullptr;
+      prog.code_.push_back(make_word(word_op::lit, a));
+      break;
+    case opcode::load:
+    case opcode::sto: {
+      if (!blank(p, end) || !small_number(p, end, a) || !blank(p, end) || !small_number(p, end, b) ||
+          !line_feed(p, end) || b == 0)
+        return nullptr;
+      bool load = op == opcode::load;
+      if (a <= 1) {
+        word_op w = a == 0 ? (load ? word_op::load0 : word_op::sto0) : (load ? word_op::load1 : word_op::sto1);
+        prog.code_.push_back(make_word(w, b - 1));
+      } else if (a < 256 && b <= 1 << 16) {
+        prog.code_.push_back(make_word(load ? word_op::loadn : word_op::ston, a | (b - 1) << 8));
+      } else {
+        return nullptr;
+      }
+      break;
+    }
+    case opcode::jmp:
+    case opcode::jfalse: {
+      if (!blank(p, end)) return nullptr;
+      const char* label = p;
+      while (p != end && *p != ' ' && *p != '\r' && *p != '\n') ++p;
+      if (p == label || !line_feed(p, end)) return nullptr;
+      emit_jump(op, labels.id(std::string_view(label, static_cast<std::size_t>(p - label))));
+      break;
+    }
+    default: prog.code_.push_back(make_word(plain_word_op(op), 0));
+  }
+  ++line;
+  return p + 1;
 }
 
 void program_builder::state::take_label(std::string_view name) {
@@ -252,9 +346,20 @@ program_builder::program_builder(const load_options& options) : s_(std::make_uni
 
 program_builder::~program_builder() = default;
 
+void program_builder::expect(std::uint64_t bytes) {
+  // Pages reserved but never written cost no memory.
+  s_->prog.code_.reserve(std::min<std::uint64_t>(bytes / 4 + program::sentinels, UINT32_MAX));
+}
+
 bool program_builder::feed(std::string_view piece) {
   state& s = *s_;
   while (!s.failed && !piece.empty()) {
+    if (s.carry.empty() && !s.options.keep_text) {
+      if (const char* next = s.take_common_line(piece.data(), piece.data() + piece.size())) {
+        piece.remove_prefix(static_cast<std::size_t>(next - piece.data()));
+        continue;
+      }
+    }
     const void* found = std::memchr(piece.data(), '\n', piece.size());
     if (!found) {
       s.carry.append(piece);
@@ -278,12 +383,15 @@ load_result program_builder::finish() { return s_->finish(); }
 
 load_result load_program(std::string_view text, const load_options& options) {
   program_builder builder(options);
+  builder.expect(text.size());
   builder.feed(text);
   return builder.finish();
 }
 
 load_result load_program_from_descriptor(int fd, const load_options& options) {
   program_builder builder(options);
+  struct stat about;
+  if (fstat(fd, &about) == 0 && S_ISREG(about.st_mode)) builder.expect(static_cast<std::uint64_t>(about.st_size));
   std::vector<char> buffer(KELVM_READ_SIZE);
   for (;;) {
     ssize_t got = read(fd, buffer.data(), buffer.size());

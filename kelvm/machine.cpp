@@ -21,7 +21,7 @@ bool is_control(opcode op) {
 
 machine::machine(const program& code, const machine_limits& limits, std::uint64_t root_variables)
     : code_(code), limits_(limits) {
-  frames_.push_back({0, 0, 0, 0, 0, 0, 0, 0});
+  push_frame({0, 0, 0, 0, 0, 0, 0, 0});
   display_.push_back(0);
   if (!grow_variables(root_variables)) return;
   var_top_ = root_variables;
@@ -63,14 +63,14 @@ bool machine::push(std::int64_t value) {
 }
 
 bool machine::need(std::uint64_t count, opcode op) {
-  std::uint64_t own = sp_ - frames_.back().stack_base;
+  std::uint64_t own = sp_ - top_frame().stack_base;
   if (own >= count) return true;
   return fail(cat("operand stack underflow: ", mnemonic(op), " needs ", values(count), ", its frame has ", own));
 }
 
 // The frame `level` static links out from the current one.
 std::uint32_t machine::reach(std::int64_t level) const {
-  std::uint32_t depth = frames_.back().depth;
+  std::uint32_t depth = top_frame().depth;
   return level >= depth ? 0 : display_[depth - static_cast<std::uint32_t>(level)];
 }
 
@@ -85,15 +85,14 @@ bool machine::variable(const operation& o, std::int64_t*& slot) {
 }
 
 bool machine::enter(std::uint32_t target, std::int64_t level, std::int64_t count, std::uint32_t return_pc) {
-  if (frames_.size() - 1 >= limits_.max_depth)
-    return fail(cat("more than ", limits_.max_depth, " calls active at once"));
+  if (frame_top_ - 1 >= limits_.max_depth) return fail(cat("more than ", limits_.max_depth, " calls active at once"));
   auto n = static_cast<std::uint64_t>(count);
   if (!grow_variables(n)) return false;
   std::uint32_t link = reach(level);
   std::uint32_t depth = frames_[link].depth + 1;
-  auto self = static_cast<std::uint32_t>(frames_.size());
+  std::uint32_t self = frame_top_;
   if (depth == display_.size()) display_.push_back(self);
-  frames_.push_back({target, return_pc, link, depth, var_top_, n, sp_, display_[depth]});
+  push_frame({target, return_pc, link, depth, var_top_, n, sp_, display_[depth]});
   display_[depth] = self;
   std::fill(vars_.begin() + static_cast<std::ptrdiff_t>(var_top_),
             vars_.begin() + static_cast<std::ptrdiff_t>(var_top_ + n), 0);
@@ -102,18 +101,23 @@ bool machine::enter(std::uint32_t target, std::int64_t level, std::int64_t count
   return true;
 }
 
+void machine::push_frame(const frame_record& f) {
+  if (frame_top_ == frames_.size()) frames_.resize(std::max<std::size_t>(64, frames_.size() * 2));
+  frames_[frame_top_++] = f;
+}
+
 bool machine::leave() {
-  if (frames_.size() == 1) return fail("RET with no call to return from");
-  const frame_record& f = frames_.back();
+  if (frame_top_ == 1) return fail("RET with no call to return from");
+  const frame_record& f = top_frame();
   if (sp_ != f.stack_base) return fail("RET leaves " + values(sp_ - f.stack_base) + " on the operand stack");
-  if (frames_.size() == 2) {
+  if (frame_top_ == 2) {
     main_values_.assign(vars_.begin() + static_cast<std::ptrdiff_t>(f.var_base),
                         vars_.begin() + static_cast<std::ptrdiff_t>(f.var_base + f.var_count));
   }
   display_[f.depth] = f.saved_display;
   var_top_ = f.var_base;
   pc_ = f.return_pc;
-  frames_.pop_back();
+  --frame_top_;
   return true;
 }
 
@@ -204,7 +208,7 @@ frame_view machine::frame(std::size_t i) const {
 }
 
 std::vector<std::int64_t> machine::main_block_variables() const {
-  if (frames_.size() < 2) return main_values_;
+  if (frame_top_ < 2) return main_values_;
   frame_view f = frame(1);
   return {f.variables.begin(), f.variables.end()};
 }

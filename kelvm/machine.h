@@ -86,7 +86,7 @@ class machine {
   // The operand stack, bottom first.
   std::span<const std::int64_t> stack() const { return {stack_.data(), static_cast<std::size_t>(sp_)}; }
   // The frames of active calls, the root first and the current one last.
-  std::size_t frame_count() const { return frames_.size(); }
+  std::size_t frame_count() const { return frame_top_; }
   frame_view frame(std::size_t i) const;
   std::span<const std::int64_t> root_variables() const { return frame(0).variables; }
   // The variables of the frame the root called last, as they were when it
@@ -113,6 +113,9 @@ class machine {
   bool push(std::int64_t value);
   bool enter(std::uint32_t target, std::int64_t level, std::int64_t count, std::uint32_t return_pc);
   bool leave();
+  void push_frame(const frame_record& f);
+  frame_record& top_frame() { return frames_[frame_top_ - 1]; }
+  const frame_record& top_frame() const { return frames_[frame_top_ - 1]; }
   bool grow_stack(std::uint64_t values);
   bool grow_variables(std::uint64_t values);
   bool execute(const operation& o);
@@ -130,7 +133,8 @@ class machine {
   std::uint64_t sp_ = 0;
   std::vector<std::int64_t> vars_;  // room; the first var_top_ are in frames
   std::uint64_t var_top_ = 0;
-  std::vector<frame_record> frames_;
+  std::vector<frame_record> frames_;  // room; the first frame_top_ are active
+  std::uint32_t frame_top_ = 0;
   std::vector<std::uint32_t> display_;  // for each static depth, the frame on the current chain
   std::vector<std::int64_t> main_values_;
   std::function<void(const machine&, std::uint32_t)> on_step_;

@@ -43,8 +43,14 @@ enum class opcode : std::uint8_t {
 
 constexpr int opcode_count = static_cast<int>(opcode::or_) + 1;
 
+inline constexpr std::string_view mnemonics[opcode_count] = {
+#define KELVM_MNEMONIC(name, text, ...) text,
+    KELVM_OPERAND_OPCODES(KELVM_MNEMONIC) KELVM_PLAIN_OPCODES(KELVM_MNEMONIC)
+#undef KELVM_MNEMONIC
+};
+
 // The mnemonic of an instruction ("LIT", "MULT", ...).
-std::string_view mnemonic(opcode op);
+constexpr std::string_view mnemonic(opcode op) { return mnemonics[static_cast<int>(op)]; }
 
 // The number of operands an instruction is written with.
 int operand_count(opcode op);

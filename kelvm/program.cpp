@@ -5,28 +5,6 @@
 #include "kelvm/code_word.h"
 #include "kelvm/text.h"
 
-operation program::at(std::uint32_t pc) const {
-  std::uint32_t word = code_[pc];
-  std::uint32_t x = operand_of(word);
-  switch (unfused(op_of(word))) {
-    case word_op::lit: return {opcode::lit, x, 0, 0};
-    case word_op::load0: return {opcode::load, 0, std::int64_t{x} + 1, 0};
-    case word_op::load1: return {opcode::load, 1, std::int64_t{x} + 1, 0};
-    case word_op::loadn: return {opcode::load, x & 0xff, std::int64_t{x >> 8} + 1, 0};
-    case word_op::sto0: return {opcode::sto, 0, std::int64_t{x} + 1, 0};
-    case word_op::sto1: return {opcode::sto, 1, std::int64_t{x} + 1, 0};
-    case word_op::ston: return {opcode::sto, x & 0xff, std::int64_t{x >> 8} + 1, 0};
-    case word_op::call: {
-      const call_site& c = calls_[x];
-      return {opcode::call, c.level, c.count, c.target};
-    }
-    case word_op::jmp: return {opcode::jmp, 0, 0, x};
-    case word_op::jfalse: return {opcode::jfalse, 0, 0, x};
-    case word_op::wide: return wide_[x];
-    default: return {plain_opcode(unfused(op_of(word))), 0, 0, 0};
-  }
-}
-
 std::uint32_t program::line_of(std::uint32_t pc) const {
   if (pc >= size()) pc = size() - 1;
   auto labels_before = std::upper_bound(label_pc_.begin(), label_pc_.end(), pc) - label_pc_.begin();

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kelvm/code_word.h"
 #include "kelvm/opcode.h"
 
 // One instruction with its operands decoded.
@@ -108,6 +109,28 @@ class program {
   std::uint32_t max_height_ = 0;
 };
 
+inline operation program::at(std::uint32_t pc) const {
+  std::uint32_t word = code_[pc];
+  std::uint32_t x = operand_of(word);
+  switch (unfused(op_of(word))) {
+    case word_op::lit: return {opcode::lit, x, 0, 0};
+    case word_op::load0: return {opcode::load, 0, std::int64_t{x} + 1, 0};
+    case word_op::load1: return {opcode::load, 1, std::int64_t{x} + 1, 0};
+    case word_op::loadn: return {opcode::load, x & 0xff, std::int64_t{x >> 8} + 1, 0};
+    case word_op::sto0: return {opcode::sto, 0, std::int64_t{x} + 1, 0};
+    case word_op::sto1: return {opcode::sto, 1, std::int64_t{x} + 1, 0};
+    case word_op::ston: return {opcode::sto, x & 0xff, std::int64_t{x >> 8} + 1, 0};
+    case word_op::call: {
+      const call_site& c = calls_[x];
+      return {opcode::call, c.level, c.count, c.target};
+    }
+    case word_op::jmp: return {opcode::jmp, 0, 0, x};
+    case word_op::jfalse: return {opcode::jfalse, 0, 0, x};
+    case word_op::wide: return wide_[x];
+    default: return {plain_opcode(unfused(op_of(word))), 0, 0, 0};
+  }
+}
+
 struct load_result {
   std::optional<program> loaded;  // set on success
   load_error error;               // set on failure
@@ -128,6 +151,9 @@ class program_builder {
   program_builder(const program_builder&) = delete;
   program_builder& operator=(const program_builder&) = delete;
 
+  // Makes room at once for a text of about `bytes` (an instruction line
+  // takes at least four), so that the code is not copied as it grows.
+  void expect(std::uint64_t bytes);
   // False once an error was found; later pieces are ignored.
   bool feed(std::string_view piece);
   load_result finish();

@@ -1,11 +1,14 @@
 // The fast loop for verified programs: the operand stack cannot underflow
 // and every frame's part of it is empty at RET, so those checks are gone.
-// Steps are counted per straight run (at each jump, call and return, as the
-// distance from where the run began), and the step limit is compared there
-// only. Anything unusual (a failing operation, an offset outside its frame,
-// a wide word, a limit coming near) leaves the loop with the machine exactly
-// as it was before that instruction, and machine::run lets the exact
-// stepper take it from there.
+// Steps are counted per straight run (at each jump, call and return, from
+// the distance to where the run began), and the step limit is compared
+// there only. Anything unusual (a failing operation, an offset outside its
+// frame, a wide word, a limit or the end of the room for frames, variables
+// or the stack coming near) leaves the loop, or the machine's own enter()
+// and leave(), with the machine exactly as it was before that instruction,
+// and machine::run lets the exact stepper take it from there.
+#include <algorithm>
+
 #include "kelvm/arithmetic.h"
 #include "kelvm/code_word.h"
 #include "kelvm/machine.h"
@@ -26,18 +29,31 @@ bool machine::room_for_stack(std::uint64_t values) {
 }
 
 void machine::run_fast() {
-  const std::uint64_t limit = fast_step_limit();
   const std::uint64_t height = code_.max_height() + 1;
-  if (steps_ >= limit || !room_for_stack(height)) return;
+  if (steps_ >= fast_step_limit() || !room_for_stack(height)) return;
+  // The step count is kept in bytes of code, less the address where the
+  // current run began: at `ip` it is (mark + ip) / 4, so that a run costs
+  // nothing until it ends. A limit beyond 2^62 steps (years of running) is
+  // taken as none.
+  const std::uint64_t limit = fast_step_limit();
+  const std::uintptr_t byte_limit = limit > UINTPTR_MAX / 4 ? UINTPTR_MAX : limit * 4;
 
   const std::uint32_t* const code = code_.code().data();
   const program::call_site* const calls = code_.calls().data();
-  const std::uint32_t* ip = code + pc_;
-  const std::uint32_t* run_start = ip;  // where the current straight run began
-  const std::uint32_t* jumped_from = ip;
-  std::uint64_t steps = steps_;
-  std::int64_t* stack = stack_.data();
-  std::int64_t* sp = stack + sp_;
+  const std::uint32_t* ip;
+  const std::uint32_t* jumped_from = code + pc_;
+  std::uintptr_t mark;
+  // The machine's arrays, and the room in them a CALL may take inline.
+  frame_record* frames;
+  frame_record* cur;          // the current frame
+  frame_record* frames_room;  // a frame here goes through enter()
+  std::int64_t* vars;
+  std::uint64_t vars_room;
+  std::uint32_t* display;
+  std::uint32_t display_room;
+  std::int64_t* stack;
+  std::int64_t* stack_room;  // a CALL with sp above goes through enter()
+  std::int64_t* sp;
   std::int64_t* fp;  // the current frame's variables
   std::uint64_t fcount;
   std::int64_t* up;  // those of the frame one static link out
@@ -46,22 +62,39 @@ void machine::run_fast() {
 
   // Macros rather than lambdas: a lambda capturing these by reference
   // would keep them in memory instead of registers.
-#define LOAD_FRAMES()                        \
-  do {                                       \
-    const frame_record& f = frames_.back();  \
-    fp = vars_.data() + f.var_base;          \
-    fcount = f.var_count;                    \
-    const frame_record& u = frames_[f.link]; \
-    up = vars_.data() + u.var_base;          \
-    upcount = u.var_count;                   \
+#define ADDRESS(p) reinterpret_cast<std::uintptr_t>(p)
+#define LOAD_FRAMES()                          \
+  do {                                         \
+    fp = vars + cur->var_base;                 \
+    fcount = cur->var_count;                   \
+    const frame_record& u = frames[cur->link]; \
+    up = vars + u.var_base;                    \
+    upcount = u.var_count;                     \
   } while (0)
-#define SAVE()                                                   \
-  do {                                                           \
-    pc_ = static_cast<std::uint32_t>(ip - code);                 \
-    sp_ = static_cast<std::uint64_t>(sp - stack);                \
-    steps_ = steps + static_cast<std::uint64_t>(ip - run_start); \
+#define RELOAD()                                                                       \
+  do {                                                                                 \
+    ip = code + pc_;                                                                   \
+    mark = steps_ * 4 - ADDRESS(ip);                                                   \
+    frames = frames_.data();                                                           \
+    cur = frames + frame_top_ - 1;                                                     \
+    frames_room = frames + std::min<std::uint64_t>(frames_.size(), limits_.max_depth); \
+    vars = vars_.data();                                                               \
+    vars_room = vars_.size();                                                          \
+    display = display_.data();                                                         \
+    display_room = static_cast<std::uint32_t>(display_.size());                        \
+    stack = stack_.data();                                                             \
+    stack_room = stack + (stack_.size() - height);                                     \
+    sp = stack + sp_;                                                                  \
+    LOAD_FRAMES();                                                                     \
   } while (0)
-  LOAD_FRAMES();
+#define SAVE()                                                 \
+  do {                                                         \
+    pc_ = static_cast<std::uint32_t>(ip - code);               \
+    sp_ = static_cast<std::uint64_t>(sp - stack);              \
+    steps_ = (mark + ADDRESS(ip)) / 4;                         \
+    frame_top_ = static_cast<std::uint32_t>(cur - frames) + 1; \
+  } while (0)
+  RELOAD();
 
 #define KELVM_LABEL(name, ...) &&name,
 #define KELVM_FUSED_LABEL(family, ...) &&KELVM_NAME_##family(__VA_ARGS__),
@@ -93,21 +126,21 @@ void machine::run_fast() {
     DISPATCH();    \
   } while (0)
 // At a jump, call or return `ahead` words on (a fused run ends in one):
-// counts the run up to it and moves there, or leaves near the limit with
-// nothing done.
-#define END_RUN_AHEAD(ahead)                                                            \
-  do {                                                                                  \
-    if (steps + static_cast<std::uint64_t>(ip + (ahead)-run_start) >= limit) goto bail; \
-    ip += (ahead);                                                                      \
-    steps += static_cast<std::uint64_t>(ip - run_start) + 1;                            \
+// moves there, or leaves near the limit with nothing done.
+#define END_RUN_AHEAD(ahead)                                   \
+  do {                                                         \
+    if (mark + ADDRESS(ip + (ahead)) >= byte_limit) goto bail; \
+    ip += (ahead);                                             \
   } while (0)
 #define END_RUN() END_RUN_AHEAD(0)
-#define JUMP(target)      \
-  do {                    \
-    jumped_from = ip;     \
-    ip = code + (target); \
-    run_start = ip;       \
-    DISPATCH();           \
+// From the jump at ip, its run counted with it, on to `target`.
+#define JUMP(target)                           \
+  do {                                         \
+    const std::uint32_t* to = code + (target); \
+    mark += ADDRESS(ip + 1) - ADDRESS(to);     \
+    jumped_from = ip;                          \
+    ip = to;                                   \
+    DISPATCH();                                \
   } while (0)
 // The operand of word k of a fused run (0: the fused word itself).
 #define OPERAND(k) ((k) == 0 ? x : operand_of(ip[k]))
@@ -143,7 +176,6 @@ void machine::run_fast() {
   do {                                       \
     if ((value) == 0) JUMP(operand_of(*ip)); \
     ++ip;                                    \
-    run_start = ip;                          \
     DISPATCH();                              \
   } while (0)
 
@@ -161,9 +193,9 @@ load1:
   *sp++ = up[x];
   ADVANCE(1);
 loadn : {
-  const frame_record& f = frames_[reach(x & 0xff)];
+  const frame_record& f = frames[(x & 0xff) >= cur->depth ? 0 : display[cur->depth - (x & 0xff)]];
   if ((x >> 8) >= f.var_count) goto bail;
-  *sp++ = vars_[f.var_base + (x >> 8)];
+  *sp++ = vars[f.var_base + (x >> 8)];
   ADVANCE(1);
 }
 sto0:
@@ -175,75 +207,58 @@ sto1:
   up[x] = *--sp;
   ADVANCE(1);
 ston : {
-  const frame_record& f = frames_[reach(x & 0xff)];
+  const frame_record& f = frames[(x & 0xff) >= cur->depth ? 0 : display[cur->depth - (x & 0xff)]];
   if ((x >> 8) >= f.var_count) goto bail;
-  vars_[f.var_base + (x >> 8)] = *--sp;
+  vars[f.var_base + (x >> 8)] = *--sp;
   ADVANCE(1);
 }
 call : {
   END_RUN();
   const program::call_site& c = calls[x];
-  const frame_record& current = frames_.back();
-  std::uint32_t link = c.level >= current.depth ? 0 : display_[current.depth - c.level];
-  std::uint32_t depth = frames_[link].depth + 1;
-  auto self = static_cast<std::uint32_t>(frames_.size());
+  std::uint32_t link = c.level >= cur->depth ? 0 : display[cur->depth - c.level];
+  std::uint32_t depth = frames[link].depth + 1;
   std::uint64_t base = var_top_;
   // The common case inline; growing, limits and errors through enter(),
   // from the state before the CALL.
-  if (self > limits_.max_depth || base + c.count > vars_.size() || depth >= display_.size() ||
-      static_cast<std::uint64_t>(sp - stack) + height > stack_.size()) {
-    pc_ = static_cast<std::uint32_t>(ip - code);
-    sp_ = static_cast<std::uint64_t>(sp - stack);
-    steps_ = steps - 1;
+  if (cur + 1 >= frames_room || base + c.count > vars_room || depth >= display_room || sp > stack_room) {
+    SAVE();
     if (!room_for_stack(height) || !enter(c.target, c.level, c.count, pc_ + 1)) return;
     ++steps_;
-    stack = stack_.data();
-    sp = stack + sp_;
-    LOAD_FRAMES();
-    ip = run_start = code + pc_;
+    RELOAD();
     DISPATCH();
   }
-  frames_.push_back({c.target, static_cast<std::uint32_t>(ip - code) + 1, link, depth, base, c.count,
-                     static_cast<std::uint64_t>(sp - stack), display_[depth]});
-  display_[depth] = self;
+  ++cur;
+  *cur = {c.target, static_cast<std::uint32_t>(ip - code) + 1, link,          depth, base,
+          c.count,  static_cast<std::uint64_t>(sp - stack),    display[depth]};
+  display[depth] = static_cast<std::uint32_t>(cur - frames);
   var_top_ = base + c.count;
-  fp = vars_.data() + base;
-  for (std::uint64_t i = 0; i < c.count; ++i) fp[i] = 0;
-  fcount = c.count;
-  up = vars_.data() + frames_[link].var_base;
-  upcount = frames_[link].var_count;
-  ip = run_start = code + c.target;
-  DISPATCH();
+  std::fill_n(vars + base, c.count, 0);
+  LOAD_FRAMES();
+  JUMP(c.target);
 }
 jmp:
   END_RUN();
   JUMP(x);
 jfalse:
   END_RUN();
-  if (*--sp == 0) JUMP(x);
-  ++ip;
-  run_start = ip;
-  DISPATCH();
+  BRANCH_ON(*--sp);
 ret : {
   END_RUN();
   // The root's RET (an error) and the main block's (whose variables are
   // kept) through leave(), from the state before the RET.
-  if (frames_.size() <= 2) {
-    pc_ = static_cast<std::uint32_t>(ip - code);
-    sp_ = static_cast<std::uint64_t>(sp - stack);
-    steps_ = steps - 1;
+  if (cur - frames <= 1) {
+    SAVE();
     if (!leave()) return;
     ++steps_;
-    ip = run_start = code + pc_;
-  } else {
-    const frame_record& f = frames_.back();
-    display_[f.depth] = f.saved_display;
-    var_top_ = f.var_base;
-    ip = run_start = code + f.return_pc;
-    frames_.pop_back();
+    RELOAD();
+    DISPATCH();
   }
+  display[cur->depth] = cur->saved_display;
+  var_top_ = cur->var_base;
+  std::uint32_t back = cur->return_pc;
+  --cur;
   LOAD_FRAMES();
-  DISPATCH();
+  JUMP(back);
 }
 not_:
   sp[-1] = sp[-1] == 0;
