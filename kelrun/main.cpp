@@ -48,20 +48,10 @@ const char help[] =
     "variables).\n"
     "\n"
     "  --proc           compile as kelc-proc\n"
-    "  --basic          compile as kelc-basic\n"
-    "  --trace          one line per step on standard error: STEP LINE: INSTRUCTION [STACK]\n"
-    "  --max-steps N    stop with status 3 after N steps (default: no limit)\n"
-    "  --max-depth N    at most N calls active at once (default 1000000)\n"
-    "  --help           show this help and exit\n"
-    "  --version        show the version and exit\n"
+    "  --basic          compile as kelc-basic\n" KELVM_RUN_OPTIONS_HELP
     "\n"
     "Exit status: 0 halted, 1 runtime error or the compile failed, 2 usage error or\n"
     "a program that cannot run, 3 step limit; a failed compile keeps its own status.\n";
-
-int usage_error(const std::string& what) {
-  std::fprintf(stderr, "kelrun: %s (%s)\n", what.c_str(), usage);
-  return 2;
-}
 
 struct command {
   const compiler* chosen = &kelc_compiler;
@@ -74,36 +64,27 @@ struct command {
 
 // Returns -1 to go on, else the exit status.
 int parse_command(int argc, char** argv, command& cmd) {
-  int i = 1;
   bool chose = false;
-  while (i < argc) {
-    std::string_view arg = argv[i];
-    if (arg == "--help") return std::fputs(help, stdout) < 0 ? 2 : 0;
-    if (arg == "--version") return std::puts("kelrun " KELC_VERSION) < 0 ? 2 : 0;
-    if (arg == "--") {
-      ++i;
-      break;
-    }
-    if (arg.size() < 2 || arg[0] != '-') break;
-    if (arg == "--proc" || arg == "--basic") {
-      if (chose) return usage_error("--proc and --basic exclude each other");
-      chose = true;
-      cmd.basic = arg == "--basic";
-      cmd.chosen = cmd.basic ? &kelc_basic_compiler : &kelc_proc_compiler;
-      cmd.name = cmd.basic ? "kelc-basic" : "kelc-proc";
-      ++i;
-      continue;
-    }
-    std::string error;
-    option_match m = take_run_option(argc, argv, i, cmd.options, error);
-    if (m == option_match::bad) return usage_error(error);
-    if (m == option_match::no) return usage_error(cat("unknown option '", arg, "'"));
-  }
-  if (i >= argc) return usage_error("no source named");
+  command_syntax syntax{"kelrun", usage, help, [&](std::string_view arg, std::string& error) {
+                          if (arg != "--proc" && arg != "--basic") return option_match::no;
+                          if (chose) {
+                            error = "--proc and --basic exclude each other";
+                            return option_match::bad;
+                          }
+                          chose = true;
+                          cmd.basic = arg == "--basic";
+                          cmd.chosen = cmd.basic ? &kelc_basic_compiler : &kelc_proc_compiler;
+                          cmd.name = cmd.basic ? "kelc-basic" : "kelc-proc";
+                          return option_match::yes;
+                        }};
+  int i;
+  if (int status = parse_options(argc, argv, syntax, cmd.options, i); status >= 0) return status;
+  if (i >= argc) return usage_error(syntax, "no source named");
   cmd.source = argv[i++];
   for (; i < argc; ++i) {
     std::string_view setting = argv[i];
-    if (setting.find('=') == std::string_view::npos) return usage_error(cat("'", setting, "' is not NAME=VALUE"));
+    if (setting.find('=') == std::string_view::npos)
+      return usage_error(syntax, cat("'", setting, "' is not NAME=VALUE"));
     cmd.settings.emplace_back(setting);
   }
   return -1;

@@ -28,26 +28,16 @@
 
 namespace {
 
-const char usage[] = "usage: kelvm [--trace] [--max-steps N] [--max-depth N] PROGRAM [VALUE ...]";
-
-const char help[] =
-    "usage: kelvm [--trace] [--max-steps N] [--max-depth N] PROGRAM [VALUE ...]\n"
-    "Runs a stack-machine program as the kel compilers write it (PROGRAM, or -\n"
-    "for standard input). The VALUEs set the header variables in order; after a\n"
-    "halt their values are written one per line.\n"
-    "\n"
-    "  --trace          one line per step on standard error: STEP LINE: INSTRUCTION [STACK]\n"
-    "  --max-steps N    stop with status 3 after N steps (default: no limit)\n"
-    "  --max-depth N    at most N calls active at once (default 1000000)\n"
-    "  --help           show this help and exit\n"
-    "  --version        show the version and exit\n"
-    "\n"
-    "Exit status: 0 halted, 1 runtime error, 2 usage error or bad program, 3 step limit.\n";
-
-int usage_error(const std::string& what) {
-  std::fprintf(stderr, "kelvm: %s (%s)\n", what.c_str(), usage);
-  return 2;
-}
+const command_syntax syntax = {"kelvm",
+                               "usage: kelvm [--trace] [--max-steps N] [--max-depth N] PROGRAM [VALUE ...]",
+                               "usage: kelvm [--trace] [--max-steps N] [--max-depth N] PROGRAM [VALUE ...]\n"
+                               "Runs a stack-machine program as the kel compilers write it (PROGRAM, or -\n"
+                               "for standard input). The VALUEs set the header variables in order; after a\n"
+                               "halt their values are written one per line.\n"
+                               "\n" KELVM_RUN_OPTIONS_HELP
+                               "\n"
+                               "Exit status: 0 halted, 1 runtime error, 2 usage error or bad program, 3 step limit.\n",
+                               {}};
 
 int fail(const std::string& where, const std::string& what) {
   std::fprintf(stderr, "kelvm: %s: %s\n", where.c_str(), what.c_str());
@@ -62,27 +52,14 @@ struct command {
 
 // Returns -1 to go on, else the exit status.
 int parse_command(int argc, char** argv, command& cmd) {
-  int i = 1;
-  while (i < argc) {
-    std::string_view arg = argv[i];
-    if (arg == "--help") return std::fputs(help, stdout) < 0 ? 2 : 0;
-    if (arg == "--version") return std::puts("kelvm " KELC_VERSION) < 0 ? 2 : 0;
-    if (arg == "--") {
-      ++i;
-      break;
-    }
-    if (arg.size() < 2 || arg[0] != '-') break;
-    std::string error;
-    option_match m = take_run_option(argc, argv, i, cmd.options, error);
-    if (m == option_match::bad) return usage_error(error);
-    if (m == option_match::no) return usage_error(cat("unknown option '", arg, "'"));
-  }
-  if (i >= argc) return usage_error("no program named");
+  int i;
+  if (int status = parse_options(argc, argv, syntax, cmd.options, i); status >= 0) return status;
+  if (i >= argc) return usage_error(syntax, "no program named");
   cmd.path = argv[i++];
   for (; i < argc; ++i) {
     std::int64_t value;
     if (!parse_value(argv[i], value))
-      return usage_error(cat("VALUE '", argv[i], "' is not a decimal integer in the 64-bit range"));
+      return usage_error(syntax, cat("VALUE '", argv[i], "' is not a decimal integer in the 64-bit range"));
     cmd.values.push_back(value);
   }
   return -1;

@@ -51,6 +51,36 @@ option_match take_run_option(int argc, char** argv, int& i, run_options& options
   return option_match::no;
 }
 
+int usage_error(const command_syntax& syntax, const std::string& what) {
+  std::fprintf(stderr, "%s: %s (%s)\n", syntax.program, what.c_str(), syntax.usage);
+  return 2;
+}
+
+int parse_options(int argc, char** argv, const command_syntax& syntax, run_options& options, int& first) {
+  int i = 1;
+  while (i < argc) {
+    std::string_view arg = argv[i];
+    if (arg == "--help") return std::fputs(syntax.help, stdout) < 0 ? 2 : 0;
+    if (arg == "--version") return std::printf("%s %s\n", syntax.program, KELC_VERSION) < 0 ? 2 : 0;
+    if (arg == "--") {
+      ++i;
+      break;
+    }
+    if (arg.size() < 2 || arg[0] != '-') break;
+    std::string error;
+    option_match m = syntax.own_option ? syntax.own_option(arg, error) : option_match::no;
+    if (m == option_match::yes) {
+      ++i;
+      continue;
+    }
+    if (m == option_match::no) m = take_run_option(argc, argv, i, options, error);
+    if (m == option_match::bad) return usage_error(syntax, error);
+    if (m == option_match::no) return usage_error(syntax, cat("unknown option '", arg, "'"));
+  }
+  first = i;
+  return -1;
+}
+
 bool parse_value(std::string_view text, std::int64_t& value) { return parse_number(text, value) == number_status::ok; }
 
 int run_and_report(machine& m, const run_options& options, const std::function<std::string(std::uint32_t)>& where_at) {

@@ -15,6 +15,32 @@ struct run_options {
 
 enum class option_match { no, yes, bad };
 
+// The --help lines of the options above and of --help and --version.
+#define KELVM_RUN_OPTIONS_HELP                                                               \
+  "  --trace          one line per step on standard error: STEP LINE: INSTRUCTION [STACK]\n" \
+  "  --max-steps N    stop with status 3 after N steps (default: no limit)\n"                \
+  "  --max-depth N    at most N calls active at once (default 1000000)\n"                    \
+  "  --help           show this help and exit\n"                                             \
+  "  --version        show the version and exit\n"
+
+// The command line of kelvm or kelrun: options, then operands.
+struct command_syntax {
+  const char* program;  // "kelvm"
+  const char* usage;    // the usage line
+  const char* help;     // what --help writes
+  // The program's own options, tried before the shared ones (may be empty).
+  std::function<option_match(std::string_view arg, std::string& error)> own_option;
+};
+
+// Reads the options in front of the operands (up to the first operand or
+// "--") into `options`, and sets `first` to the first operand. Returns -1
+// to go on, else the exit status: 0 after --help or --version, 2 after a
+// usage error, which it reports.
+int parse_options(int argc, char** argv, const command_syntax& syntax, run_options& options, int& first);
+
+// Reports a usage error, "PROGRAM: what (usage)"; returns 2.
+int usage_error(const command_syntax& syntax, const std::string& what);
+
 // Takes argv[i] (and argv[i + 1] for a separate value) if it is --trace,
 // --max-steps N or --max-depth N (also --max-steps=N); advances i past it.
 // On `bad`, `error` says why.
