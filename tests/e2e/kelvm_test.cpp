@@ -199,6 +199,37 @@ std::vector<file_case> runtime_errors() {
        "",
        "kelvm: FILE:1: ran past the last instruction\n",
        1},
+      // Failures and limits inside the runs the compilers write most (a
+      // loop's test, x := y op z, i := i + 1 before the jump back), which
+      // the machine takes as one: each names the instruction at fault.
+      {"increment_overflows_at_a_loops_end",
+       "kelvm",
+       framed("a1:|LOAD 1 1|LIT 1|ADD|STO 1 1|JMP a1"),
+       {"FILE", "9223372036854775805"},
+       "",
+       "kelvm: FILE:7: ADD overflows: 9223372036854775807 + 1\n",
+       1},
+      {"assignment_divides_by_zero",
+       "kelvm",
+       framed("LOAD 1 1|LOAD 1 2|DIV|STO 1 1"),
+       {"FILE", "7", "0"},
+       "",
+       "kelvm: FILE:6: division by zero: 7 / 0\n",
+       1},
+      {"loop_test_past_its_frame",
+       "kelvm",
+       framed("a1:|LOAD 0 1|LOAD 0 2|LT|JFALSE a2|JMP a1|a2:", 1),
+       {},
+       "",
+       "kelvm: FILE:6: variable 2 is outside its frame of 1 variable\n",
+       1},
+      {"step_limit_inside_an_increment",
+       "kelvm",
+       framed("a1:|LOAD 1 1|LIT 1|ADD|STO 1 1|JMP a1"),
+       {"--max-steps", "9", "FILE"},
+       "",
+       "kelvm: FILE:8: stopped after 9 steps (--max-steps)\n",
+       3},
   };
 }
 
