@@ -22,7 +22,6 @@ bool is_control(opcode op) {
 machine::machine(const program& code, const machine_limits& limits, std::uint64_t root_variables)
     : code_(code), limits_(limits) {
   push_frame({0, 0, 0, 0, 0, 0, 0, 0});
-  display_.push_back(0);
   if (!grow_variables(root_variables)) return;
   var_top_ = root_variables;
   frames_[0].var_count = root_variables;
@@ -91,7 +90,6 @@ bool machine::enter(std::uint32_t target, std::int64_t level, std::int64_t count
   std::uint32_t link = reach(level);
   std::uint32_t depth = frames_[link].depth + 1;
   std::uint32_t self = frame_top_;
-  if (depth == display_.size()) display_.push_back(self);
   push_frame({target, return_pc, link, depth, var_top_, n, sp_, display_[depth]});
   display_[depth] = self;
   std::fill(vars_.begin() + static_cast<std::ptrdiff_t>(var_top_),
@@ -102,7 +100,11 @@ bool machine::enter(std::uint32_t target, std::int64_t level, std::int64_t count
 }
 
 void machine::push_frame(const frame_record& f) {
-  if (frame_top_ == frames_.size()) frames_.resize(std::max<std::size_t>(64, frames_.size() * 2));
+  if (frame_top_ == frames_.size()) {
+    frames_.resize(std::max<std::size_t>(64, frames_.size() * 2));
+    // A frame's static depth is at most its place in the frame stack.
+    display_.resize(frames_.size() + 1);
+  }
   frames_[frame_top_++] = f;
 }
 

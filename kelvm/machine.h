@@ -135,7 +135,9 @@ class machine {
   std::uint64_t var_top_ = 0;
   std::vector<frame_record> frames_;  // room; the first frame_top_ are active
   std::uint32_t frame_top_ = 0;
-  std::vector<std::uint32_t> display_;  // for each static depth, the frame on the current chain
+  // For each static depth, the frame on the current chain; room for one
+  // more than frames_ has.
+  std::vector<std::uint32_t> display_;
   std::vector<std::int64_t> main_values_;
   std::function<void(const machine&, std::uint32_t)> on_step_;
 };

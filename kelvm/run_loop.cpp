@@ -50,7 +50,6 @@ void machine::run_fast() {
   std::int64_t* vars;
   std::uint64_t vars_room;
   std::uint32_t* display;
-  std::uint32_t display_room;
   std::int64_t* stack;
   std::int64_t* stack_room;  // a CALL with sp above goes through enter()
   std::int64_t* sp;
@@ -81,7 +80,6 @@ void machine::run_fast() {
     vars = vars_.data();                                                               \
     vars_room = vars_.size();                                                          \
     display = display_.data();                                                         \
-    display_room = static_cast<std::uint32_t>(display_.size());                        \
     stack = stack_.data();                                                             \
     stack_room = stack + (stack_.size() - height);                                     \
     sp = stack + sp_;                                                                  \
@@ -220,7 +218,7 @@ call : {
   std::uint64_t base = var_top_;
   // The common case inline; growing, limits and errors through enter(),
   // from the state before the CALL.
-  if (cur + 1 >= frames_room || base + c.count > vars_room || depth >= display_room || sp > stack_room) {
+  if (cur + 1 >= frames_room || base + c.count > vars_room || sp > stack_room) {
     SAVE();
     if (!room_for_stack(height) || !enter(c.target, c.level, c.count, pc_ + 1)) return;
     ++steps_;

@@ -30,8 +30,8 @@ if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELC_T
 fi
 measure=$build/bench/kelc-measure
 
-# case:size
-cases=(loop:50000000 arithmetic:20000000 nested:5000 calls:10000000)
+# case:size (arithmetic's sum grows as n^3 / 21: 5000000 keeps it in 64 bits)
+cases=(loop:50000000 arithmetic:5000000 nested:5000 calls:10000000)
 
 seconds() { "$measure" "$@" | awk '{ print $1 }'; }  # wall time of one run
 smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
