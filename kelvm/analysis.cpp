@@ -26,8 +26,9 @@ struct walk {
   // Arriving at `pc` with a stack of height h at static depth d: true when
   // it has to be visited (first seen, or at a smaller depth than before).
   bool arrive(std::uint32_t pc, int h, std::uint32_t d) {
-    if (pc >= code.size()) return false;  // the halt address, or past the end (a runtime error)
+    // Checked first: a pop just before the halt or the end still needs a value.
     if (h < 0 || h > height_limit) verified = false;
+    if (pc >= code.size()) return false;  // the halt address, or past the end (a runtime error)
     auto d16 = static_cast<std::uint16_t>(std::min<std::uint32_t>(d, unseen - 1));
     bool first = depth[pc] == unseen;
     if (!first && height[pc] != h) verified = false;
