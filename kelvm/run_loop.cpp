@@ -142,33 +142,26 @@ void machine::run_fast() {
   } while (0)
 // The operand of word k of a fused run (0: the fused word itself).
 #define OPERAND(k) ((k) == 0 ? x : operand_of(ip[k]))
-// v = the value word k pushes, or bail when its variable is outside the frame.
+// s = the variable word k names among `count` at `base`, or bail when its
+// offset is outside that frame.
+#define SLOT_IN(s, k, base, count) \
+  do {                             \
+    std::uint32_t o = OPERAND(k);  \
+    if (o >= (count)) goto bail;   \
+    s = (base) + o;                \
+  } while (0)
+#define SLOT_sto0(s, k) SLOT_IN(s, k, fp, fcount)
+#define SLOT_sto1(s, k) SLOT_IN(s, k, up, upcount)
+// v = the value word k pushes, or bail.
+#define FETCH_IN(v, k, base, count) \
+  do {                              \
+    const std::int64_t* from;       \
+    SLOT_IN(from, k, base, count);  \
+    v = *from;                      \
+  } while (0)
 #define FETCH_lit(v, k) v = OPERAND(k)
-#define FETCH_load0(v, k)         \
-  do {                            \
-    std::uint32_t o = OPERAND(k); \
-    if (o >= fcount) goto bail;   \
-    v = fp[o];                    \
-  } while (0)
-#define FETCH_load1(v, k)         \
-  do {                            \
-    std::uint32_t o = OPERAND(k); \
-    if (o >= upcount) goto bail;  \
-    v = up[o];                    \
-  } while (0)
-// s = the variable word k stores into, or bail.
-#define SLOT_sto0(s, k)           \
-  do {                            \
-    std::uint32_t o = OPERAND(k); \
-    if (o >= fcount) goto bail;   \
-    s = fp + o;                   \
-  } while (0)
-#define SLOT_sto1(s, k)           \
-  do {                            \
-    std::uint32_t o = OPERAND(k); \
-    if (o >= upcount) goto bail;  \
-    s = up + o;                   \
-  } while (0)
+#define FETCH_load0(v, k) FETCH_IN(v, k, fp, fcount)
+#define FETCH_load1(v, k) FETCH_IN(v, k, up, upcount)
 // At a JFALSE (ip), its run counted: jumps when `value` is 0.
 #define BRANCH_ON(value)                     \
   do {                                       \
