@@ -120,6 +120,8 @@ class machine {
   bool grow_variables(std::uint64_t values);
   bool execute(const operation& o);
   void run_fast();
+  template <bool limited>
+  void run_fast_loop(std::uintptr_t byte_limit);
   bool room_for_stack(std::uint64_t values);
   std::uint64_t fast_step_limit() const;
 

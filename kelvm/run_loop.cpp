@@ -28,16 +28,22 @@ bool machine::room_for_stack(std::uint64_t values) {
   return true;
 }
 
+// A limit beyond 2^62 steps (years of running) is taken as none: the loop
+// without the limit's tests then runs, as for a program run without one.
 void machine::run_fast() {
-  const std::uint64_t height = code_.max_height() + 1;
-  if (steps_ >= fast_step_limit() || !room_for_stack(height)) return;
-  // The step count is kept in bytes of code, less the address where the
-  // current run began: at `ip` it is (mark + ip) / 4, so that a run costs
-  // nothing until it ends. A limit beyond 2^62 steps (years of running) is
-  // taken as none.
+  if (steps_ >= fast_step_limit() || !room_for_stack(code_.max_height() + 1)) return;
   const std::uint64_t limit = fast_step_limit();
-  const std::uintptr_t byte_limit = limit > UINTPTR_MAX / 4 ? UINTPTR_MAX : limit * 4;
+  if (limit > UINTPTR_MAX / 4) return run_fast_loop<false>(UINTPTR_MAX);
+  run_fast_loop<true>(limit * 4);
+}
 
+// The step count is kept in bytes of code, less the address where the
+// current run began: at `ip` it is (mark + ip) / 4, so that a run costs
+// nothing until it ends. Only a `limited` loop compares it with
+// `byte_limit` at the end of each run.
+template <bool limited>
+void machine::run_fast_loop(std::uintptr_t byte_limit) {
+  const std::uint64_t height = code_.max_height() + 1;
   const std::uint32_t* const code = code_.code().data();
   const program::call_site* const calls = code_.calls().data();
   const std::uint32_t* ip;
@@ -125,10 +131,10 @@ void machine::run_fast() {
   } while (0)
 // At a jump, call or return `ahead` words on (a fused run ends in one):
 // moves there, or leaves near the limit with nothing done.
-#define END_RUN_AHEAD(ahead)                                   \
-  do {                                                         \
-    if (mark + ADDRESS(ip + (ahead)) >= byte_limit) goto bail; \
-    ip += (ahead);                                             \
+#define END_RUN_AHEAD(ahead)                                              \
+  do {                                                                    \
+    if (limited && mark + ADDRESS(ip + (ahead)) >= byte_limit) goto bail; \
+    ip += (ahead);                                                        \
   } while (0)
 #define END_RUN() END_RUN_AHEAD(0)
 // From the jump at ip, its run counted with it, on to `target`.
