@@ -1,7 +1,9 @@
 // libFuzzer entry point for the stack machine: loads the input as assembly
 // text and, when it loads, runs it twice under small limits: once with the
 // fast loop and once by single steps, which must agree on everything. A
-// broken promise traps, so that the fuzzer keeps the input.
+// program that ends within the step limit runs once more without one, as
+// the fast loop without the limit's tests. A broken promise traps, so that
+// the fuzzer keeps the input.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -33,9 +35,11 @@ struct outcome {
 
 constexpr machine_limits limits = {20000, 200, 1u << 12, 1u << 12};
 
-outcome run(const program& code, bool single_steps) {
+outcome run(const program& code, bool single_steps, std::uint64_t max_steps = limits.max_steps) {
+  machine_limits run_limits = limits;
+  run_limits.max_steps = max_steps;
   std::uint64_t roots = code.root_variables_used() < 8 ? 8 : code.root_variables_used();
-  machine m(code, limits, roots);
+  machine m(code, run_limits, roots);
   for (std::uint64_t i = 0; i < 8; ++i) m.set_root_variable(i, static_cast<std::int64_t>(i * 7919 % 23) - 11);
   std::size_t traced = 0;
   if (single_steps) {
@@ -89,6 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   load_result again = pieces.finish();
   if (!again.loaded || again.loaded->size() != code.size() || again.loaded->code() != code.code())
     fail("loading in pieces differs");
-  if (!(run(code, false) == run(code, true))) fail("the fast loop and single steps differ");
+  outcome fast = run(code, false);
+  if (!(fast == run(code, true))) fail("the fast loop and single steps differ");
+  if (fast.status != machine_status::step_limit && !(fast == run(code, false, UINT64_MAX)))
+    fail("a run without a step limit differs");
   return 0;
 }
