@@ -164,6 +164,14 @@ char* put_number(char* out, std::int64_t value) {
 
 // " d o\n" after LOAD, STO and CALL's name: two folded numbers.
 char* put_operands(char* out, const std::uint8_t*& at) {
+  // Most are two digits from 0 to 9, folded to the even bytes below 20.
+  std::uint8_t level = at[0], offset = at[1];
+  if (level < 20 && offset < 20 && ((level | offset) & 1) == 0) {
+    const char digits[4] = {static_cast<char>('0' + level / 2), ' ', static_cast<char>('0' + offset / 2), '\n'};
+    std::memcpy(out, digits, sizeof digits);
+    at += 2;
+    return out + sizeof digits;
+  }
   out = put_number(out, unfold(get(at)));
   *out++ = ' ';
   out = put_number(out, unfold(get(at)));

@@ -4,15 +4,6 @@
 
 namespace {
 
-int digit_count(std::uint64_t value) {
-  int count = 1;
-  while (value >= 100) {
-    value /= 100;
-    count += 2;
-  }
-  return value >= 10 ? count + 1 : count;
-}
-
 // "00" to "99": two digits per division.
 constexpr char digit_pairs[] =
     "0001020304050607080910111213141516171819"
@@ -21,32 +12,41 @@ constexpr char digit_pairs[] =
     "6061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-}  // namespace
+constexpr int most_digits = 20;
 
-int format_decimal(std::uint64_t value, char* out) {
-  if (value < 100) {
-    if (value < 10) {
-      *out = static_cast<char>('0' + value);
-      return 1;
-    }
-    std::memcpy(out, digit_pairs + value * 2, 2);
-    return 2;
-  }
-  int count = digit_count(value);
-  char* at = out + count;
+// Writes the digits of `value` to the left of `at`, two per
+// division; 32-bit values divide by multiplying more cheaply.
+template <typename number>
+char* digits_before(char* at, number value) {
   while (value >= 100) {
-    std::uint64_t pair = (value % 100) * 2;
+    at -= 2;
+    std::memcpy(at, digit_pairs + (value % 100) * 2, 2);
     value /= 100;
-    *--at = digit_pairs[pair + 1];
-    *--at = digit_pairs[pair];
   }
   if (value >= 10) {
-    *--at = digit_pairs[value * 2 + 1];
-    *--at = digit_pairs[value * 2];
+    at -= 2;
+    std::memcpy(at, digit_pairs + value * 2, 2);
   } else {
     *--at = static_cast<char>('0' + value);
   }
-  return count;
+  return at;
+}
+
+}  // namespace
+
+// The digits are made from the right into a scratch row and then copied
+// with one fixed-size copy, which `out`'s room of 20 allows: one pass of
+// divisions instead of counting the digits first.
+int format_decimal(std::uint64_t value, char* out) {
+  if (value < 10) {
+    *out = static_cast<char>('0' + value);
+    return 1;
+  }
+  char row[2 * most_digits];
+  char* end = row + most_digits;
+  char* at = value <= UINT32_MAX ? digits_before(end, static_cast<std::uint32_t>(value)) : digits_before(end, value);
+  std::memcpy(out, at, most_digits);
+  return static_cast<int>(end - at);
 }
 
 std::string itoa(std::int64_t value) {

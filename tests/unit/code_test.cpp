@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ TEST(Itoa, DecimalOrEmpty) {
   EXPECT_EQ(itoa(10), "10");
   EXPECT_EQ(itoa(120), "120");
   EXPECT_EQ(itoa(2147483647), "2147483647");
+  // Either side of the 32-bit digit loop.
+  EXPECT_EQ(itoa(4294967295), "4294967295");
+  EXPECT_EQ(itoa(4294967296), "4294967296");
+  EXPECT_EQ(itoa(INT64_MAX), "9223372036854775807");
   EXPECT_EQ(itoa(-1), "");
 }
 
@@ -66,6 +71,8 @@ TEST(Constant, Operand) {
 
 TEST_F(Code, EveryInstruction) {
   emit_load(1, 2);
+  emit_load(9, 0);  // the last pair of one-digit operands
+  emit_load(10, 9);
   emit_lit(keep("007"));
   emit_operation(operation_number("MULT"));
   emit_store(-1, 3);
@@ -78,7 +85,8 @@ TEST_F(Code, EveryInstruction) {
   emit_label_use(label_use::jfalse, -5);
   emit_label_use(label_use::jmp, 2147483647);
   EXPECT_EQ(written(),
-            "\tLOAD 1 2\n\tLIT 007\n\tMULT\n\tSTO  3\n\tSTO 4000000000 2147483647\n\tCALL p 0 2\n\tNOT\n\tMULT\n"
+            "\tLOAD 1 2\n\tLOAD 9 0\n\tLOAD 10 9\n\tLIT 007\n\tMULT\n\tSTO  3\n\tSTO 4000000000 2147483647\n\tCALL p 0 "
+            "2\n\tNOT\n\tMULT\n"
             "\tRET\na12:\n\tJFALSE a\n\tJMP a2147483647\n");
 }
 
