@@ -61,6 +61,16 @@ void emit(opcode op, std::initializer_list<std::uint64_t> numbers) {
   code_commit(static_cast<std::size_t>(at - start));
 }
 
+// LOAD and STO: nearly always two numbers of one byte each.
+void emit_variable(opcode op, std::uint64_t level, std::uint64_t offset) {
+  if ((level | offset) >= 0x80) return emit(op, {level, offset});
+  std::uint8_t* at = code_reserve(3);
+  at[0] = op;
+  at[1] = static_cast<std::uint8_t>(level);
+  at[2] = static_cast<std::uint8_t>(offset);
+  code_commit(3);
+}
+
 void put_label(std::uint8_t* at, label_use use, std::int32_t number) {
   *at = static_cast<std::uint8_t>(op_label + static_cast<int>(use));
   std::memcpy(at + 1, &number, sizeof number);
@@ -83,11 +93,11 @@ std::vector<operation_line>& operation_lines() {
 void emit_lit(text_ref digits) { emit(op_lit, {digits}); }
 
 void emit_load(std::int64_t level_difference, std::int32_t offset) {
-  emit(op_load, {fold(level_difference), fold(offset)});
+  emit_variable(op_load, fold(level_difference), fold(offset));
 }
 
 void emit_store(std::int64_t level_difference, std::int32_t offset) {
-  emit(op_store, {fold(level_difference), fold(offset)});
+  emit_variable(op_store, fold(level_difference), fold(offset));
 }
 
 void emit_call(text_ref name, std::int64_t level_difference, std::int32_t count) {
