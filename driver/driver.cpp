@@ -20,7 +20,7 @@ int run_compiler(const compiler& chosen, int argc, char** argv) {
   }
   // A source that cannot be opened is read from standard input instead.
   yyin = std::fopen(argv[1], "r");
-  set_translation(*chosen.tables, token_value);
+  set_translation(*chosen.tables);
   use_name_table(*chosen.names);
   int result = yyparse();
   int status = result == 0 ? 0 : 1;

@@ -35,8 +35,9 @@ struct action_binding {
   const char* action;  // declared in translation/actions.h; null: $$ stays $1
 };
 
-// The tables as the engine reads them: flat arrays, compiled into each
-// program by the table generator, so a run starts without building them.
+// The tables as flat arrays, compiled into each program by the table
+// generator, with the engine it writes from them as code: the engine
+// follows the tables, which the syntax-error messages and the tests read.
 struct parse_tables {
   int state_count;
   int terminal_count;
@@ -49,7 +50,7 @@ struct parse_tables {
   const std::int16_t* go;            // [state * nonterminal_count + nonterminal]
   const std::int16_t* default_rule;  // per state: taken for every terminal not shifted; 0 none
   const std::uint8_t* reads;         // per state: 1 if it shifts anything, so needs a token
-  const action_fn* actions;          // by rule number; null: no action, $$ stays $1
+  int (*parse)();                    // the engine, its actions bound; null if built at run time
 
   int shift_target(int state, int terminal) const { return shift[state * terminal_count + terminal]; }
   int goto_state(int state, int lhs) const { return go[state * nonterminal_count + lhs - terminal_count]; }
@@ -70,7 +71,7 @@ struct parse_table_data {
   std::vector<std::uint8_t> reads;
   std::vector<const char*> name_pointers;
 
-  // Valid while this object lives and is not changed; without actions.
+  // Valid while this object lives and is not changed; without an engine.
   parse_tables view();
 };
 

@@ -1,5 +1,6 @@
-// The parse engine: runs a grammar's tables over the scanner's tokens and
-// calls the translation action of every production it reduces.
+// The parse engine: runs a grammar's engine (generated from its tables,
+// see frontend/parse_engine.h) over the scanner's tokens; it calls the
+// translation action of every production it reduces.
 #pragma once
 
 #include "frontend/grammar.h"
@@ -11,9 +12,8 @@ extern int yynerrs;  // syntax errors reported by the last parse
 constexpr int no_token = -2;
 constexpr int parse_stack_size = 200;
 
-// Chooses the tables and actions the next yyparse runs, and what it does
-// with each token it shifts (nothing if null).
-void set_translation(const parse_tables& tables, token_fn on_shift = nullptr);
+// Chooses the tables, and so the engine and actions, the next yyparse runs.
+void set_translation(const parse_tables& tables);
 
 // 0: accepted; 1: syntax error; 2: the parse stack was exhausted.
 int yyparse();

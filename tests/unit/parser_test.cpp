@@ -11,6 +11,8 @@
 
 #include "frontend/full_grammar.h"
 #include "frontend/full_tables.h"
+#include "generated/basic_parser.h"
+#include "generated/full_parser.h"
 #include "kelc-basic/grammar.h"
 #include "tests/unit/source_file.h"
 
@@ -48,8 +50,14 @@ constexpr std::array<action_fn, sizeof...(rules)> recorders(std::integer_sequenc
   return {record<rules>...};
 }
 
-// An action for each rule that notes its production.
+// An action for each rule that notes its production, bound to the
+// programs' engines in place of their own.
 constexpr auto recording = recorders(std::make_integer_sequence<int, 64>{});
+
+struct recording_bindings {
+  static constexpr const auto& actions = recording;
+  static constexpr token_fn on_shift = nullptr;
+};
 
 struct parse_outcome {
   int result;
@@ -62,7 +70,7 @@ parse_outcome parse(const parse_tables& tables, const std::string& source) {
   parsed_grammar = &tables == &full_tables ? &full_grammar() : &basic_grammar();
   reductions.clear();
   parse_tables recorded = tables;
-  recorded.actions = recording.data();
+  recorded.parse = &tables == &full_tables ? full_parser<recording_bindings> : basic_parser<recording_bindings>;
   set_translation(recorded);
   testing::internal::CaptureStderr();
   int result = yyparse();
@@ -236,14 +244,39 @@ const error_case errors[] = {
 
 INSTANTIATE_TEST_SUITE_P(Messages, SyntaxError, testing::ValuesIn(errors));
 
-// The stack holds 199 symbols; the 200th push ends the parse.
-TEST(ParseStack, ExhaustedWithoutCounting) {
-  std::string chain = "in/out x; x := 1";
-  for (int i = 0; i < 94; ++i) chain += " + 1";
-  parse_outcome p = parse(full_tables, chain + ".");
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+struct exhaustion_case {
+  std::string source;
+  std::string last_reduced;  // by the push that fails, if a reduction's
+};
+
+class ParseStack : public testing::TestWithParam<exhaustion_case> {};
+
+TEST_P(ParseStack, ExhaustedWithoutCounting) {
+  parse_outcome p = parse(full_tables, GetParam().source);
   EXPECT_EQ(p.result, 2);
   EXPECT_EQ(p.errors, "SYNTACTIC ERROR (Line 1): memory exhausted\n");
   EXPECT_EQ(yynerrs, 0);
+  ASSERT_FALSE(p.productions.empty());
+  if (!GetParam().last_reduced.empty()) {
+    EXPECT_EQ(p.productions.back(), GetParam().last_reduced);
+  }
 }
+
+// The stack holds 199 symbols; the 200th push ends the parse, a shift's or
+// a reduction's. Each procedure header keeps seven symbols on the stack,
+// so the 200th push in the second case is that of the empty "$@3:", after
+// its action ran.
+const exhaustion_case exhaustions[] = {
+    {"in/out x; x := 1" + repeated(" + 1", 94) + ".", ""},
+    {"in/out x;" + repeated(" proc p;", 27) + " const c = 1, d = 1;", "$@3:"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Depth, ParseStack, testing::ValuesIn(exhaustions));
 
 }  // namespace
