@@ -56,7 +56,8 @@ bool write_parser(std::ofstream& out, std::ofstream& engine, const grammar_text&
   engine << "// The parse engine of " << name << "_tables.\n#pragma once\n\n#include \"frontend/parse_engine.h\"\n\n"
          << "extern const parse_tables " << name << "_tables;\n\n";
   write_engine_code(engine, t, grammar, name);
-  out << "#include \"" << name << "_parser.h\"\n#include \"translation/actions.h\"\n\nnamespace {\n\n"
+  out << "#include \"" << name
+      << "_parser.h\"\n#include \"translation/actions.h\"\n#include \"translation/token_values.h\"\n\nnamespace {\n\n"
       << "const char* const names[] = {\n";
   for (const std::string& symbol : t.symbol_names) out << "    \"" << symbol << "\",\n";
   out << "};\n\n";

@@ -13,8 +13,8 @@
 
 using value = semantic_value;
 
-// What a token starts with as it is shifted (translation/token_values.cpp).
-void token_value(int token, value& shifted);
+// What a token starts with as it is shifted: token_value, inline in
+// translation/token_values.h.
 
 // Declarations and the program (translation/declarations.cpp).
 void header_begins(value* v, value& result);

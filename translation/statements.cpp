@@ -1,7 +1,7 @@
 // The actions of statements and expressions. Each construct's parts have
 // appended their code already, in order; an action adds the construct's
 // own lines and fills in the label slots its keywords reserved
-// (translation/token_values.cpp). Labels are taken from jumplabel_counter
+// (translation/token_values.h). Labels are taken from jumplabel_counter
 // as each construct is completed, so inner constructs hold the lower
 // numbers.
 #include <cstdint>

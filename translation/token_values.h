@@ -1,4 +1,8 @@
-// What each token's value starts with as the parser shifts it.
+// What each token's value starts with as the parser shifts it. Inline:
+// the parse engines run it on every shift, each with a token known where
+// it is written in, so that only what that token does is left.
+#pragma once
+
 #include "target/instructions.h"
 #include "translation/actions.h"
 
@@ -9,7 +13,7 @@
 //   WHILE: the label in front of the condition
 //   DO, THEN: the jump behind the condition
 //   ELSE: the jump over the else part, and the label in front of it
-void token_value(int token, value& shifted) {
+inline void token_value(int token, value& shifted) {
   shifted.mark = code_end();
   switch (token) {
     case WHILE: return emit_label_slot(label_use::label);
