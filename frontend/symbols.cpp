@@ -101,7 +101,7 @@ void place(symbol s) {
 // Keeps the table at most half full.
 void grow_slots() {
   std::free(store.slots);
-  std::size_t count = store.slot_mask == 0 ? 1024 : 2 * (store.slot_mask + 1);
+  std::size_t count = store.slot_mask == 0 ? 256 : 2 * (store.slot_mask + 1);
   store.slot_mask = count - 1;
   store.index_shift = 64 - std::countr_zero(count);
   store.slots = static_cast<slot*>(std::calloc(count, sizeof(slot)));
