@@ -12,7 +12,8 @@ extern int yynerrs;  // syntax errors reported by the last parse
 constexpr int no_token = -2;
 constexpr int parse_stack_size = 200;
 
-// Chooses the tables, and so the engine and actions, the next yyparse runs.
+// Chooses the tables, and so the engine and actions, the next yyparse runs:
+// tables that kelc-tables wrote, with their engine (`parse` is set).
 void set_translation(const parse_tables& tables);
 
 // 0: accepted; 1: syntax error; 2: the parse stack was exhausted.
