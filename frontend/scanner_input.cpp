@@ -51,6 +51,7 @@ struct input_state {
   std::size_t map_length = 0;  // bytes mapped from map
   std::size_t map_size = 0;    // bytes of the source in the map, from data
   std::size_t released = 0;    // bytes of the map given back, from map
+  std::size_t page = 0;        // the page size, taken when the file is mapped
 };
 
 input_state state;
@@ -79,7 +80,8 @@ void on_bus_error(int signal, siginfo_t* info, void* context) {
     return;  // the fault repeats, now with the default action
   }
   std::size_t offset = address - start;
-  std::size_t from = offset - offset % static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  // sysconf is not safe in a signal handler: the size was taken before.
+  std::size_t from = offset - offset % state.page;
   mmap(state.map + from, state.map_length - from, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
   input.cut_short = true;
 }
@@ -99,7 +101,8 @@ bool map_source() {
   if (fstat(state.fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   off_t offset = lseek(state.fd, 0, SEEK_CUR);
   if (offset < 0 || offset >= info.st_size) return false;
-  off_t page = sysconf(_SC_PAGESIZE);
+  long page = sysconf(_SC_PAGESIZE);
+  if (page <= 0) return false;
   off_t start = offset - offset % page;
   std::size_t length = static_cast<std::size_t>(info.st_size - start);
   void* map = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, state.fd, start);
@@ -110,6 +113,7 @@ bool map_source() {
   }
   state.map = static_cast<char*>(map);
   state.map_length = length;
+  state.page = static_cast<std::size_t>(page);
   catch_bus_errors();
   state.map_size = static_cast<std::size_t>(info.st_size - offset);
   input.data = state.map + (offset - start);
@@ -120,7 +124,7 @@ bool map_source() {
 // Gives back the mapped pages before `end` (an offset in data) once there
 // is a window's worth: they are read again from the file if ever needed.
 void release_before(std::size_t end) {
-  std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  std::size_t page = state.page;
   std::size_t upto = static_cast<std::size_t>(input.data - state.map) + end;
   upto -= upto % page;
   if (upto < state.released + map_window) return;
@@ -233,7 +237,7 @@ bool refill_input(std::size_t& moved) {
 void release_input(std::size_t from, std::size_t to) {
 #if KELC_MAP_FILES
   if (state.map == nullptr) return;
-  std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  std::size_t page = state.page;
   std::size_t skew = static_cast<std::size_t>(input.data - state.map);
   std::size_t first = (skew + from + page - 1) / page * page, last = (skew + to) / page * page;
   if (first < last) madvise(state.map + first, last - first, MADV_DONTNEED);
