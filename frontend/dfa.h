@@ -47,17 +47,3 @@ struct dfa {
 
 // Subset construction over classes of bytes that every move treats alike.
 dfa build_dfa(const nfa& machine);
-
-// The automaton as the scanner reads it: arrays compiled into each program
-// by the table generator, so a run starts without building it.
-struct scanner_automaton {
-  const std::uint16_t* next;      // [state * 256 + byte]; state 0 is dead
-  const std::int16_t* accepts;    // per state: the rule matched, or -1
-  const std::int8_t* run_kinds;   // per state: see dfa::run_kinds
-  const std::uint8_t* run_bytes;  // [state * run_byte_count + i]
-  const std::uint8_t* flags;      // per state: see dfa::flags
-  int start;
-  int state_count;
-};
-
-const scanner_automaton& scanner_tables();

@@ -1,6 +1,6 @@
 // Build tool: derives the scanner automaton from the rule list, or the
 // parse tables and the actions from a grammar and its action bindings, and
-// writes them out as C++ arrays.
+// writes them out as C++ (the automaton as code).
 //
 //   kelc-tables scanner <output.cpp>
 //   kelc-tables full|basic <tables.cpp> <parser.h>
@@ -14,6 +14,7 @@
 #include "frontend/engine_code.h"
 #include "frontend/full_grammar.h"
 #include "frontend/nfa.h"
+#include "frontend/scanner_code_writer.h"
 #include "kelc-basic/grammar.h"
 #include "translation/bindings.h"
 
@@ -27,16 +28,7 @@ void print_array(std::ofstream& out, const char* type, const char* name, const s
 }
 
 void write_scanner(std::ofstream& out) {
-  dfa automaton = build_dfa(build_nfa(scanner_rules()));
-  out << "#include \"frontend/dfa.h\"\n\nnamespace {\n\n";
-  print_array(out, "std::uint16_t", "next", automaton.next);
-  print_array(out, "std::int16_t", "accepts", automaton.accepts);
-  print_array(out, "std::int8_t", "run_kinds", automaton.run_kinds);
-  print_array(out, "std::uint8_t", "run_bytes", automaton.run_bytes);
-  print_array(out, "std::uint8_t", "flags", automaton.flags);
-  out << "const scanner_automaton automaton{next, accepts, run_kinds, run_bytes, flags, " << automaton.start << ", "
-      << automaton.state_count() << "};\n\n}  // namespace\n\n"
-      << "const scanner_automaton& scanner_tables() { return automaton; }\n";
+  write_scanner_code(out, build_dfa(build_nfa(scanner_rules())), scanner_rules());
 }
 
 // The tables of a grammar and its actions (its own bindings and those of
