@@ -32,7 +32,8 @@ bool refill_scan() {
   std::size_t moved = 0;
   bool more = refill_input(moved);
   scan.at -= moved;
-  scan.best -= moved;
+  // A note left from an earlier match is never read again.
+  scan.best -= std::min(scan.best, moved);
   return more;
 }
 

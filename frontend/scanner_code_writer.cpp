@@ -15,9 +15,9 @@ namespace {
 //   p, end      the next byte to look at, and the end of the bytes there
 //   token       where the match in progress starts
 //   line        yylineno, counted on as newlines are read
-//   best...     the longest match so far, once the automaton has gone on
-//               into states that match nothing: where it ends, its rule
-//               (-1: none), and the line there
+// The longest match so far, once the automaton has gone on into states
+// that match nothing, is noted in `scan` (that is rare: "/" before a
+// comment, "in/" before "out").
 // The input's start is loaded where it is needed, and every call out
 // (refills, reports) goes through memory, so that the locals stay in
 // registers that need not be saved: a token costs no more than its bytes.
@@ -45,13 +45,15 @@ class code_writer {
       if (has_block(s) && skips_runs(s)) write_run(s);
     out_ << "}  // namespace\n\nint scan_token() {\n"
          << "  const unsigned char* p;\n  const unsigned char* end;\n  const unsigned char* token;\n"
-         << "  const unsigned char* best = nullptr;\n  int best_rule = -1;\n  unsigned best_line = 0;\n"
+
          // Wraps instead of overflowing on sources of over 2^31 lines.
-         << "  unsigned line;\n\n"
+         << "  unsigned line;\n"
+         << tables_.str() << "\n"
          << "restart:\n"
          << "  p = reinterpret_cast<const unsigned char*>(input.data) + input.token_start;\n"
          << "  end = reinterpret_cast<const unsigned char*>(input.data) + input.length;\n"
          << "  token = p;\n  line = static_cast<unsigned>(yylineno);\n"
+
          << "  " << go(state_label(a_.start)) << "\n"
          << states.str() << tail.str() << "}\n";
   }
@@ -61,6 +63,7 @@ class code_writer {
   const dfa& a_;
   std::span<const scanner_rule> rules_;
   std::set<std::string> referenced_;  // labels some code goes to
+  std::ostringstream tables_;         // the states' tables of moves
   // Bytes that every state treats alike (newline apart: it is counted)
   // share a class; each state switches on the class of the next byte.
   std::vector<int> class_of_;
@@ -90,7 +93,8 @@ class code_writer {
   // the match at once, without waiting for another byte.
   bool has_block(int s) const { return s != dfa::dead && !complete(s); }
   bool leads_on(int to) const { return to != dfa::dead && (accepting(to) || !complete(to)); }
-  // Whether the longest match so far is kept in `best` while in the state.
+  // Whether the longest match so far is the one noted in `scan` while in
+  // the state.
   bool keeps_best(int s) const { return s != a_.start && !accepting(s); }
   bool skips_runs(int s) const {
     auto kind = static_cast<run_kind>(a_.run_kinds[s]);
@@ -122,7 +126,8 @@ class code_writer {
     if (!leads_on(to)) return dead_end(from);
     std::string code;
     if (keeps_best(to) && !keeps_best(from))
-      code += "best = p; best_rule = " + std::to_string(a_.accepts[from]) + "; best_line = line; ";
+      code += std::string("scan.best = static_cast<std::size_t>(p - ") + data +
+              "); scan.best_rule = " + std::to_string(a_.accepts[from]) + "; scan.best_line = line; ";
     if (newline) code += "++line; ";
     code += "++p; ";
     if (to == from && skips_runs(from)) return code + go(state_label(from) + "_run");
@@ -130,29 +135,40 @@ class code_writer {
     return code + go(state_label(to));
   }
 
+  // The move of `s` on `byte`. Where white space or a comment ends, the
+  // next match starts at once: the byte moves on from the start state.
+  std::string move_on(int s, int byte) {
+    int to = a_.step(s, static_cast<unsigned char>(byte));
+    if (leads_on(to) || !accepting(s) || rules_[a_.accepts[s]].action != rule_action::skip)
+      return move(s, to, byte == '\n');
+    return "token = p; " + move(a_.start, a_.step(a_.start, static_cast<unsigned char>(byte)), byte == '\n');
+  }
+
   std::string describe(int s) const {
     if (!accepting(s)) return "matches nothing yet";
     return std::string("matches \"") + rules_[a_.accepts[s]].pattern + "\"";
   }
 
+  // A state: the class of the next byte picks the move, through a table of
+  // the moves' labels (declared at the top of the function).
   void write_state(std::ostream& out, int s) {
+    std::string moves_name = state_label(s) + "_moves";
     out << state_label(s) << ":  // " << describe(s) << "\n"
-        << "  if (p == end) {\n    scan.state = " << s << ";\n    "
-        << go(keeps_best(s) ? "refill_keeping_best" : "refill") << "\n  }\n"
-        << "  switch (byte_class[*p]) {\n";
-    // The classes that lead to each state, newline apart (it is counted).
-    std::map<std::pair<int, bool>, std::vector<int>> moves;
-    for (size_t c = 0; c < class_byte_.size(); ++c) {
-      int b = class_byte_[c];
-      int to = a_.step(s, static_cast<unsigned char>(b));
-      moves[{leads_on(to) ? to : dfa::dead, b == '\n' && leads_on(to)}].push_back(static_cast<int>(c));
+        << "  if (p == end) {\n    scan.state = " << s << ";\n    " << go("refill") << "\n  }\n"
+        << "  goto* " << moves_name << "[byte_class[*p]];\n";
+    // The classes that take the same move share it.
+    std::map<std::string, int> labels;
+    std::vector<int> label_of_class;
+    for (int b : class_byte_) {
+      std::string code = move_on(s, b);
+      auto [it, fresh] = labels.try_emplace(code, static_cast<int>(labels.size()));
+      if (fresh) out << moves_name << "_" << it->second << ":\n  " << code << "\n";
+      label_of_class.push_back(it->second);
     }
-    for (const auto& [key, classes] : moves) {
-      out << "   ";
-      for (int c : classes) out << " case " << c << ":";
-      out << "\n      " << move(s, key.first, key.second) << "\n";
-    }
-    out << "    default:\n      __builtin_unreachable();\n  }\n";
+    tables_ << "  static void* const " << moves_name << "[] = {";
+    for (size_t c = 0; c < label_of_class.size(); ++c)
+      tables_ << (c ? ", " : "") << "&&" << moves_name << "_" << label_of_class[c];
+    tables_ << "};\n";
     if (skips_runs(s) && referenced_.count(state_label(s) + "_run")) write_run_block(out, s);
   }
 
@@ -162,19 +178,13 @@ class code_writer {
     out << state_label(s) << "_run: {\n  run_end run = skip_short_run<run_" << s << ">(p, end);\n"
         << "  p = run.at;\n  line += run.lines;\n  if (!run.goes_on) " << go(state_label(s)) << "\n"
         << "  scan.state = " << s << ";\n";
-    if (keeps_best(s)) out << save_best;
-    out << save_place << "  skip_long_run<run_" << s << ">();\n  "
-        << go(keeps_best(s) ? "resume_keeping_best" : "resume") << "\n}\n";
+    out << save_place << "  skip_long_run<run_" << s << ">();\n  " << go("resume") << "\n}\n";
   }
 
   static constexpr const char* data = "reinterpret_cast<const unsigned char*>(input.data)";
-  static inline const std::string save_best = std::string("  scan.best = static_cast<std::size_t>(best - ") + data +
-                                              ");\n  scan.best_rule = best_rule;\n  scan.best_line = best_line;\n";
   static inline const std::string save_place =
       std::string("  scan.at = static_cast<std::size_t>(p - ") + data +
       ");\n  scan.line = line;\n  input.token_start = static_cast<std::size_t>(token - " + data + ");\n";
-  static inline const std::string load_best =
-      std::string("  best = ") + data + " + scan.best;\n  best_rule = scan.best_rule;\n  best_line = scan.best_line;\n";
   static inline const std::string load_place = std::string("  p = ") + data + " + scan.at;\n  end = " + data +
                                                " + input.length;\n  token = " + data +
                                                " + input.token_start;\n  line = scan.line;\n";
@@ -182,36 +192,22 @@ class code_writer {
   // Asks for more input and goes on in the same state; at the end of the
   // input the state's match is taken. The bytes may have moved: the scan's
   // place goes through `scan` and input.token_start, which refill_scan
-  // moves with them. The longest match so far goes along only from the
-  // states that keep it.
+  // moves with them.
   void write_refill(std::ostream& out) {
-    bool keeping = referenced_.count("refill_keeping_best") != 0;
-    if (keeping)
-      out << "refill_keeping_best:\n"
-          << save_best << save_place << "  if (refill_scan()) " << go("resume_keeping_best") << "\n  "
-          << go("input_ended") << "\n";
     out << "refill:\n"
-        << "  scan.best = static_cast<std::size_t>(token - " << data << ");\n"
-        << save_place << "  if (refill_scan()) " << go("resume") << "\n  " << go("input_ended") << "\n"
-        << "input_ended:\n"
-        << load_best << load_place << "  switch (scan.state) {\n";
+        << save_place << "  if (refill_scan()) " << go("resume") << "\n"
+        << load_place << "  switch (scan.state) {\n";
     for (int s = 1; s < a_.state_count(); ++s)
       if (has_block(s)) out << "    case " << s << ": " << dead_end(s) << "\n";
-    out << "  }\n  " << go("no_match") << "\n";
-    if (keeping) write_resume(out, "resume_keeping_best", true);
-    write_resume(out, "resume", false);
-  }
-
-  void write_resume(std::ostream& out, const char* name, bool keeping) {
-    out << name << ":\n" << (keeping ? load_best : "") << load_place << "  switch (scan.state) {\n";
+    out << "  }\n  " << go("no_match") << "\nresume:\n" << load_place << "  switch (scan.state) {\n";
     for (int s = 1; s < a_.state_count(); ++s)
-      if (has_block(s) && keeps_best(s) == keeping) out << "    case " << s << ": " << go(state_label(s)) << "\n";
+      if (has_block(s)) out << "    case " << s << ": " << go(state_label(s)) << "\n";
     out << "  }\n  " << go("no_match") << "\n";
   }
 
   // Back to the end of the longest match.
   void write_fallback(std::ostream& out) {
-    out << "fallback:\n  p = best;\n  line = best_line;\n  switch (best_rule) {\n";
+    out << "fallback:\n  p = " << data << " + scan.best;\n  line = scan.best_line;\n  switch (scan.best_rule) {\n";
     std::set<int> noted;
     for (int s = 1; s < a_.state_count(); ++s)
       if (accepting(s)) noted.insert(a_.accepts[s]);
@@ -260,8 +256,9 @@ class code_writer {
     out_ << "struct run_" << s << " {\n  static constexpr bool until = " << (kind == run_kind::until ? "true" : "false")
          << ";\n  static constexpr unsigned char bytes[run_byte_count] = {";
     for (int i = 0; i < run_byte_count; ++i) out_ << (i ? ", " : "") << +bytes[i];
-    out_ << "};\n  static constexpr int via = " << via << ";\n"
-         << "  static constexpr unsigned char stops[run_byte_count] = {";
+    // Without SSE2 the detour goes unused.
+    out_ << "};\n  [[maybe_unused]] static constexpr int via = " << via << ";\n"
+         << "  [[maybe_unused]] static constexpr unsigned char stops[run_byte_count] = {";
     for (int i = 0; i < run_byte_count; ++i) out_ << (i ? ", " : "") << stops[static_cast<size_t>(i)];
     out_ << "};\n};\n\n";
   }
