@@ -9,6 +9,7 @@
 FILE* yyin = nullptr;
 int yylineno = 1;
 std::string_view yylval;
+scan_position scan;
 
 namespace {
 
@@ -23,11 +24,9 @@ void start_scanner() {
   started = true;
 }
 
-}  // namespace
-
-scan_position scan;
-
-// Out of line, so that scan_token keeps no value across the call.
+// Makes more input available behind input.length, and returns false at the
+// end of input. The offsets in `scan` move with the bytes, as
+// input.token_start does. Waits for input that is not there yet.
 bool refill_scan() {
   std::size_t moved = 0;
   bool more = refill_input(moved);
@@ -37,23 +36,52 @@ bool refill_scan() {
   return more;
 }
 
-// Gives back the mapped pages of each piece once it is copied, so that a
-// name of many megabytes is not held twice by the input.
-void take_long_text(const char* text, std::size_t length) {
+// Copies a long token's text out of the input piece by piece, giving back
+// the mapped pages of each piece once it is copied, so that a name of many
+// megabytes is not held twice by the input.
+void take_long_text(std::string_view text) {
   long_text.clear();
-  long_text.reserve(length);
-  for (std::size_t done = 0; done < length; done += long_match) {
-    std::size_t piece = std::min(long_match, length - done);
-    long_text.append(text + done, piece);
-    std::size_t from = static_cast<std::size_t>(text - input.data) + done;
+  long_text.reserve(text.size());
+  for (std::size_t done = 0; done < text.size(); done += long_match) {
+    std::size_t piece = std::min(long_match, text.size() - done);
+    long_text.append(text.data() + done, piece);
+    std::size_t from = static_cast<std::size_t>(text.data() - input.data) + done;
     release_input(from, from + piece);
   }
   yylval = long_text;
 }
 
+// Does what scan_token asks for. Returns the token to hand on, or -1 to
+// scan on. Out of line, so that yylex stays small.
+[[gnu::noinline]] int serve(scan_request request) {
+  switch (request) {
+    case scan_refill: scan.entry = refill_scan() ? scan_entry::resume : scan_entry::ended; break;
+    case scan_long_run:
+      scan.long_run();
+      scan.entry = scan_entry::resume;
+      break;
+    case scan_stray:
+      check_input();
+      report_unexpected_character(scan.stray);
+      break;
+    case scan_long_text:
+      take_long_text(scan.long_text);
+      check_input();
+      return scan.long_token;
+  }
+  return -1;
+}
+
+}  // namespace
+
 int yylex() {
   if (!started) start_scanner();
-  return scan_token();
+  for (;;) {
+    int code = scan_token();
+    if (code >= 0) return code;
+    code = serve(static_cast<scan_request>(code));
+    if (code >= 0) return code;
+  }
 }
 
 void scanner_reset() {

@@ -18,9 +18,10 @@ namespace {
 // The longest match so far, once the automaton has gone on into states
 // that match nothing, is noted in `scan` (that is rare: "/" before a
 // comment, "in/" before "out").
-// The input's start is loaded where it is needed, and every call out
-// (refills, reports) goes through memory, so that the locals stay in
-// registers that need not be saved: a token costs no more than its bytes.
+// The input's start is loaded where it is needed. The function calls
+// nothing that returns: what needs a call (a refill, a long run, a report)
+// is asked of yylex, with the scan's place left in memory, so that the
+// locals stay in registers that need not be saved.
 class code_writer {
  public:
   code_writer(std::ostream& out, const dfa& automaton, std::span<const scanner_rule> rules)
@@ -49,7 +50,7 @@ class code_writer {
          // Wraps instead of overflowing on sources of over 2^31 lines.
          << "  unsigned line;\n"
          << tables_.str() << "\n"
-         << "restart:\n"
+         << "  if (scan.entry != scan_entry::next) " << go("entry") << "\n"
          << "  p = reinterpret_cast<const unsigned char*>(input.data) + input.token_start;\n"
          << "  end = reinterpret_cast<const unsigned char*>(input.data) + input.length;\n"
          << "  token = p;\n  line = static_cast<unsigned>(yylineno);\n"
@@ -178,7 +179,7 @@ class code_writer {
     out << state_label(s) << "_run: {\n  run_end run = skip_short_run<run_" << s << ">(p, end);\n"
         << "  p = run.at;\n  line += run.lines;\n  if (!run.goes_on) " << go(state_label(s)) << "\n"
         << "  scan.state = " << s << ";\n";
-    out << save_place << "  skip_long_run<run_" << s << ">();\n  " << go("resume") << "\n}\n";
+    out << save_place << "  scan.long_run = skip_long_run<run_" << s << ">;\n  return scan_long_run;\n}\n";
   }
 
   static constexpr const char* data = "reinterpret_cast<const unsigned char*>(input.data)";
@@ -195,11 +196,13 @@ class code_writer {
   // moves with them.
   void write_refill(std::ostream& out) {
     out << "refill:\n"
-        << save_place << "  if (refill_scan()) " << go("resume") << "\n"
-        << load_place << "  switch (scan.state) {\n";
+        << save_place << "  return scan_refill;\n"
+        << "entry:\n"
+        << load_place << "  if (scan.entry == scan_entry::ended) {\n"
+        << "    scan.entry = scan_entry::next;\n    switch (scan.state) {\n";
     for (int s = 1; s < a_.state_count(); ++s)
-      if (has_block(s)) out << "    case " << s << ": " << dead_end(s) << "\n";
-    out << "  }\n  " << go("no_match") << "\nresume:\n" << load_place << "  switch (scan.state) {\n";
+      if (has_block(s)) out << "      case " << s << ": " << dead_end(s) << "\n";
+    out << "    }\n    " << go("no_match") << "\n  }\n  scan.entry = scan_entry::next;\n  switch (scan.state) {\n";
     for (int s = 1; s < a_.state_count(); ++s)
       if (has_block(s)) out << "    case " << s << ": " << go(state_label(s)) << "\n";
     out << "  }\n  " << go("no_match") << "\n";
@@ -218,22 +221,22 @@ class code_writer {
   void write_accept(std::ostream& out, int r) {
     const scanner_rule& rule = rules_[r];
     out << accept_label(r) << ":  // \"" << rule.pattern << "\"\n";
-    switch (rule.action) {
-      case rule_action::skip: out << "  token = p;\n  " << go(state_label(a_.start)) << "\n"; return;
-      case rule_action::error:
-        // The report is a call: the scan starts again from memory.
-        out << "  input.token_start = static_cast<std::size_t>(p - reinterpret_cast<const unsigned "
-               "char*>(input.data));\n"
-            << "  yylineno = static_cast<int>(line);\n  check_input();\n"
-            << "  report_unexpected_character(static_cast<char>(*token));\n  " << go("restart") << "\n";
-        return;
-      case rule_action::token: break;
+    if (rule.action == rule_action::skip) {
+      out << "  token = p;\n  " << go(state_label(a_.start)) << "\n";
+      return;
     }
-    out << "  input.token_start = static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(input.data));\n"
-        << "  yylineno = static_cast<int>(line);\n  check_input();\n";
+    out << "  input.token_start = static_cast<std::size_t>(p - " << data << ");\n"
+        << "  yylineno = static_cast<int>(line);\n";
+    if (rule.action == rule_action::error) {
+      out << "  scan.stray = static_cast<char>(*token);\n  return scan_stray;\n";
+      return;
+    }
+    out << "  check_input();\n";
     if (token(rule.token).carries_text)
-      out << "  take_text(reinterpret_cast<const char*>(token), static_cast<std::size_t>(p - token));\n"
-          << "  check_input();\n";
+      out << "  if (static_cast<std::size_t>(p - token) >= long_match) {\n"
+          << "    scan.long_text = {reinterpret_cast<const char*>(token), static_cast<std::size_t>(p - token)};\n"
+          << "    scan.long_token = " << token(rule.token).name << ";\n    return scan_long_text;\n  }\n"
+          << "  yylval = {reinterpret_cast<const char*>(token), static_cast<std::size_t>(p - token)};\n";
     else
       out << "  yylval = {};\n";
     out << "  return " << token(rule.token).name << ";\n";
