@@ -13,15 +13,12 @@ scan_position scan;
 
 namespace {
 
-bool started = false;
-
 // A long token's text, copied out of the input piece by piece.
 std::string long_text;
 
 void start_scanner() {
   if (yyin == nullptr) yyin = stdin;
   open_input(yyin);
-  started = true;
 }
 
 // Makes more input available behind input.length, and returns false at the
@@ -55,6 +52,10 @@ void take_long_text(std::string_view text) {
 // scan on. Out of line, so that yylex stays small.
 [[gnu::noinline]] int serve(scan_request request) {
   switch (request) {
+    case scan_start:
+      start_scanner();
+      scan.entry = scan_entry::next;
+      break;
     case scan_refill: scan.entry = refill_scan() ? scan_entry::resume : scan_entry::ended; break;
     case scan_long_run:
       scan.long_run();
@@ -75,7 +76,6 @@ void take_long_text(std::string_view text) {
 }  // namespace
 
 int yylex() {
-  if (!started) start_scanner();
   for (;;) {
     int code = scan_token();
     if (code >= 0) return code;
@@ -86,7 +86,6 @@ int yylex() {
 
 void scanner_reset() {
   close_input();
-  started = false;
   yyin = nullptr;
   yylineno = 1;
   yylval = {};

@@ -20,6 +20,7 @@
 int scan_token();
 
 enum scan_request {
+  scan_start = -5,      // open the input, then scan
   scan_refill = -1,     // more input: refill_scan, then go on
   scan_long_run = -2,   // call scan.long_run, then go on
   scan_stray = -3,      // report scan.stray, then scan on
@@ -28,6 +29,7 @@ enum scan_request {
 
 // How scan_token starts when called.
 enum class scan_entry : unsigned char {
+  start,   // before the input is opened
   next,    // on the next match, from input.token_start
   resume,  // in scan.state, at scan.at
   ended,   // in scan.state, at the end of input
@@ -41,7 +43,7 @@ struct scan_position {
   unsigned best_line = 0;  // the line there
   int best_rule = -1;      // its rule, -1 if none
   int state = 0;
-  scan_entry entry = scan_entry::next;
+  scan_entry entry = scan_entry::start;
   void (*long_run)() = nullptr;  // skips the rest of a long run
   char stray = 0;
   std::string_view long_text;

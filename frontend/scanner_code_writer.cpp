@@ -197,7 +197,7 @@ class code_writer {
   void write_refill(std::ostream& out) {
     out << "refill:\n"
         << save_place << "  return scan_refill;\n"
-        << "entry:\n"
+        << "entry:\n  if (scan.entry == scan_entry::start) return scan_start;\n"
         << load_place << "  if (scan.entry == scan_entry::ended) {\n"
         << "    scan.entry = scan_entry::next;\n    switch (scan.state) {\n";
     for (int s = 1; s < a_.state_count(); ++s)
