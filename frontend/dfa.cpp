@@ -164,12 +164,8 @@ dfa build_dfa(const nfa& machine) {
   }
   for (size_t d = 0; d < moves.size(); ++d) {
     describe_run(result, static_cast<int>(d));
-    bool run = result.run_kinds[d] != static_cast<std::int8_t>(run_kind::none);
-    result.flags.push_back(
-        static_cast<std::uint8_t>((run ? has_run : 0) | (leads_nowhere(result, static_cast<int>(d)) ? complete : 0)));
+    result.flags.push_back(leads_nowhere(result, static_cast<int>(d)) ? complete : 0);
   }
-  for (size_t d = 1; d < moves.size(); ++d) result.flags[result.step(static_cast<int>(d), '\n')] |= after_newline;
-  result.flags[dfa::dead] &= static_cast<std::uint8_t>(~after_newline);
   result.start = 1;
   return result;
 }

@@ -18,12 +18,10 @@ enum class run_kind : std::int8_t {
 // A run's bytes: up to four; unused places repeat the first.
 constexpr int run_byte_count = 4;
 
-// What the scanner must do in a state besides the table step.
+// What the scanner must know of a state besides its moves.
 enum state_flag : std::uint8_t {
-  has_run = 1,        // some bytes lead back to the state: skip runs of them
-  after_newline = 2,  // a newline leads into the state: count it
-  complete = 4,       // every byte leads to `dead`: the match cannot grow,
-                      // so it is taken without waiting for another byte
+  complete = 1,  // every byte leads to `dead`: the match cannot grow, so
+                 // it is taken without waiting for another byte
 };
 
 struct dfa {
@@ -37,7 +35,7 @@ struct dfa {
   // their bytes ([state * run_byte_count + i]).
   std::vector<std::int8_t> run_kinds;
   std::vector<std::uint8_t> run_bytes;
-  // Per state, a set of the flags below.
+  // Per state, a set of state_flag values.
   std::vector<std::uint8_t> flags;
   int start = 1;
 
