@@ -46,7 +46,6 @@ class code_writer {
       if (has_block(s) && skips_runs(s)) write_run(s);
     out_ << "}  // namespace\n\nint scan_token() {\n"
          << "  const unsigned char* p;\n  const unsigned char* end;\n  const unsigned char* token;\n"
-
          // Wraps instead of overflowing on sources of over 2^31 lines.
          << "  unsigned line;\n"
          << tables_.str() << "\n"
@@ -54,7 +53,6 @@ class code_writer {
          << "  p = reinterpret_cast<const unsigned char*>(input.data) + input.token_start;\n"
          << "  end = reinterpret_cast<const unsigned char*>(input.data) + input.length;\n"
          << "  token = p;\n  line = static_cast<unsigned>(yylineno);\n"
-
          << "  " << go(state_label(a_.start)) << "\n"
          << states.str() << tail.str() << "}\n";
   }
@@ -244,8 +242,7 @@ class code_writer {
 
   void write_no_match(std::ostream& out) {
     out << "no_match:\n"
-        << "  input.token_start = static_cast<std::size_t>(token - reinterpret_cast<const unsigned "
-           "char*>(input.data));\n"
+        << "  input.token_start = static_cast<std::size_t>(token - " << data << ");\n"
         << "  yylineno = static_cast<int>(line);\n  check_input();\n  return END_OF_INPUT;\n";
   }
 
