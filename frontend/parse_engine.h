@@ -33,7 +33,10 @@ inline void shift_value(semantic_value& value) {
   value = semantic_value{};
   if constexpr (token(code).carries_text)
     if (!yylval.empty()) value.text = intern(yylval);
-  if constexpr (bound::on_shift != nullptr) bound::on_shift(code, value);
+  // A plain `if`: the bindings are constants, so an optimizing build drops
+  // the test, but a build that keeps null-pointer checks (the sanitizers)
+  // cannot take a function's address as a constant expression.
+  if (bound::on_shift != nullptr) bound::on_shift(code, value);
 }
 
 // Runs rule's action over the `length` values up to `top`, the top of the
@@ -42,7 +45,7 @@ inline void shift_value(semantic_value& value) {
 // Without an action the slot is left as it is: that is $$ = $1.
 template <typename bound, int rule, int length>
 inline void reduce_value(semantic_value* top) {
-  if constexpr (bound::actions[rule] != nullptr) {
+  if (bound::actions[rule] != nullptr) {  // a plain `if`, as in shift_value
     semantic_value* rhs = top - length + 1;
     semantic_value result = *rhs;
     bound::actions[rule](rhs, result);
