@@ -165,10 +165,7 @@ char* put(char* out, std::string_view text) {
 // Decimal digits; nothing for a negative value.
 char* put_number(char* out, std::int64_t value) {
   if (value < 0) return out;
-  if (value < 10) {
-    *out = static_cast<char>('0' + value);
-    return out + 1;
-  }
+  if (value <= UINT32_MAX) return put_decimal(out, static_cast<std::uint32_t>(value));
   return out + format_decimal(static_cast<std::uint64_t>(value), out);
 }
 

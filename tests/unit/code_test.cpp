@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,22 @@ TEST(Itoa, DecimalOrEmpty) {
   EXPECT_EQ(itoa(4294967296), "4294967296");
   EXPECT_EQ(itoa(INT64_MAX), "9223372036854775807");
   EXPECT_EQ(itoa(-1), "");
+}
+
+// Every width's first and last value, and a stride through the rest,
+// against the C library.
+TEST(Itoa, PutDecimalMatchesPrintf) {
+  std::vector<std::uint32_t> values = {0, UINT32_MAX};
+  for (std::uint64_t power = 10; power <= UINT32_MAX; power *= 10) {
+    values.push_back(static_cast<std::uint32_t>(power - 1));
+    values.push_back(static_cast<std::uint32_t>(power));
+  }
+  for (std::uint64_t v = 0; v <= UINT32_MAX; v += 9973 + (v >> 12)) values.push_back(static_cast<std::uint32_t>(v));
+  for (std::uint32_t v : values) {
+    char expected[16], got[16];
+    int size = std::snprintf(expected, sizeof expected, "%u", v);
+    ASSERT_EQ(std::string(got, put_decimal(got, v)), std::string(expected, static_cast<std::size_t>(size))) << v;
+  }
 }
 
 TEST(Constant, Operand) {
