@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
 # The bench table: instructions, CPU time and peak memory of the compilers
-# beside the floor (kelc-floor: read, one minimal pass, write the same
-# bytes), all measured in one run.
+# beside the floor, all measured in one run.
+#
+# The floor (kelc-floor, bench/floor.cpp) is what any compiler run has to
+# do, done the plainest way: read the source whole, one minimal tokenizer
+# pass over it, render the compiler's output from compact instruction
+# records (made from that output beforehand, not timed) and write the
+# bytes. A compiler keeps its code and renders text from it too, so the
+# rendering belongs in the floor. Its output is checked to be the
+# compiler's, byte for byte. The row "copy floor" (kelc-floor --copy)
+# copies the output file in place of rendering, for reference; "x floor"
+# is always against the rendering floor.
 #
 #   bench/table.sh [CASE:SIZE ...]
 #
@@ -70,12 +79,27 @@ row() {
       label, prog, b, sb / M, ob / M, per_out, per_src, c[1], gbs, peak / M, ratio_out, ratio_src, xf }'
 }
 
+# The floor rows: rendering (sets floor_cpu for the rows below it), then
+# copying. The records are made once, untimed, and must render the
+# compiler's output ($tmp/out) exactly.
+run_floors() {
+  local label=$1 src=$2 src_bytes=$3 out_bytes=$4 floor=$build/bench/kelc-floor line
+  "$floor" --records "$tmp/out" >"$tmp/records"
+  "$floor" "$src" "$tmp/records" >"$tmp/other"
+  cmp -s "$tmp/out" "$tmp/other" || { echo "$label: kelc-floor renders other bytes than the compiler" >&2; exit 1; }
+  line=$(cpu_and_peak "$floor" "$src" "$tmp/records")
+  floor_cpu=${line%% *}
+  row "$label" floor - "$src_bytes" "$out_bytes" "$(instructions "$floor" "$src" "$tmp/records")" "$line" "$floor_cpu"
+  line=$(cpu_and_peak "$floor" --copy "$src" "$tmp/out")
+  row "$label" "copy floor" - "$src_bytes" "$out_bytes" "$(instructions "$floor" --copy "$src" "$tmp/out")" "$line" "$floor_cpu"
+}
+
 programs_for() { [ "$1" = full ] && echo "kelc kelc-proc" || echo "kelc-basic"; }
 
 # One case at one level: the floor row, then every program of every build.
 run_level() {
   local label=$1 level=$2 src=$3 out=$tmp/out err=$tmp/err
-  local program dir first src_bytes out_bytes floor_cpu line
+  local program dir first src_bytes out_bytes line
   first=$(programs_for "$level" | cut -d' ' -f1)
   if ! "${builds[0]}/$first" "$src" >"$out" 2>"$err" || [ -s "$err" ]; then
     echo "$label: $first fails: $(head -c 200 "$err")" >&2
@@ -83,9 +107,7 @@ run_level() {
   fi
   src_bytes=$(wc -c <"$src")
   out_bytes=$(wc -c <"$out")
-  line=$(cpu_and_peak "$build/bench/kelc-floor" "$src" "$out")
-  floor_cpu=${line%% *}
-  row "$label" floor - "$src_bytes" "$out_bytes" "$(instructions "$build/bench/kelc-floor" "$src" "$out")" "$line" "$floor_cpu"
+  run_floors "$label" "$src" "$src_bytes" "$out_bytes"
   for program in $(programs_for "$level"); do
     for dir in "${builds[@]}"; do
       "$dir/$program" "$src" >"$tmp/other" 2>"$err" || true
