@@ -102,6 +102,7 @@ struct rendered_check {
 
 void compare(const char* bytes, std::size_t size, void* context) {
   auto& check = *static_cast<rendered_check*>(context);
+  if (size == 0) return;  // the text may be empty, and memcmp wants pointers
   check.same = check.same && size <= check.expected.size() - check.matched &&
                std::memcmp(bytes, check.expected.data() + check.matched, size) == 0;
   if (check.same) check.matched += size;
@@ -109,7 +110,7 @@ void compare(const char* bytes, std::size_t size, void* context) {
 
 int make_records_file(const char* output) {
   std::vector<unsigned char> text = read_whole(output);
-  std::vector<unsigned char> file = make_records(text);
+  std::vector<unsigned char> file = make_records(text, output);
   rendered_check check{text};
   render(read_records(file, "records"), {compare, &check}, "records");
   if (!check.same || check.matched != text.size()) fail(output, "the records do not render back to the same text");

@@ -61,14 +61,15 @@ cut_line cut(const unsigned char* line, const unsigned char* end) {
   }
   piece_end[cut.fields] = end;
   append<std::uint8_t>(cut.entry, static_cast<std::uint8_t>(cut.fields));
-  for (std::uint32_t i = 0; i <= cut.fields; ++i) append<std::uint32_t>(cut.entry, piece_end[i] - piece[i]);
+  for (std::uint32_t i = 0; i <= cut.fields; ++i)
+    append(cut.entry, static_cast<std::uint32_t>(piece_end[i] - piece[i]));
   for (std::uint32_t i = 0; i <= cut.fields; ++i) cut.entry.append(piece[i], piece_end[i]);
   return cut;
 }
 
 }  // namespace
 
-std::vector<unsigned char> make_records(std::span<const unsigned char> text) {
+std::vector<unsigned char> make_records(std::span<const unsigned char> text, const char* path) {
   std::unordered_map<std::string, std::uint16_t> numbers;
   std::string table, records;
   for (const unsigned char *line = text.data(), *end = line + text.size(); line < end;) {
@@ -76,7 +77,7 @@ std::vector<unsigned char> make_records(std::span<const unsigned char> text) {
     const unsigned char* next = newline ? newline + 1 : end;
     cut_line cut = ::cut(line, next);
     auto [known, fresh] = numbers.try_emplace(cut.entry, static_cast<std::uint16_t>(numbers.size()));
-    if (fresh && numbers.size() > most_templates) fail("--records", "more than 65536 different line templates");
+    if (fresh && numbers.size() > most_templates) fail(path, "more than 65536 different line templates");
     if (fresh) table += cut.entry;
     append<std::uint16_t>(records, known->second);
     for (std::uint32_t i = 0; i < cut.fields; ++i) append<std::uint32_t>(records, cut.field[i]);

@@ -47,8 +47,9 @@ struct floor_records {
   std::span<const unsigned char> records;
 };
 
-// The records file for `text`; fails on more than 65536 templates.
-std::vector<unsigned char> make_records(std::span<const unsigned char> text);
+// The records file for `text`, read from `path`; fails on more than 65536
+// templates.
+std::vector<unsigned char> make_records(std::span<const unsigned char> text, const char* path);
 
 // Reads the header and the template table of a records file and checks that
 // the parts fit the file exactly; fails naming `path` if they do not. The
