@@ -63,8 +63,14 @@ bool declare(std::int32_t at, symbol name, const name_entry& entry) {
 
 void block_begins(std::int32_t at) { block_at(at) = ++blocks; }
 
-// The innermost binding visible at `at`.
+// The innermost binding visible at `at`. Most uses find it first in the
+// name's list: live, visible, and either made at `at` itself (nothing is
+// deeper) or the name's only binding. Only the others walk the list.
 const name_entry* lookup(std::int32_t at, symbol name) {
+  if (name < first.size() && first[name] != 0) {
+    const binding& newest = bindings[first[name]];
+    if (newest.level <= at && (newest.level == at || newest.next == 0) && live(newest)) return &newest.entry;
+  }
   const binding* found = nullptr;
   each_live(name, [&](const binding& b) {
     if (b.level <= at && (found == nullptr || b.level > found->level)) found = &b;
