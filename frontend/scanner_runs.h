@@ -15,6 +15,8 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "frontend/dfa.h"
 #include "frontend/scanner_code.h"
@@ -31,7 +33,7 @@ struct run_end {
 };
 
 template <class Run>
-bool in_run_bytes(unsigned char byte) {
+constexpr bool in_run_bytes(unsigned char byte) {
   bool listed = false;
   for (unsigned char b : Run::bytes) listed |= byte == b;
   return listed;
@@ -116,6 +118,19 @@ template <class Run>
 run_end skip_short_run(const unsigned char* at, const unsigned char* end) {
   unsigned lines = 0;
   const unsigned char* short_end = end - at > 16 ? at + 16 : end;
+  // An indentation is blanks: eight compared at once, as one word.
+  if constexpr (!Run::until && in_run_bytes<Run>(' ') && std::endian::native == std::endian::little) {
+    constexpr std::uint64_t blanks = 0x2020202020202020;
+    while (short_end - at >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      if (word != blanks) {
+        at += std::countr_zero(word ^ blanks) / 8;
+        break;
+      }
+      at += 8;
+    }
+  }
   while (at < short_end && stays<Run>(*at)) lines += *at++ == '\n';
   return {at, lines, at == short_end && at != end};
 }
