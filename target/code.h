@@ -22,8 +22,9 @@ struct code_block {
 };
 extern code_block program_code;
 
-// Makes room for `size` more bytes.
-void grow_code(std::size_t size);
+// Makes room for `size` more bytes. Seldom called, and kept out of line so
+// that the appends that call it stay a few instructions.
+[[gnu::cold, gnu::noinline]] void grow_code(std::size_t size);
 
 // Where the next record goes.
 inline code_position code_end() { return program_code.used; }

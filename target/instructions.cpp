@@ -90,7 +90,12 @@ std::vector<operation_line>& operation_lines() {
 
 }  // namespace
 
-void emit_lit(text_ref digits) { emit(op_lit, {digits}); }
+// LIT: one number, without the loop over a list.
+void emit_lit(text_ref digits) {
+  std::uint8_t* start = code_reserve(1 + most_number_bytes);
+  *start = op_lit;
+  code_commit(static_cast<std::size_t>(put(start + 1, digits) - start));
+}
 
 void emit_load(std::int64_t level_difference, std::int32_t offset) {
   emit_variable(op_load, fold(level_difference), fold(offset));

@@ -88,13 +88,11 @@ void binary(value* v, value&) { emit_operation(static_cast<std::uint8_t>(v[1].op
 // expression: NOT expression
 void negation(value*, value&) { emit_operation(operation_of(NOT)); }
 
-std::uint8_t operation_of(int token) {
-  // Numbered once per operator token, on first use.
-  static std::uint8_t numbers[LAST_TOKEN + 1];
-  static bool numbered[LAST_TOKEN + 1];
-  if (!numbered[token]) {
-    numbers[token] = operation_number(::token(token).instruction);
-    numbered[token] = true;
-  }
-  return numbers[token];
+std::uint8_t operation_numbers[LAST_TOKEN + 1];
+
+// Out of line: the first use of each operator only.
+[[gnu::noinline]] std::uint8_t number_operation(int token) {
+  std::uint8_t number = operation_number(::token(token).instruction);
+  operation_numbers[token] = static_cast<std::uint8_t>(number + 1);
+  return number;
 }
