@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/floor_files.h"
+#include "target/itoa.h"
 
 namespace {
 
@@ -22,21 +23,9 @@ char* put_piece(char* out, const char* piece, std::uint32_t length) {
   return out + length;
 }
 
-// A plain decimal formatting loop: digits from the right, then copied out
-// as a fixed ten bytes (digits has room behind them).
-char* put_decimal(char* out, std::uint32_t value) {
-  char digits[2 * most_digits];
-  char* last = digits + most_digits;
-  char* first = last;
-  do {
-    *--first = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  std::memcpy(out, first, most_digits);
-  return out + (last - first);
-}
-
-// One line: the template's pieces with the fields between them.
+// One line: the template's pieces with the fields between them. Numbers
+// are formatted as the compilers format them (target/itoa.h), so that the
+// floor is no slower at them than the compilers are.
 char* put_line(char* out, const line_template& t, const unsigned char* fields) {
   out = put_piece(out, t.piece[0], t.length[0]);
   for (std::uint32_t i = 0; i < t.fields; ++i) {
