@@ -1,5 +1,7 @@
 #include "frontend/scanner_code_writer.h"
 
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <sstream>
@@ -148,27 +150,56 @@ class code_writer {
     return std::string("matches \"") + rules_[a_.accepts[s]].pattern + "\"";
   }
 
-  // A state: the class of the next byte picks the move, through a table of
-  // the moves' labels (declared at the top of the function).
+  // A state: the class of the next byte picks the move. Where there are
+  // many moves, through a table of the moves' labels (declared at the top
+  // of the function); where there are few (a name's next byte, a keyword's
+  // next letter), by tests of the class, which cost no table load and which
+  // the processor predicts better than a jump through a table.
   void write_state(std::ostream& out, int s) {
     std::string moves_name = state_label(s) + "_moves";
-    out << state_label(s) << ":  // " << describe(s) << "\n"
-        << "  if (p == end) {\n    scan.state = " << s << ";\n    " << go("refill") << "\n  }\n"
-        << "  goto* " << moves_name << "[byte_class[*p]];\n";
     // The classes that take the same move share it.
     std::map<std::string, int> labels;
     std::vector<int> label_of_class;
+    std::ostringstream moves;
     for (int b : class_byte_) {
       std::string code = move_on(s, b);
       auto [it, fresh] = labels.try_emplace(code, static_cast<int>(labels.size()));
-      if (fresh) out << moves_name << "_" << it->second << ":\n  " << code << "\n";
+      if (fresh) moves << moves_name << "_" << it->second << ":\n  " << code << "\n";
       label_of_class.push_back(it->second);
     }
+    out << state_label(s) << ":  // " << describe(s) << "\n"
+        << "  if (p == end) {\n    scan.state = " << s << ";\n    " << go("refill") << "\n  }\n";
+    if (labels.size() <= few_moves && label_of_class.size() <= 64)
+      write_tests(out, moves_name, label_of_class);
+    else
+      write_table(out, moves_name, label_of_class);
+    out << moves.str();
+    if (skips_runs(s) && referenced_.count(state_label(s) + "_run")) write_run_block(out, s);
+  }
+
+  static constexpr std::size_t few_moves = 3;
+
+  void write_table(std::ostream& out, const std::string& moves_name, const std::vector<int>& label_of_class) {
+    out << "  goto* " << moves_name << "[byte_class[*p]];\n";
     tables_ << "  static void* const " << moves_name << "[] = {";
     for (size_t c = 0; c < label_of_class.size(); ++c)
       tables_ << (c ? ", " : "") << "&&" << moves_name << "_" << label_of_class[c];
     tables_ << "};\n";
-    if (skips_runs(s) && referenced_.count(state_label(s) + "_run")) write_run_block(out, s);
+  }
+
+  // Each move but the one of most classes is a test of the class against
+  // a mask of its classes (there are fewer than 64); that one is the rest.
+  void write_tests(std::ostream& out, const std::string& moves_name, const std::vector<int>& label_of_class) {
+    std::map<int, std::uint64_t> classes_of;  // by move
+    for (size_t c = 0; c < label_of_class.size(); ++c) classes_of[label_of_class[c]] |= std::uint64_t{1} << c;
+    int rest = classes_of.begin()->first;
+    for (auto [label, mask] : classes_of)
+      if (std::popcount(mask) > std::popcount(classes_of[rest])) rest = label;
+    out << "  {\n    unsigned c = byte_class[*p];\n";
+    for (auto [label, mask] : classes_of)
+      if (label != rest)
+        out << "    if ((UINT64_C(" << mask << ") >> c) & 1) goto " << moves_name << "_" << label << ";\n";
+    out << "    goto " << moves_name << "_" << rest << ";\n  }\n";
   }
 
   // A run of bytes that keep the state: up to sixteen here, the rest out
