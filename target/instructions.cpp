@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -52,18 +51,20 @@ std::uint64_t get(const std::uint8_t*& at) {
   }
 }
 
-// Appends an opcode and up to three numbers.
-void emit(opcode op, std::initializer_list<std::uint64_t> numbers) {
-  std::uint8_t* start = code_reserve(1 + 3 * most_number_bytes);
+// Appends an opcode and its numbers; as a pack rather than a list, each
+// number's append is written out, with no loop.
+template <typename... number>
+void emit(opcode op, number... numbers) {
+  std::uint8_t* start = code_reserve(1 + sizeof...(numbers) * most_number_bytes);
   std::uint8_t* at = start;
   *at++ = op;
-  for (std::uint64_t n : numbers) at = put(at, n);
+  ((at = put(at, std::uint64_t{numbers})), ...);
   code_commit(static_cast<std::size_t>(at - start));
 }
 
 // LOAD and STO: nearly always two numbers of one byte each.
 void emit_variable(opcode op, std::uint64_t level, std::uint64_t offset) {
-  if ((level | offset) >= 0x80) return emit(op, {level, offset});
+  if ((level | offset) >= 0x80) return emit(op, level, offset);
   std::uint8_t* at = code_reserve(3);
   at[0] = op;
   at[1] = static_cast<std::uint8_t>(level);
@@ -90,12 +91,7 @@ std::vector<operation_line>& operation_lines() {
 
 }  // namespace
 
-// LIT: one number, without the loop over a list.
-void emit_lit(text_ref digits) {
-  std::uint8_t* start = code_reserve(1 + most_number_bytes);
-  *start = op_lit;
-  code_commit(static_cast<std::size_t>(put(start + 1, digits) - start));
-}
+void emit_lit(text_ref digits) { emit(op_lit, digits); }
 
 void emit_load(std::int64_t level_difference, std::int32_t offset) {
   emit_variable(op_load, fold(level_difference), fold(offset));
@@ -106,7 +102,7 @@ void emit_store(std::int64_t level_difference, std::int32_t offset) {
 }
 
 void emit_call(text_ref name, std::int64_t level_difference, std::int32_t count) {
-  emit(op_call, {name, fold(level_difference), fold(count)});
+  emit(op_call, name, fold(level_difference), fold(count));
 }
 
 void insert_name_label(code_position at, text_ref name) {
@@ -135,7 +131,7 @@ void emit_operation(std::uint8_t operation) {
   code_commit(1);
 }
 
-void emit_return() { emit(op_return, {}); }
+void emit_return() { emit(op_return); }
 
 void emit_label_slot(label_use use) { emit_label_use(use, 0); }
 

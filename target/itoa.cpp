@@ -6,10 +6,9 @@ namespace {
 
 constexpr int most_digits = 20;
 
-// Writes the digits of `value` to the left of `at`, two per
-// division; 32-bit values divide by multiplying more cheaply.
-template <typename number>
-char* digits_before(char* at, number value) {
+// Writes the digits of a value above 32 bits to the left of `at`, two
+// per division.
+char* digits_before(char* at, std::uint64_t value) {
   while (value >= 100) {
     at -= 2;
     std::memcpy(at, digit_pairs + (value % 100) * 2, 2);
@@ -26,17 +25,14 @@ char* digits_before(char* at, number value) {
 
 }  // namespace
 
-// The digits are made from the right into a scratch row and then copied
-// with one fixed-size copy, which `out`'s room of 20 allows: one pass of
-// divisions instead of counting the digits first.
+// 32-bit values as put_decimal writes them. Larger ones are made from the
+// right into a scratch row and then copied with one fixed-size copy, which
+// `out`'s room of 20 allows.
 int format_decimal(std::uint64_t value, char* out) {
-  if (value < 10) {
-    *out = static_cast<char>('0' + value);
-    return 1;
-  }
+  if (value <= UINT32_MAX) return static_cast<int>(put_decimal(out, static_cast<std::uint32_t>(value)) - out);
   char row[2 * most_digits];
   char* end = row + most_digits;
-  char* at = value <= UINT32_MAX ? digits_before(end, static_cast<std::uint32_t>(value)) : digits_before(end, value);
+  char* at = digits_before(end, value);
   std::memcpy(out, at, most_digits);
   return static_cast<int>(end - at);
 }
