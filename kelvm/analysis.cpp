@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "kelvm/frame_proof.h"
 #include "kelvm/program.h"
 
 namespace {
@@ -14,14 +15,24 @@ constexpr int no_way = INT32_MIN;  // no way on to the next instruction
 
 struct walk {
   const program& code;
-  std::vector<std::int16_t> height;
-  std::vector<std::uint16_t> depth;  // saturates at unseen - 1
+  // Per instruction, its height (high half, as int16) and its depth (low
+  // half, saturating at unseen - 1), in one word so that the proof of
+  // frames can take the memory over afterwards.
+  std::vector<std::uint32_t> seen;
   std::vector<std::uint32_t> pending;
   bool verified = true;
   int max_height = 0;
   std::uint64_t root_used = 0;
 
-  explicit walk(const program& p) : code(p), height(p.size(), no_height), depth(p.size(), unseen) {}
+  explicit walk(const program& p)
+      : code(p), seen(p.size(), std::uint32_t{static_cast<std::uint16_t>(no_height)} << 16 | unseen) {}
+
+  std::uint16_t depth(std::uint32_t pc) const { return seen[pc] & 0xffff; }
+  int height(std::uint32_t pc) const { return static_cast<std::int16_t>(seen[pc] >> 16); }
+  void set_depth(std::uint32_t pc, std::uint16_t d) { seen[pc] = (seen[pc] & 0xffff0000u) | d; }
+  void set_height(std::uint32_t pc, int h) {
+    seen[pc] = (seen[pc] & 0xffff) | std::uint32_t{static_cast<std::uint16_t>(h)} << 16;
+  }
 
   // Arriving at `pc` with a stack of height h at static depth d: true when
   // it has to be visited (first seen, or at a smaller depth than before).
@@ -30,11 +41,11 @@ struct walk {
     if (h < 0 || h > height_limit) verified = false;
     if (pc >= code.size()) return false;  // the halt address, or past the end (a runtime error)
     auto d16 = static_cast<std::uint16_t>(std::min<std::uint32_t>(d, unseen - 1));
-    bool first = depth[pc] == unseen;
-    if (!first && height[pc] != h) verified = false;
-    if (first) height[pc] = static_cast<std::int16_t>(std::clamp(h, 0, height_limit));
-    if (d16 >= depth[pc]) return false;
-    depth[pc] = d16;
+    bool first = depth(pc) == unseen;
+    if (!first && height(pc) != h) verified = false;
+    if (first) set_height(pc, std::clamp(h, 0, height_limit));
+    if (d16 >= depth(pc)) return false;
+    set_depth(pc, d16);
     return true;
   }
   void reach(std::uint32_t pc, int h, std::uint32_t d) {
@@ -45,8 +56,8 @@ struct walk {
   // leaving the other ways on for later.
   void visit(std::uint32_t pc) {
     for (;;) {
-      int h = height[pc];
-      std::uint32_t d = depth[pc];
+      int h = height(pc);
+      std::uint32_t d = depth(pc);
       int next = successor(code.at(pc), h, d);
       if (next == no_way || !arrive(pc + 1, next, d)) return;
       ++pc;
@@ -117,5 +128,7 @@ void analyse(program& code) {
     w.pending.pop_back();
     w.visit(pc);
   }
-  code.set_analysis(w.root_used, w.verified, static_cast<std::uint32_t>(w.max_height), longest_straight_run(code));
+  bool proven = w.verified && frames_fit(code, std::move(w.seen));
+  code.set_analysis(w.root_used, w.verified, static_cast<std::uint32_t>(w.max_height), longest_straight_run(code),
+                    proven);
 }

@@ -14,5 +14,6 @@ class program;
 // verified: every instruction is reached with one operand-stack height,
 // nothing takes more than its frame pushed, RET finds its frame's part of
 // the stack empty. max_height: the largest height (when verified).
-// Also the longest straight run (see program::max_straight_run).
+// Also the longest straight run (see program::max_straight_run), and for
+// verified programs the proof of frames (kelvm/frame_proof.h).
 void analyse(program& code);

@@ -21,10 +21,11 @@ bool is_control(opcode op) {
 
 machine::machine(const program& code, const machine_limits& limits, std::uint64_t root_variables)
     : code_(code), limits_(limits) {
-  push_frame({0, 0, 0, 0, 0, 0, 0, 0});
+  push_frame({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   if (!grow_variables(root_variables)) return;
   var_top_ = root_variables;
   frames_[0].var_count = root_variables;
+  frames_[0].link_count = root_variables;  // the root is its own link
 }
 
 void machine::set_root_variable(std::uint64_t i, std::int64_t value) {
@@ -90,7 +91,8 @@ bool machine::enter(std::uint32_t target, std::int64_t level, std::int64_t count
   std::uint32_t link = reach(level);
   std::uint32_t depth = frames_[link].depth + 1;
   std::uint32_t self = frame_top_;
-  push_frame({target, return_pc, link, depth, var_top_, n, sp_, display_[depth]});
+  const frame_record& out = frames_[link];
+  push_frame({target, return_pc, link, depth, var_top_, n, sp_, display_[depth], out.var_base, out.var_count});
   display_[depth] = self;
   std::fill(vars_.begin() + static_cast<std::ptrdiff_t>(var_top_),
             vars_.begin() + static_cast<std::ptrdiff_t>(var_top_ + n), 0);

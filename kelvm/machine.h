@@ -95,7 +95,9 @@ class machine {
   std::vector<std::int64_t> main_block_variables() const;
 
  private:
-  struct frame_record {
+  // 64 bytes: the run loop finds a frame's index with a shift, and reads
+  // where the link frame's variables are without another load.
+  struct alignas(64) frame_record {
     std::uint32_t entry_pc;
     std::uint32_t return_pc;
     std::uint32_t link;
@@ -104,6 +106,8 @@ class machine {
     std::uint64_t var_count;
     std::uint64_t stack_base;
     std::uint32_t saved_display;
+    std::uint64_t link_base;   // the link frame's var_base
+    std::uint64_t link_count;  // and its var_count
   };
 
   bool fail(std::string message);
@@ -120,9 +124,10 @@ class machine {
   bool grow_variables(std::uint64_t values);
   bool execute(const operation& o);
   void run_fast();
-  template <bool limited>
+  template <bool limited, bool checked>
   void run_fast_loop(std::uintptr_t byte_limit);
   bool room_for_stack(std::uint64_t values);
+  void room_for_variables(std::uint64_t values);
   std::uint64_t fast_step_limit() const;
 
   const program& code_;

@@ -71,13 +71,19 @@ class program {
   bool verified() const { return verified_; }
   // The largest operand-stack height within one frame (verified programs).
   std::uint32_t max_height() const { return max_height_; }
+  // True when every LOAD and STO of the current frame or the one a static
+  // link out stays inside that frame, in a root frame of at least
+  // root_variables_used() variables (kelvm/frame_proof.h).
+  bool frames_proven() const { return frames_proven_; }
   // The longest run of instructions without a jump, call or return, plus one.
   std::uint64_t max_straight_run() const { return straight_run_; }
-  void set_analysis(std::uint64_t root_used, bool verified, std::uint32_t max_height, std::uint64_t straight_run) {
+  void set_analysis(std::uint64_t root_used, bool verified, std::uint32_t max_height, std::uint64_t straight_run,
+                    bool frames_proven) {
     root_used_ = root_used;
     verified_ = verified;
     max_height_ = max_height;
     straight_run_ = straight_run;
+    frames_proven_ = frames_proven;
   }
 
   // The compact form the run loops read (see kelvm/code_word.h).
@@ -105,6 +111,7 @@ class program {
   std::string text_;
   std::uint64_t root_used_ = 0;
   bool verified_ = false;
+  bool frames_proven_ = false;
   std::uint64_t straight_run_ = 0;
   std::uint32_t max_height_ = 0;
 };

@@ -28,20 +28,36 @@ bool machine::room_for_stack(std::uint64_t values) {
   return true;
 }
 
+// Room for `values` more variables, if the limit allows, without failing.
+void machine::room_for_variables(std::uint64_t values) {
+  std::uint64_t needed = var_top_ + values;
+  if (needed <= vars_.size() || needed > limits_.max_variables) return;
+  vars_.resize(std::max<std::uint64_t>(needed, std::min<std::uint64_t>(vars_.size() * 2, limits_.max_variables)));
+}
+
 // A limit beyond 2^62 steps (years of running) is taken as none: the loop
 // without the limit's tests then runs, as for a program run without one.
+// The offsets of the current frame and the one a link out need no checks
+// when the loader proved them (kelvm/frame_proof.h) for a root frame as
+// large as this one.
 void machine::run_fast() {
   if (steps_ >= fast_step_limit() || !room_for_stack(code_.max_height() + 1)) return;
   const std::uint64_t limit = fast_step_limit();
-  if (limit > UINTPTR_MAX / 4) return run_fast_loop<false>(UINTPTR_MAX);
-  run_fast_loop<true>(limit * 4);
+  const bool proven = code_.frames_proven() && frames_[0].var_count >= code_.root_variables_used();
+  if (limit > UINTPTR_MAX / 4) {
+    if (proven) return run_fast_loop<false, false>(UINTPTR_MAX);
+    return run_fast_loop<false, true>(UINTPTR_MAX);
+  }
+  if (proven) return run_fast_loop<true, false>(limit * 4);
+  run_fast_loop<true, true>(limit * 4);
 }
 
 // The step count is kept in bytes of code, less the address where the
 // current run began: at `ip` it is (mark + ip) / 4, so that a run costs
 // nothing until it ends. Only a `limited` loop compares it with
-// `byte_limit` at the end of each run.
-template <bool limited>
+// `byte_limit` at the end of each run. Only a `checked` loop tests the
+// offsets of LOAD and STO in the current frame and the one a link out.
+template <bool limited, bool checked>
 void machine::run_fast_loop(std::uintptr_t byte_limit) {
   const std::uint64_t height = code_.max_height() + 1;
   const std::uint32_t* const code = code_.code().data();
@@ -54,7 +70,9 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
   frame_record* cur;          // the current frame
   frame_record* frames_room;  // a frame here goes through enter()
   std::int64_t* vars;
+  std::uint64_t var_top;  // var_top_, kept here while the loop runs
   std::uint64_t vars_room;
+  constexpr int zeroed = 4;  // variables a CALL zeroes without a loop
   std::uint32_t* display;
   std::int64_t* stack;
   std::int64_t* stack_room;  // a CALL with sp above goes through enter()
@@ -68,13 +86,12 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
   // Macros rather than lambdas: a lambda capturing these by reference
   // would keep them in memory instead of registers.
 #define ADDRESS(p) reinterpret_cast<std::uintptr_t>(p)
-#define LOAD_FRAMES()                          \
-  do {                                         \
-    fp = vars + cur->var_base;                 \
-    fcount = cur->var_count;                   \
-    const frame_record& u = frames[cur->link]; \
-    up = vars + u.var_base;                    \
-    upcount = u.var_count;                     \
+#define LOAD_FRAMES()           \
+  do {                          \
+    fp = vars + cur->var_base;  \
+    fcount = cur->var_count;    \
+    up = vars + cur->link_base; \
+    upcount = cur->link_count;  \
   } while (0)
 #define RELOAD()                                                                       \
   do {                                                                                 \
@@ -84,6 +101,7 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
     cur = frames + frame_top_ - 1;                                                     \
     frames_room = frames + std::min<std::uint64_t>(frames_.size(), limits_.max_depth); \
     vars = vars_.data();                                                               \
+    var_top = var_top_;                                                                \
     vars_room = vars_.size();                                                          \
     display = display_.data();                                                         \
     stack = stack_.data();                                                             \
@@ -97,6 +115,7 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
     sp_ = static_cast<std::uint64_t>(sp - stack);              \
     steps_ = (mark + ADDRESS(ip)) / 4;                         \
     frame_top_ = static_cast<std::uint32_t>(cur - frames) + 1; \
+    var_top_ = var_top;                                        \
   } while (0)
   RELOAD();
 
@@ -150,11 +169,11 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
 #define OPERAND(k) ((k) == 0 ? x : operand_of(ip[k]))
 // s = the variable word k names among `count` at `base`, or bail when its
 // offset is outside that frame.
-#define SLOT_IN(s, k, base, count) \
-  do {                             \
-    std::uint32_t o = OPERAND(k);  \
-    if (o >= (count)) goto bail;   \
-    s = (base) + o;                \
+#define SLOT_IN(s, k, base, count)          \
+  do {                                      \
+    std::uint32_t o = OPERAND(k);           \
+    if (checked && o >= (count)) goto bail; \
+    s = (base) + o;                         \
   } while (0)
 #define SLOT_sto0(s, k) SLOT_IN(s, k, fp, fcount)
 #define SLOT_sto1(s, k) SLOT_IN(s, k, up, upcount)
@@ -168,12 +187,14 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
 #define FETCH_lit(v, k) v = OPERAND(k)
 #define FETCH_load0(v, k) FETCH_IN(v, k, fp, fcount)
 #define FETCH_load1(v, k) FETCH_IN(v, k, up, upcount)
-// At a JFALSE (ip), its run counted: jumps when `value` is 0.
-#define BRANCH_ON(value)                     \
-  do {                                       \
-    if ((value) == 0) JUMP(operand_of(*ip)); \
-    ++ip;                                    \
-    DISPATCH();                              \
+// At a JFALSE (ip), its run counted: jumps when `value` is 0. Going on is
+// laid out as the straight path: a loop's test goes on every time but the
+// last.
+#define BRANCH_ON(value)                                          \
+  do {                                                            \
+    if (__builtin_expect((value) == 0, 0)) JUMP(operand_of(*ip)); \
+    ++ip;                                                         \
+    DISPATCH();                                                   \
   } while (0)
 
   DISPATCH();
@@ -182,11 +203,11 @@ lit:
   *sp++ = x;
   ADVANCE(1);
 load0:
-  if (x >= fcount) goto bail;
+  if (checked && x >= fcount) goto bail;
   *sp++ = fp[x];
   ADVANCE(1);
 load1:
-  if (x >= upcount) goto bail;
+  if (checked && x >= upcount) goto bail;
   *sp++ = up[x];
   ADVANCE(1);
 loadn : {
@@ -196,11 +217,11 @@ loadn : {
   ADVANCE(1);
 }
 sto0:
-  if (x >= fcount) goto bail;
+  if (checked && x >= fcount) goto bail;
   fp[x] = *--sp;
   ADVANCE(1);
 sto1:
-  if (x >= upcount) goto bail;
+  if (checked && x >= upcount) goto bail;
   up[x] = *--sp;
   ADVANCE(1);
 ston : {
@@ -212,25 +233,38 @@ ston : {
 call : {
   END_RUN();
   const program::call_site& c = calls[x];
-  std::uint32_t link = c.level >= cur->depth ? 0 : display[cur->depth - c.level];
-  std::uint32_t depth = frames[link].depth + 1;
-  std::uint64_t base = var_top_;
-  // The common case inline; growing, limits and errors through enter(),
-  // from the state before the CALL.
-  if (cur + 1 >= frames_room || base + c.count > vars_room || sp > stack_room) {
+  // The display holds the frame of each depth on the chain, so the link's
+  // depth is known without reading its frame.
+  const std::uint32_t here = cur->depth;
+  const bool to_root = c.level >= here;
+  const std::uint32_t link = to_root ? 0 : display[here - c.level];
+  const std::uint32_t depth = to_root ? 1 : here - c.level + 1;
+  const std::uint64_t base = var_top;
+  // The common case inline, with room for `zeroed` variables; growing,
+  // limits and errors through enter(), from the state before the CALL.
+  if (cur + 1 >= frames_room || base + c.count + zeroed > vars_room || sp > stack_room) {
     SAVE();
+    room_for_variables(c.count + zeroed);  // so that the next such CALL stays inline
     if (!room_for_stack(height) || !enter(c.target, c.level, c.count, pc_ + 1)) return;
     ++steps_;
     RELOAD();
     DISPATCH();
   }
+  const std::uint64_t out_base = frames[link].var_base;
+  const std::uint64_t out_count = frames[link].var_count;
   ++cur;
-  *cur = {c.target, static_cast<std::uint32_t>(ip - code) + 1, link,          depth, base,
-          c.count,  static_cast<std::uint64_t>(sp - stack),    display[depth]};
+  *cur = {c.target, static_cast<std::uint32_t>(ip - code) + 1, link,           depth,    base,
+          c.count,  static_cast<std::uint64_t>(sp - stack),    display[depth], out_base, out_count};
   display[depth] = static_cast<std::uint32_t>(cur - frames);
-  var_top_ = base + c.count;
-  std::fill_n(vars + base, c.count, 0);
-  LOAD_FRAMES();
+  var_top = base + c.count;
+  fp = vars + base;
+  fcount = c.count;
+  up = vars + out_base;
+  upcount = out_count;
+  // A few stores in place of a call to memset for the usual small frame
+  // (those above its count are free room, zeroed again by whoever takes it).
+  for (int i = 0; i < zeroed; ++i) fp[i] = 0;
+  if (c.count > zeroed) std::fill_n(fp + zeroed, c.count - zeroed, 0);
   JUMP(c.target);
 }
 jmp:
@@ -251,7 +285,7 @@ ret : {
     DISPATCH();
   }
   display[cur->depth] = cur->saved_display;
-  var_top_ = cur->var_base;
+  var_top = cur->var_base;
   std::uint32_t back = cur->return_pc;
   --cur;
   LOAD_FRAMES();
