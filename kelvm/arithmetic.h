@@ -13,9 +13,16 @@ namespace operation_of {
 inline bool add(std::int64_t x, std::int64_t y, std::int64_t& r) { return !__builtin_add_overflow(x, y, &r); }
 inline bool sub(std::int64_t x, std::int64_t y, std::int64_t& r) { return !__builtin_sub_overflow(x, y, &r); }
 inline bool mult(std::int64_t x, std::int64_t y, std::int64_t& r) { return !__builtin_mul_overflow(x, y, &r); }
+// Values that fit in 32 bits (nearly all) take the processor's 32-bit
+// division, several times faster than its 64-bit one on many x86 cores.
+inline bool fits_32(std::int64_t v) { return static_cast<std::uint64_t>(v) + 0x80000000u <= 0xffffffffu; }
 inline bool div(std::int64_t x, std::int64_t y, std::int64_t& r) {
+  if (fits_32(x) && fits_32(y) && y > 0) {
+    r = static_cast<std::int32_t>(x) / static_cast<std::int32_t>(y);  // truncates toward zero
+    return true;
+  }
   if (y == 0 || (y == -1 && x == INT64_MIN)) return false;
-  r = x / y;  // truncates toward zero
+  r = x / y;
   return true;
 }
 #define KELVM_LOGICAL(name, expr)                                     \
