@@ -118,6 +118,24 @@ bool line_feed(const char* p, const char* end) { return p != end && *p == '\n'; 
 
 }  // namespace
 
+namespace {
+
+// True, with p on the head's last byte (the blank before the operands),
+// when the bytes at p begin with `head`. Byte by byte, unrolled: the first
+// byte mostly decides, where memcmp (which GCC calls even for a constant
+// length) would cost a call on every line.
+template <std::size_t size>
+bool starts(const char*& p, const char* end, const char (&head)[size]) {
+  constexpr std::size_t length = size - 1;
+  if (static_cast<std::size_t>(end - p) < length) return false;
+  for (std::size_t i = 0; i < length; ++i)
+    if (p[i] != head[i]) return false;
+  p += length - 1;
+  return true;
+}
+
+}  // namespace
+
 // The lines the compilers write most, encoded straight from the bytes as
 // they were read: indentation, a mnemonic, small operands and the line
 // feed. Returns where the next line starts, or null for anything else
@@ -127,23 +145,17 @@ const char* program_builder::state::take_common_line(const char* p, const char* 
   // One tab, as the compilers indent.
   if (end - p < 2 || p[0] != '\t' || p[1] == '\t' || p[1] == ' ') return nullptr;
   ++p;
-  // The frequent mnemonics by their first bytes (compares of known length,
-  // which the compiler inlines), the others by name.
-  auto starts = [&](std::string_view head) {
-    if (static_cast<std::size_t>(end - p) < head.size() || std::memcmp(p, head.data(), head.size()) != 0) return false;
-    p += head.size() - 1;
-    return true;
-  };
+  // The frequent mnemonics by their first bytes, the others by name.
   opcode op;
-  if (starts("LOAD ")) {
+  if (starts(p, end, "LOAD ")) {
     op = opcode::load;
-  } else if (starts("LIT ")) {
+  } else if (starts(p, end, "LIT ")) {
     op = opcode::lit;
-  } else if (starts("STO ")) {
+  } else if (starts(p, end, "STO ")) {
     op = opcode::sto;
-  } else if (starts("JMP ")) {
+  } else if (starts(p, end, "JMP ")) {
     op = opcode::jmp;
-  } else if (starts("JFALSE ")) {
+  } else if (starts(p, end, "JFALSE ")) {
     op = opcode::jfalse;
   } else {
     const char* name = p;
