@@ -6,6 +6,44 @@
 
 #include "kelvm/opcode.h"
 
+// Division is the slowest operation by far (tens of cycles), and learners
+// divide by small numbers (by 2, by 10, by 7): by a positive divisor below
+// small_divisors, any value but the least is divided by a multiply and a
+// shift with a magic number from a table. For 2^(l-1) < d <= 2^l,
+// m = floor(2^(63+l) / d) + 1 fits in 64 bits and gives
+// floor(n / d) = floor(n m / 2^(63+l)) for every n below 2^63 (Granlund and
+// Montgomery, 1994); the sign is taken off before and put back after, which
+// truncates toward zero.
+constexpr std::int64_t small_divisors = 256;
+
+struct magic_divisor {
+  std::uint64_t m;
+  int shift;  // 63 + l
+};
+
+constexpr magic_divisor make_magic(std::uint64_t d) {
+  int l = 0;
+  while ((std::uint64_t{1} << l) < d) ++l;
+  return {static_cast<std::uint64_t>((static_cast<unsigned __int128>(1) << (63 + l)) / d + 1), 63 + l};
+}
+
+struct magic_table {
+  magic_divisor entries[small_divisors];
+  constexpr magic_table() : entries() {
+    for (std::int64_t d = 1; d < small_divisors; ++d) entries[d] = make_magic(static_cast<std::uint64_t>(d));
+  }
+};
+inline constexpr magic_table magic_divisors;
+
+// x / d, truncated toward zero, for x > INT64_MIN and 0 < d < small_divisors.
+[[gnu::always_inline]] inline std::int64_t divide_small(std::int64_t x, std::int64_t d) {
+  const magic_divisor& magic = magic_divisors.entries[d];
+  std::uint64_t sign = static_cast<std::uint64_t>(x >> 63);         // all ones when x < 0
+  std::uint64_t n = (static_cast<std::uint64_t>(x) ^ sign) - sign;  // |x|, below 2^63
+  auto q = static_cast<std::uint64_t>(static_cast<unsigned __int128>(n) * magic.m >> magic.shift);
+  return static_cast<std::int64_t>((q ^ sign) - sign);
+}
+
 // One function per operation, named after it: x op y into r; false when it
 // overflows or divides by zero.
 namespace operation_of {
@@ -13,16 +51,13 @@ namespace operation_of {
 inline bool add(std::int64_t x, std::int64_t y, std::int64_t& r) { return !__builtin_add_overflow(x, y, &r); }
 inline bool sub(std::int64_t x, std::int64_t y, std::int64_t& r) { return !__builtin_sub_overflow(x, y, &r); }
 inline bool mult(std::int64_t x, std::int64_t y, std::int64_t& r) { return !__builtin_mul_overflow(x, y, &r); }
-// Values that fit in 32 bits (nearly all) take the processor's 32-bit
-// division, several times faster than its 64-bit one on many x86 cores.
-inline bool fits_32(std::int64_t v) { return static_cast<std::uint64_t>(v) + 0x80000000u <= 0xffffffffu; }
-inline bool div(std::int64_t x, std::int64_t y, std::int64_t& r) {
-  if (fits_32(x) && fits_32(y) && y > 0) {
-    r = static_cast<std::int32_t>(x) / static_cast<std::int32_t>(y);  // truncates toward zero
+[[gnu::always_inline]] inline bool div(std::int64_t x, std::int64_t y, std::int64_t& r) {
+  if (y > 0 && y < small_divisors && x != INT64_MIN) {
+    r = divide_small(x, y);
     return true;
   }
   if (y == 0 || (y == -1 && x == INT64_MIN)) return false;
-  r = x / y;
+  r = x / y;  // truncates toward zero
   return true;
 }
 #define KELVM_LOGICAL(name, expr)                                     \
