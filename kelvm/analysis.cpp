@@ -15,72 +15,70 @@ constexpr int no_way = INT32_MIN;  // no way on to the next instruction
 
 struct walk {
   const program& code;
-  // Per instruction, its height (high half, as int16) and its depth (low
-  // half, saturating at unseen - 1), in one word so that the proof of
-  // frames can take the memory over afterwards.
-  std::vector<std::uint32_t> seen;
-  std::vector<std::uint32_t> pending;
+  std::vector<std::int16_t> height;
+  std::vector<std::uint16_t> depth;                              // saturates at unseen - 1
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pending;  // (pc, procedure)
+  frame_proof frames;
   bool verified = true;
   int max_height = 0;
   std::uint64_t root_used = 0;
 
-  explicit walk(const program& p)
-      : code(p), seen(p.size(), std::uint32_t{static_cast<std::uint16_t>(no_height)} << 16 | unseen) {}
+  explicit walk(const program& p) : code(p), height(p.size(), no_height), depth(p.size(), unseen), frames(p) {}
 
-  std::uint16_t depth(std::uint32_t pc) const { return seen[pc] & 0xffff; }
-  int height(std::uint32_t pc) const { return static_cast<std::int16_t>(seen[pc] >> 16); }
-  void set_depth(std::uint32_t pc, std::uint16_t d) { seen[pc] = (seen[pc] & 0xffff0000u) | d; }
-  void set_height(std::uint32_t pc, int h) {
-    seen[pc] = (seen[pc] & 0xffff) | std::uint32_t{static_cast<std::uint16_t>(h)} << 16;
-  }
-
-  // Arriving at `pc` with a stack of height h at static depth d: true when
-  // it has to be visited (first seen, or at a smaller depth than before).
-  bool arrive(std::uint32_t pc, int h, std::uint32_t d) {
+  // Arriving at `pc` with a stack of height h at static depth d, in
+  // procedure p: true when it has to be visited (first seen, or at a
+  // smaller depth than before).
+  bool arrive(std::uint32_t pc, int h, std::uint32_t d, std::uint32_t p) {
     // Checked first: a pop just before the halt or the end still needs a value.
     if (h < 0 || h > height_limit) verified = false;
     if (pc >= code.size()) return false;  // the halt address, or past the end (a runtime error)
+    frames.reach(p, pc);
     auto d16 = static_cast<std::uint16_t>(std::min<std::uint32_t>(d, unseen - 1));
-    bool first = depth(pc) == unseen;
-    if (!first && height(pc) != h) verified = false;
-    if (first) set_height(pc, std::clamp(h, 0, height_limit));
-    if (d16 >= depth(pc)) return false;
-    set_depth(pc, d16);
+    bool first = depth[pc] == unseen;
+    if (!first && height[pc] != h) verified = false;
+    if (first) height[pc] = static_cast<std::int16_t>(std::clamp(h, 0, height_limit));
+    if (d16 >= depth[pc]) return false;
+    depth[pc] = d16;
     return true;
   }
-  void reach(std::uint32_t pc, int h, std::uint32_t d) {
-    if (arrive(pc, h, d)) pending.push_back(pc);
+  void reach(std::uint32_t pc, int h, std::uint32_t d, std::uint32_t p) {
+    if (arrive(pc, h, d, p)) pending.push_back({pc, p});
   }
 
   // Visits `pc` and the instructions after it as long as they need it,
   // leaving the other ways on for later.
-  void visit(std::uint32_t pc) {
+  void visit(std::uint32_t pc, std::uint32_t p) {
     for (;;) {
-      int h = height(pc);
-      std::uint32_t d = depth(pc);
-      int next = successor(code.at(pc), h, d);
-      if (next == no_way || !arrive(pc + 1, next, d)) return;
+      int h = height[pc];
+      std::uint32_t d = depth[pc];
+      int next = successor(code.at(pc), h, d, p);
+      if (next == no_way || !arrive(pc + 1, next, d, p)) return;
       ++pc;
     }
   }
 
   // The height after `o` on the way to the next instruction (no_way
   // when it does not go there); other ways go to `pending`.
-  int successor(const operation& o, int h, std::uint32_t d) {
+  int successor(const operation& o, int h, std::uint32_t d, std::uint32_t p) {
     max_height = std::max(max_height, h + 1);
     switch (o.op) {
       case opcode::lit: return h + 1;
       case opcode::load:
       case opcode::sto:
         if (o.a >= d && o.b >= 1) root_used = std::max(root_used, static_cast<std::uint64_t>(o.b));
+        frames.access(p, o.a, o.b);
         return o.op == opcode::load ? h + 1 : h - 1;
       case opcode::call: {
         std::uint32_t link = o.a >= d ? 0 : d - static_cast<std::uint32_t>(o.a);
-        reach(o.target, 0, link + 1);
+        if (o.target < code.size()) {
+          std::uint32_t callee = frames.procedure_at(o.target);
+          frames.call(p, callee, o.a, o.b);
+          reach(o.target, 0, link + 1, callee);
+        }
         return h;
       }
-      case opcode::jmp: reach(o.target, h, d); return no_way;
-      case opcode::jfalse: reach(o.target, h - 1, d); return h - 1;
+      case opcode::jmp: reach(o.target, h, d, p); return no_way;
+      case opcode::jfalse: reach(o.target, h - 1, d, p); return h - 1;
       case opcode::ret:
         if (h != 0) verified = false;
         return no_way;
@@ -122,13 +120,13 @@ std::uint64_t longest_straight_run(const program& code) {
 
 void analyse(program& code) {
   walk w(code);
-  w.reach(0, 0, 0);
+  w.reach(0, 0, 0, 0);
   while (!w.pending.empty()) {
-    std::uint32_t pc = w.pending.back();
+    auto [pc, p] = w.pending.back();
     w.pending.pop_back();
-    w.visit(pc);
+    w.visit(pc, p);
   }
-  bool proven = w.verified && frames_fit(code, std::move(w.seen));
+  bool proven = w.verified && w.frames.holds();
   code.set_analysis(w.root_used, w.verified, static_cast<std::uint32_t>(w.max_height), longest_straight_run(code),
                     proven);
 }

@@ -90,7 +90,11 @@ bool find_opcode(std::string_view m, opcode& op) {
     case 6 * 256 + 'J': guess = opcode::jfalse; break;
     default: return false;
   }
-  if (mnemonic(guess) != m) return false;
+  // Byte by byte: the names are short, and memcmp would be a call per line.
+  std::string_view name = mnemonic(guess);
+  if (name.size() != m.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (name[i] != m[i]) return false;
   op = guess;
   return true;
 }

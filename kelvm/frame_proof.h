@@ -1,22 +1,26 @@
-// A proof, made once at load, that every LOAD and STO of the current frame
-// or of the frame one static link out (the two forms the compilers write
-// for nearly every variable) addresses a variable inside that frame. A
-// program with the proof runs in a loop without those offset checks.
+// A proof, made during the load's analysis, that every LOAD and STO of the
+// current frame or of the frame one static link out (the two forms the
+// compilers write for nearly every variable) addresses a variable inside
+// that frame. A program with the proof runs in a loop without those
+// offset checks.
 //
-// The code is split into procedures: what each CALL target reaches without
-// another CALL (the root's from instruction 0). For each procedure, the
+// The code is split by address into procedures: each CALL target starts
+// one, which runs up to the next (the root's from instruction 0). The
+// analysis reports every instruction it reaches with the procedure it
+// reached it in, every access and every CALL; reaching an instruction
+// outside the procedure (code shared between two, or run into from the one
+// before) gives the proof up, and the checks stay. For each procedure, the
 // largest offset it uses in its own frame must not exceed the least count
 // any CALL gives it, and the largest it uses one link out must not exceed
 // the least count that frame can have. That least count comes from the
-// callers: a CALL at level 0 links to the caller's frame (its least
-// count), at level 1 to the caller's own link frame (the caller's bound,
-// passed on), and at a greater level to a frame not followed here (no
-// bound). Accesses that reach the root frame need no proof: the root is
-// made with at least root_variables_used() variables, which counts them.
+// callers: a CALL at level 0 links to the caller's frame (its least count),
+// at level 1 to the caller's own link frame (the caller's bound, passed
+// on), and at a greater level to a frame not followed here (no bound).
+// Accesses that reach the root frame need no proof: the root is made with
+// at least root_variables_used() variables, which counts them.
 //
-// The proof gives up (the checks stay) when two procedures share code.
-// It needs a word per instruction, `scratch`, taken over from the caller
-// (the analysis hands over its own, so no fresh memory is touched).
+// It costs a few compares an instruction, and memory by procedure and
+// CALL, not by instruction, so that loading a large program stays fast.
 #pragma once
 
 #include <cstdint>
@@ -24,4 +28,39 @@
 
 class program;
 
-bool frames_fit(const program& code, std::vector<std::uint32_t> scratch);
+class frame_proof {
+ public:
+  explicit frame_proof(const program& code);
+
+  // The procedure that starts at `entry`, a CALL target or 0.
+  std::uint32_t procedure_at(std::uint32_t entry);
+  // Instruction `pc` is reached in procedure p.
+  void reach(std::uint32_t p, std::uint32_t pc) {
+    if (pc < starts_[p] || pc >= starts_[p + 1]) failed_ = true;
+  }
+  // A LOAD or STO in procedure p.
+  void access(std::uint32_t p, std::int64_t level, std::int64_t offset);
+  // A CALL in procedure `caller`.
+  void call(std::uint32_t caller, std::uint32_t callee, std::int64_t level, std::int64_t count);
+
+  // Whether it holds, once the analysis has reached everything.
+  bool holds();
+
+ private:
+  struct procedure {
+    std::uint64_t least_count = UINT64_MAX;  // over the CALLs that make its frames
+    std::uint64_t link_bound = UINT64_MAX;   // least count of the frame one link out
+    std::uint64_t used_here = 0;             // largest offset in its own frame
+    std::uint64_t used_out = 0;              // largest offset one link out
+  };
+  struct call_edge {
+    std::uint32_t caller, callee;
+    std::int64_t level;
+  };
+  void bound_links();
+
+  std::vector<std::uint32_t> starts_;  // each procedure's first instruction, then the end
+  std::vector<procedure> procedures_;
+  std::vector<call_edge> calls_;
+  bool failed_ = false;
+};
