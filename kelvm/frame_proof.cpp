@@ -9,6 +9,8 @@ frame_proof::frame_proof(const program& code) {
   starts_.push_back(0);
   for (const program::call_site& c : code.calls())
     if (c.target < code.size()) starts_.push_back(c.target);
+  for (const operation& o : code.wide())  // CALLs with operands too large for a call site
+    if (o.op == opcode::call && o.target < code.size()) starts_.push_back(o.target);
   std::sort(starts_.begin(), starts_.end());
   starts_.erase(std::unique(starts_.begin(), starts_.end()), starts_.end());
   procedures_.resize(starts_.size());
@@ -18,7 +20,7 @@ frame_proof::frame_proof(const program& code) {
 std::uint32_t frame_proof::procedure_at(std::uint32_t entry) {
   auto at = std::lower_bound(starts_.begin(), starts_.end() - 1, entry);
   if (at == starts_.end() - 1 || *at != entry) {
-    failed_ = true;  // a CALL kept in a wide word, whose target was not counted
+    failed_ = true;  // not a CALL target: cannot happen, but then no proof
     return 0;
   }
   return static_cast<std::uint32_t>(at - starts_.begin());

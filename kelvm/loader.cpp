@@ -116,10 +116,6 @@ bool blank(const char*& p, const char* end) { return p != end && *p++ == ' '; }
 
 bool line_feed(const char* p, const char* end) { return p != end && *p == '\n'; }
 
-}  // namespace
-
-namespace {
-
 // True, with p on the head's last byte (the blank before the operands),
 // when the bytes at p begin with `head`. Byte by byte, unrolled: the first
 // byte mostly decides, where memcmp (which GCC calls even for a constant

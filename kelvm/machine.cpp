@@ -38,12 +38,17 @@ bool machine::fail(std::string message) {
   return false;
 }
 
+// Room for `values` more variables, if the limit allows, without failing.
+void machine::room_for_variables(std::uint64_t values) {
+  std::uint64_t needed = var_top_ + values;
+  if (needed <= vars_.size() || needed > limits_.max_variables) return;
+  vars_.resize(std::max<std::uint64_t>(needed, std::min<std::uint64_t>(vars_.size() * 2, limits_.max_variables)));
+}
+
 bool machine::grow_variables(std::uint64_t values) {
   if (values > limits_.max_variables || var_top_ > limits_.max_variables - values)
     return fail(cat("more than ", limits_.max_variables, " variables in all frames"));
-  std::uint64_t needed = var_top_ + values;
-  if (needed > vars_.size())
-    vars_.resize(std::max<std::uint64_t>(needed, std::min<std::uint64_t>(vars_.size() * 2, limits_.max_variables)));
+  room_for_variables(values);
   return true;
 }
 
@@ -89,9 +94,9 @@ bool machine::enter(std::uint32_t target, std::int64_t level, std::int64_t count
   auto n = static_cast<std::uint64_t>(count);
   if (!grow_variables(n)) return false;
   std::uint32_t link = reach(level);
-  std::uint32_t depth = frames_[link].depth + 1;
+  const frame_record& out = frames_[link];  // read into the new record before push_frame may move it
+  std::uint32_t depth = out.depth + 1;
   std::uint32_t self = frame_top_;
-  const frame_record& out = frames_[link];
   push_frame({target, return_pc, link, depth, var_top_, n, sp_, display_[depth], out.var_base, out.var_count});
   display_[depth] = self;
   std::fill(vars_.begin() + static_cast<std::ptrdiff_t>(var_top_),

@@ -28,13 +28,6 @@ bool machine::room_for_stack(std::uint64_t values) {
   return true;
 }
 
-// Room for `values` more variables, if the limit allows, without failing.
-void machine::room_for_variables(std::uint64_t values) {
-  std::uint64_t needed = var_top_ + values;
-  if (needed <= vars_.size() || needed > limits_.max_variables) return;
-  vars_.resize(std::max<std::uint64_t>(needed, std::min<std::uint64_t>(vars_.size() * 2, limits_.max_variables)));
-}
-
 // A limit beyond 2^62 steps (years of running) is taken as none: the loop
 // without the limit's tests then runs, as for a program run without one.
 // The offsets of the current frame and the one a link out need no checks
