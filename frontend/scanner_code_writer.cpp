@@ -179,8 +179,12 @@ class code_writer {
 
   static constexpr std::size_t few_moves = 3;
 
+  // The blank, the most frequent byte of any source, is tested before the
+  // jump through the table: after a token, or within an indentation, the
+  // processor predicts that test far better than the jump.
   void write_table(std::ostream& out, const std::string& moves_name, const std::vector<int>& label_of_class) {
-    out << "  goto* " << moves_name << "[byte_class[*p]];\n";
+    out << "  if (*p == ' ') goto " << moves_name << "_" << label_of_class[static_cast<size_t>(class_of_[' '])]
+        << ";\n  goto* " << moves_name << "[byte_class[*p]];\n";
     tables_ << "  static void* const " << moves_name << "[] = {";
     for (size_t c = 0; c < label_of_class.size(); ++c)
       tables_ << (c ? ", " : "") << "&&" << moves_name << "_" << label_of_class[c];
