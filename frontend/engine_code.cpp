@@ -34,7 +34,13 @@ class engine_writer {
     if (kept_[0]) out << "  states[0] = 0;\n";
     out << "  goto " << label(0, entry::fresh) << ";\n";
     for (int s = 0; s < t_.state_count; ++s) {
-      if (accessing_[s] >= 0 && accessing_[s] < t_.terminal_count) write_shift(out, s);
+      if (accessing_[s] >= 0 && accessing_[s] < t_.terminal_count) {
+        if (reduced_at_once(s)) {
+          write_shifts_reduced(out, s);
+          continue;
+        }
+        write_shift(out, s);
+      }
       if (s != t_.accept_state) write_state(out, s, name);
     }
     out << "}\n";
@@ -94,7 +100,8 @@ class engine_writer {
   void note_reduction(int s) {
     std::map<int, int> targets = goto_targets(s);
     if (targets.empty()) fail("a reduction with nowhere to go");
-    bool dispatch = !one_target(targets);
+    // A state shifted and reduced at once goes by where it was shifted from.
+    bool dispatch = !one_target(targets) && !reduced_at_once(s);
     for (const auto& [under, to] : targets) {
       if (to < 0) fail("a reduction with nowhere to go");
       if (dispatch) kept_[under] = true;
@@ -144,6 +151,33 @@ class engine_writer {
         << "  goto " << label(s, entry::fresh) << ";\n";
   }
 
+  // A token that is at once reduced alone, by a state that reads nothing,
+  // leaves the state it was shifted from under its left side. Each such
+  // state shifts it with a block of its own, which knows where the
+  // reduction goes: no jump on the state below, which the processor
+  // cannot predict well, as it reads a value just stored.
+  bool reduced_at_once(int to) const {
+    return !reads(to) && reduces(to) && t_.rule_length[t_.default_rule[to]] == 1 && !one_target(goto_targets(to));
+  }
+
+  std::string shift_label(int from, int to) const {
+    return "t" + std::to_string(to) + (reduced_at_once(to) ? "_from_" + std::to_string(from) : "");
+  }
+
+  void write_shifts_reduced(std::ostream& out, int s) {
+    int rule = t_.default_rule[s];
+    for (int from : from_[s]) {
+      out << shift_label(from, s) << ":  // shift " << t_.symbol_names[accessing_[s]] << ", reduce "
+          << g_.productions[rule - 1] << "\n"
+          << "  lookahead = no_token;\n  ++state;\n"
+          << "  if (++top == last) return stack_exhausted(lookahead);\n";
+      if (kept_[s]) out << "  *state = " << s << ";\n";
+      out << "  shift_value<bound, " << token_code(accessing_[s]) << ">(*top);\n"
+          << "  reduce_value<bound, " << rule << ", 1>(top);\n";
+      write_goto(out, go(from, t_.rule_lhs[rule]), entry::unknown, "  ");
+    }
+  }
+
   void write_state(std::ostream& out, int s, const std::string& name) {
     out << "// state " << s << "\n";
     if (reads(s)) write_read(out, s, name);
@@ -165,7 +199,7 @@ class engine_writer {
     out << "  switch (lookahead) {\n";
     for (int terminal = 0; terminal < t_.terminal_count; ++terminal)
       if (shift(s, terminal) >= 0)
-        out << "    case " << token_code(terminal) << ": goto t" << shift(s, terminal) << ";  // "
+        out << "    case " << token_code(terminal) << ": goto " << shift_label(s, shift(s, terminal)) << ";  // "
             << t_.symbol_names[terminal] << "\n";
     out << "    default:\n";
     if (shift(s, end_terminal) >= 0) out << "      if (lookahead < 0) goto t" << shift(s, end_terminal) << ";\n";
