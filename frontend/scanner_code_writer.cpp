@@ -150,11 +150,12 @@ class code_writer {
     return std::string("matches \"") + rules_[a_.accepts[s]].pattern + "\"";
   }
 
-  // A state: the class of the next byte picks the move. Where there are
-  // many moves, through a table of the moves' labels (declared at the top
-  // of the function); where there are few (a name's next byte, a keyword's
-  // next letter), by tests of the class, which cost no table load and which
-  // the processor predicts better than a jump through a table.
+  // A state: the next byte picks the move. Where there are many moves,
+  // through a table of the moves' labels by byte (declared at the top of
+  // the function): by byte rather than by class, so that the jump waits
+  // for one load, not two, when it was mispredicted. Where there are few
+  // (a name's next byte, a keyword's next letter), by tests of the byte's
+  // class, which the processor predicts better than a jump through a table.
   void write_state(std::ostream& out, int s) {
     std::string moves_name = state_label(s) + "_moves";
     // The classes that take the same move share it.
@@ -184,10 +185,10 @@ class code_writer {
   // processor predicts that test far better than the jump.
   void write_table(std::ostream& out, const std::string& moves_name, const std::vector<int>& label_of_class) {
     out << "  if (*p == ' ') goto " << moves_name << "_" << label_of_class[static_cast<size_t>(class_of_[' '])]
-        << ";\n  goto* " << moves_name << "[byte_class[*p]];\n";
+        << ";\n  goto* " << moves_name << "[*p];\n";
     tables_ << "  static void* const " << moves_name << "[] = {";
-    for (size_t c = 0; c < label_of_class.size(); ++c)
-      tables_ << (c ? ", " : "") << "&&" << moves_name << "_" << label_of_class[c];
+    for (size_t b = 0; b < 256; ++b)
+      tables_ << (b ? ", " : "") << "&&" << moves_name << "_" << label_of_class[static_cast<size_t>(class_of_[b])];
     tables_ << "};\n";
   }
 
