@@ -34,13 +34,11 @@ class engine_writer {
     if (kept_[0]) out << "  states[0] = 0;\n";
     out << "  goto " << label(0, entry::fresh) << ";\n";
     for (int s = 0; s < t_.state_count; ++s) {
-      if (accessing_[s] >= 0 && accessing_[s] < t_.terminal_count) {
-        if (reduced_at_once(s)) {
-          write_shifts_reduced(out, s);
-          continue;
-        }
-        write_shift(out, s);
+      if (reduced_at_once(s)) {
+        write_shifts_reduced(out, s);  // the state's reduction is in them
+        continue;
       }
+      if (entered_by_token(s)) write_shift(out, s);
       if (s != t_.accept_state) write_state(out, s, name);
     }
     out << "}\n";
@@ -151,13 +149,16 @@ class engine_writer {
         << "  goto " << label(s, entry::fresh) << ";\n";
   }
 
+  bool entered_by_token(int s) const { return accessing_[s] >= 0 && accessing_[s] < t_.terminal_count; }
+
   // A token that is at once reduced alone, by a state that reads nothing,
   // leaves the state it was shifted from under its left side. Each such
   // state shifts it with a block of its own, which knows where the
-  // reduction goes: no jump on the state below, which the processor
-  // cannot predict well, as it reads a value just stored.
-  bool reduced_at_once(int to) const {
-    return !reads(to) && reduces(to) && t_.rule_length[t_.default_rule[to]] == 1 && !one_target(goto_targets(to));
+  // reduction goes: no jump on the state below, a jump on a value in
+  // memory that the processor often mispredicts.
+  bool reduced_at_once(int s) const {
+    return entered_by_token(s) && !reads(s) && reduces(s) && t_.rule_length[t_.default_rule[s]] == 1 &&
+           !one_target(goto_targets(s));
   }
 
   std::string shift_label(int from, int to) const {
