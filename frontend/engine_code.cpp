@@ -171,9 +171,9 @@ class engine_writer {
       out << shift_label(from, s) << ":  // shift " << t_.symbol_names[accessing_[s]] << ", reduce "
           << g_.productions[rule - 1] << "\n"
           << "  lookahead = no_token;\n  ++state;\n"
-          << "  if (++top == last) return stack_exhausted(lookahead);\n";
-      if (kept_[s]) out << "  *state = " << s << ";\n";
-      out << "  shift_value<bound, " << token_code(accessing_[s]) << ">(*top);\n"
+          << "  if (++top == last) return stack_exhausted(lookahead);\n"
+          // Nothing is pushed above the state, so it is never kept.
+          << "  shift_value<bound, " << token_code(accessing_[s]) << ">(*top);\n"
           << "  reduce_value<bound, " << rule << ", 1>(top);\n";
       write_goto(out, go(from, t_.rule_lhs[rule]), entry::unknown, "  ");
     }
@@ -203,7 +203,8 @@ class engine_writer {
         out << "    case " << token_code(terminal) << ": goto " << shift_label(s, shift(s, terminal)) << ";  // "
             << t_.symbol_names[terminal] << "\n";
     out << "    default:\n";
-    if (shift(s, end_terminal) >= 0) out << "      if (lookahead < 0) goto t" << shift(s, end_terminal) << ";\n";
+    if (shift(s, end_terminal) >= 0)
+      out << "      if (lookahead < 0) goto " << shift_label(s, shift(s, end_terminal)) << ";\n";
     if (reduces(s))
       out << "      break;\n  }\n";
     else
