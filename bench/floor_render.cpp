@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "assembly/itoa.h"
 #include "bench/floor_files.h"
-#include "target/itoa.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ char* put_piece(char* out, const char* piece, std::uint32_t length) {
 }
 
 // One line: the template's pieces with the fields between them. Numbers
-// are formatted as the compilers format them (target/itoa.h), so that the
+// are formatted as the compilers format them (assembly/itoa.h), so that the
 // floor is no slower at them than the compilers are.
 char* put_line(char* out, const line_template& t, const unsigned char* fields) {
   out = put_piece(out, t.piece[0], t.length[0]);

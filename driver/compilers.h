@@ -11,7 +11,7 @@
 //
 //   pid_t child = fork();
 //   if (child == 0) {
-//     output_to_descriptor(pipe_fd);  // target/output.h; else standard output
+//     output_to_descriptor(pipe_fd);  // assembly/output.h; else standard output
 //     char* argv[] = {name, source_path, nullptr};
 //     _exit(run_compiler(kelc_proc_compiler, 2, argv));
 //   }

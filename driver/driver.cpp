@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <string_view>
 
+#include "assembly/code.h"
+#include "assembly/labels.h"
+#include "assembly/output.h"
 #include "frontend/diagnostics.h"
 #include "frontend/parser.h"
 #include "frontend/scanner.h"
 #include "frontend/symbols.h"
-#include "target/code.h"
-#include "target/labels.h"
-#include "target/output.h"
 #include "translation/actions.h"
 
 int run_compiler(const compiler& chosen, int argc, char** argv) {

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "target/output.h"
+#include "assembly/output.h"
 
 namespace {
 

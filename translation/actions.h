@@ -3,7 +3,7 @@
 // kelc-basic/bindings.cpp. $1 is v[0]; an action point inside a production
 // reads the symbols before it below v[0]. Names are declared and looked up
 // in the name table the program chose (translation/name_table.h); code is
-// appended in output order (target/code.h).
+// appended in output order (assembly/code.h).
 #pragma once
 
 #include <cstdint>

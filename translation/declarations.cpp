@@ -1,6 +1,6 @@
 // The actions of declarations, procedures and the program itself.
+#include "assembly/frame.h"
 #include "frontend/diagnostics.h"
-#include "target/frame.h"
 #include "translation/actions.h"
 #include "translation/levels.h"
 #include "translation/name_table.h"

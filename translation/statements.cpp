@@ -6,9 +6,9 @@
 // numbers.
 #include <cstdint>
 
+#include "assembly/instructions.h"
+#include "assembly/labels.h"
 #include "frontend/diagnostics.h"
-#include "target/instructions.h"
-#include "target/labels.h"
 #include "translation/actions.h"
 #include "translation/levels.h"
 #include "translation/name_table.h"

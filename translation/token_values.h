@@ -3,7 +3,7 @@
 // it is written in, so that only what that token does is left.
 #pragma once
 
-#include "target/instructions.h"
+#include "assembly/instructions.h"
 #include "translation/actions.h"
 
 // Every token marks where the code behind it begins, so every construct

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "assembly/output.h"
 #include "driver/compilers.h"
 #include "frontend/scanner.h"
-#include "target/output.h"
 #include "tests/fuzz/error_capture.h"
 #include "tests/fuzz/memory_file.h"
 #include "tests/fuzz/outcome_checks.h"

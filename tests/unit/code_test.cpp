@@ -1,7 +1,7 @@
 // Code records: every instruction as written, label slots filled in after
 // their parts, a label put in front of records already there, dropped
 // code, and texts and counts far larger than any one buffer.
-#include "target/code.h"
+#include "assembly/code.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "target/instructions.h"
-#include "target/itoa.h"
-#include "target/output.h"
+#include "assembly/instructions.h"
+#include "assembly/itoa.h"
+#include "assembly/output.h"
 #include "translation/constant.h"
 
 namespace {

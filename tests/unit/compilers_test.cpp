@@ -8,8 +8,8 @@
 
 #include <string>
 
+#include "assembly/output.h"
 #include "frontend/scanner.h"
-#include "target/output.h"
 
 namespace {
 

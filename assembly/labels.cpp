@@ -1,4 +1,4 @@
-#include "target/labels.h"
+#include "assembly/labels.h"
 
 std::int32_t jumplabel_counter = 1;
 

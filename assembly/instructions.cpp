@@ -1,12 +1,12 @@
-#include "target/instructions.h"
+#include "assembly/instructions.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "target/itoa.h"
-#include "target/output.h"
+#include "assembly/itoa.h"
+#include "assembly/output.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The program's code: instruction records (target/instructions.h) written
+// The program's code: instruction records (assembly/instructions.h) written
 // once, in output order, into one growing block of bytes. Text is made
 // from them only when the program is written out.
 //
@@ -14,7 +14,7 @@
 
 using code_position = std::uint64_t;  // a byte offset in the block
 
-// The block: grown by doubling (target/code.cpp).
+// The block: grown by doubling (assembly/code.cpp).
 struct code_block {
   std::uint8_t* bytes = nullptr;
   std::size_t used = 0;

@@ -1,8 +1,8 @@
-#include "target/frame.h"
+#include "assembly/frame.h"
 
 #include <string>
 
-#include "target/output.h"
+#include "assembly/output.h"
 
 void write_program(std::int32_t variable_count, code_position procedures, code_position main_block, code_position end,
                    text_source texts) {

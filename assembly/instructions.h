@@ -1,5 +1,5 @@
 // The instruction lines of the stack machine, as records in the code
-// (target/code.h): an opcode byte and its operands, numbers in as few
+// (assembly/code.h): an opcode byte and its operands, numbers in as few
 // bytes as they need. Names and digits are kept by the caller and named
 // by a number; the writer asks for their text.
 #pragma once
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "target/code.h"
+#include "assembly/code.h"
 
 using text_ref = std::uint32_t;                      // a name or digits the caller keeps
 using text_source = std::string_view (*)(text_ref);  // their text, when written

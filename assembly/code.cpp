@@ -1,4 +1,4 @@
-#include "target/code.h"
+#include "assembly/code.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "target/itoa.h"
+#include "assembly/itoa.h"
 
 #include <cstring>
 

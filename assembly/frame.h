@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "target/instructions.h"
+#include "assembly/instructions.h"
 
 // Writes "\tCALL aGamma 1 count\n\tJMP 0\n", the procedures' records
 // [procedures, main_block), "aGamma:\n", the main block's records

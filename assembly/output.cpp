@@ -1,4 +1,4 @@
-#include "target/output.h"
+#include "assembly/output.h"
 
 #include <unistd.h>
 
