@@ -7,7 +7,7 @@
 //   int main(int argc, char** argv) { return run_compiler(kelc_compiler, argc, argv); }
 #pragma once
 
-#include "frontend/grammar.h"
+#include "frontend/parse_tables.h"
 #include "translation/name_table.h"
 
 struct compiler {

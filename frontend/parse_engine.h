@@ -10,7 +10,7 @@
 // others to the same engine.
 #pragma once
 
-#include "frontend/grammar.h"
+#include "frontend/parse_tables.h"
 #include "frontend/parser.h"
 #include "frontend/scanner.h"
 #include "frontend/symbols.h"

@@ -3,7 +3,7 @@
 // translation action of every production it reduces.
 #pragma once
 
-#include "frontend/grammar.h"
+#include "frontend/parse_tables.h"
 #include "frontend/semantic_value.h"
 
 extern int yychar;   // the lookahead token code, no_token for none

@@ -1,5 +1,5 @@
 // The scanner's automaton as code: kelc-tables writes scan_token from the
-// rule list at build time (frontend/scanner_code_writer.cpp), one block of
+// rule list at build time (tables/scanner_code_writer.cpp), one block of
 // code per state. This is what that code and scanner.cpp share.
 #pragma once
 

@@ -1,6 +1,6 @@
 // kelc: the full language, one name table per static level.
 #include "driver/compilers.h"
-#include "frontend/full_tables.h"
+#include "frontend/parse_tables.h"
 #include "kelc/scoped_table.h"
 
 const compiler kelc_compiler{&full_tables, &scoped_table};

@@ -33,7 +33,7 @@ const action_binding statements[] = {
     {"operator: OR", "operation<OR>"},
 };
 
-// The rest of frontend/full_grammar.cpp.
+// The rest of the full grammar.
 const action_binding full[] = {
     {"$@1:", "header_begins"},
     {"$@2:", "main_begins"},
@@ -56,7 +56,24 @@ const action_binding full[] = {
     {"statement: ID OPEN CLOSE", "call"},
 };
 
+// The rest of kelc-basic's grammar: everything but the program itself
+// translates as in the full language.
+const action_binding basic[] = {
+    {"prog: const_decls var_decls statement DOT", "basic_program"},
+    {"const_decls:", "no_text"},
+    {"const_decls: CONST const_ids SEMICOLON", "no_text"},
+    {"const_ids: ID EQ NUM", "last_constant"},
+    {"$@1:", "listed_constant"},
+    {"const_ids: ID EQ NUM COMMA $@1 const_ids", "no_text"},
+    {"var_decls:", "no_text"},
+    {"var_decls: VAR var_ids SEMICOLON", nullptr},
+    {"var_ids: ID", "last_variable"},
+    {"$@2:", "listed_variable"},
+    {"var_ids: ID COMMA $@2 var_ids", "no_text"},
+};
+
 }  // namespace
 
 std::span<const action_binding> statement_bindings() { return statements; }
 std::span<const action_binding> full_bindings() { return full; }
+std::span<const action_binding> basic_bindings() { return basic; }

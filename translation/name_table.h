@@ -2,7 +2,7 @@
 // names with, over the table the program chose in its description. There
 // are two tables: kelc keeps one per static level (kelc/scoped_table.cpp);
 // kelc-proc and kelc-basic keep one for the whole program
-// (kelc-proc/flat_table.cpp). Both keep a name's entries by its symbol, so
+// (translation/flat_table.cpp). Both keep a name's entries by its symbol, so
 // that finding one costs a few loads however many names there are.
 #pragma once
 

@@ -1,6 +1,6 @@
 // Binding actions to productions by text: every production bound once, to
 // a production the grammar has.
-#include "frontend/action_bindings.h"
+#include "tables/action_bindings.h"
 
 #include <gtest/gtest.h>
 

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/full_grammar.h"
-#include "frontend/full_tables.h"
+#include "frontend/grammar.h"
+#include "frontend/parse_tables.h"
 #include "generated/basic_parser.h"
 #include "generated/full_parser.h"
-#include "kelc-basic/grammar.h"
+#include "tables/parse_table_builder.h"
 #include "tests/unit/source_file.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The name table of kelc-proc and kelc-basic: one table for every name of
 // the program. A name is declared once in the whole program and stays
 // visible to the end.
-#include "kelc-proc/flat_table.h"
+#include "translation/flat_table.h"
 
 #include <vector>
 

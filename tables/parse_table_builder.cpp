@@ -1,10 +1,11 @@
+#include "tables/parse_table_builder.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
 
-#include "frontend/grammar.h"
 #include "frontend/tokens.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "frontend/engine_code.h"
+#include "tables/engine_code_writer.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontend/grammar.h"
+#include "tables/parse_table_builder.h"
 
 // The function template `<name>_parser<bound>()` (see
 // frontend/parse_engine.h), which runs the tables `<name>_tables` as

@@ -1,4 +1,4 @@
-#include "frontend/action_bindings.h"
+#include "tables/action_bindings.h"
 
 #include <string_view>
 

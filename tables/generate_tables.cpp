@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "frontend/action_bindings.h"
 #include "frontend/dfa.h"
-#include "frontend/engine_code.h"
-#include "frontend/full_grammar.h"
+#include "frontend/grammar.h"
 #include "frontend/nfa.h"
-#include "frontend/scanner_code_writer.h"
-#include "kelc-basic/grammar.h"
+#include "tables/action_bindings.h"
+#include "tables/engine_code_writer.h"
+#include "tables/parse_table_builder.h"
+#include "tables/scanner_code_writer.h"
 #include "translation/bindings.h"
 
 namespace {

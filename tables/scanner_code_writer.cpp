@@ -1,4 +1,4 @@
-#include "frontend/scanner_code_writer.h"
+#include "tables/scanner_code_writer.h"
 
 #include <bit>
 #include <cstdint>

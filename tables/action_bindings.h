@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontend/grammar.h"
+#include "translation/bindings.h"
 
 struct resolved_actions {
   // By rule number (entry 0 unused): the action's name, empty for none.
