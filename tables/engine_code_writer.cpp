@@ -122,10 +122,12 @@ class engine_writer {
     return it != entered_.end() && it->second.count(e) != 0;
   }
 
-  static int token_code(int terminal) {
-    if (terminal == end_terminal) return END_OF_INPUT;
+  // The token_code enumerator (frontend/tokens.h) of a terminal's code,
+  // as the scanner's code names it too.
+  static const char* token_code_name(int terminal) {
+    if (terminal == end_terminal) return "END_OF_INPUT";
     if (terminal < first_token_terminal) fail("a shift of a reserved terminal");
-    return terminal - first_token_terminal + FIRST_TOKEN;
+    return token(terminal - first_token_terminal + FIRST_TOKEN).name;
   }
 
   [[noreturn]] static void fail(const char* what) {
@@ -145,7 +147,7 @@ class engine_writer {
       out << "  return 0;\n";
       return;
     }
-    out << "  shift_value<bound, " << token_code(terminal) << ">(*top);\n"
+    out << "  shift_value<bound, " << token_code_name(terminal) << ">(*top);\n"
         << "  goto " << label(s, entry::fresh) << ";\n";
   }
 
@@ -173,7 +175,7 @@ class engine_writer {
           << "  lookahead = no_token;\n  ++state;\n"
           << "  if (++top == last) return stack_exhausted(lookahead);\n"
           // Nothing is pushed above the state, so it is never kept.
-          << "  shift_value<bound, " << token_code(accessing_[s]) << ">(*top);\n"
+          << "  shift_value<bound, " << token_code_name(accessing_[s]) << ">(*top);\n"
           << "  reduce_value<bound, " << rule << ", 1>(top);\n";
       write_goto(out, go(from, t_.rule_lhs[rule]), entry::unknown, "  ");
     }
@@ -200,8 +202,7 @@ class engine_writer {
     out << "  switch (lookahead) {\n";
     for (int terminal = 0; terminal < t_.terminal_count; ++terminal)
       if (shift(s, terminal) >= 0)
-        out << "    case " << token_code(terminal) << ": goto " << shift_label(s, shift(s, terminal)) << ";  // "
-            << t_.symbol_names[terminal] << "\n";
+        out << "    case " << token_code_name(terminal) << ": goto " << shift_label(s, shift(s, terminal)) << ";\n";
     out << "    default:\n";
     if (shift(s, end_terminal) >= 0)
       out << "      if (lookahead < 0) goto " << shift_label(s, shift(s, end_terminal)) << ";\n";

@@ -19,7 +19,7 @@ int basic_parser() {
 s0_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 260: goto t1;  // CONST
+    case CONST: goto t1;
     default:
       break;
   }
@@ -33,13 +33,13 @@ t1:  // shift CONST
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 1;
-  shift_value<bound, 260>(*top);
+  shift_value<bound, CONST>(*top);
   goto s1_fresh;
 // state 1
 s1_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 276: goto t4;  // ID
+    case ID: goto t4;
     default:
       return syntax_error(basic_tables, 1, lookahead);
   }
@@ -49,7 +49,7 @@ s2:
   lookahead = yylex();
 s2_read:
   switch (lookahead) {
-    case 0: goto t6;  // $end
+    case END_OF_INPUT: goto t6;
     default:
       if (lookahead < 0) goto t6;
       return syntax_error(basic_tables, 2, lookahead);
@@ -60,7 +60,7 @@ s3:
   lookahead = yylex();
 s3_read:
   switch (lookahead) {
-    case 259: goto t7;  // VAR
+    case VAR: goto t7;
     default:
       break;
   }
@@ -74,13 +74,13 @@ t4:  // shift ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 276>(*top);
+  shift_value<bound, ID>(*top);
   goto s4_fresh;
 // state 4
 s4_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 281: goto t9;  // EQ
+    case EQ: goto t9;
     default:
       return syntax_error(basic_tables, 4, lookahead);
   }
@@ -90,7 +90,7 @@ s5:
   lookahead = yylex();
 s5_read:
   switch (lookahead) {
-    case 264: goto t10;  // SEMICOLON
+    case SEMICOLON: goto t10;
     default:
       return syntax_error(basic_tables, 5, lookahead);
   }
@@ -104,13 +104,13 @@ t7:  // shift VAR
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 7;
-  shift_value<bound, 259>(*top);
+  shift_value<bound, VAR>(*top);
   goto s7_fresh;
 // state 7
 s7_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 276: goto t11;  // ID
+    case ID: goto t11;
     default:
       return syntax_error(basic_tables, 7, lookahead);
   }
@@ -120,10 +120,10 @@ s8:
   lookahead = yylex();
 s8_read:
   switch (lookahead) {
-    case 267: goto t13;  // BEGN
-    case 269: goto t14;  // IF
-    case 272: goto t15;  // WHILE
-    case 276: goto t16;  // ID
+    case BEGN: goto t13;
+    case IF: goto t14;
+    case WHILE: goto t15;
+    case ID: goto t16;
     default:
       return syntax_error(basic_tables, 8, lookahead);
   }
@@ -131,13 +131,13 @@ t9:  // shift EQ
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 281>(*top);
+  shift_value<bound, EQ>(*top);
   goto s9_fresh;
 // state 9
 s9_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 275: goto t18;  // NUM
+    case NUM: goto t18;
     default:
       return syntax_error(basic_tables, 9, lookahead);
   }
@@ -145,7 +145,7 @@ t10:  // shift SEMICOLON
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 264>(*top);
+  shift_value<bound, SEMICOLON>(*top);
   goto s10;
 // state 10
 s10:
@@ -158,13 +158,13 @@ t11:  // shift ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 276>(*top);
+  shift_value<bound, ID>(*top);
   goto s11_fresh;
 // state 11
 s11_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 266: goto t19;  // COMMA
+    case COMMA: goto t19;
     default:
       break;
   }
@@ -183,7 +183,7 @@ s12:
   lookahead = yylex();
 s12_read:
   switch (lookahead) {
-    case 264: goto t20;  // SEMICOLON
+    case SEMICOLON: goto t20;
     default:
       return syntax_error(basic_tables, 12, lookahead);
   }
@@ -192,16 +192,16 @@ t13:  // shift BEGN
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 13;
-  shift_value<bound, 267>(*top);
+  shift_value<bound, BEGN>(*top);
   goto s13_fresh;
 // state 13
 s13_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 267: goto t13;  // BEGN
-    case 269: goto t14;  // IF
-    case 272: goto t15;  // WHILE
-    case 276: goto t16;  // ID
+    case BEGN: goto t13;
+    case IF: goto t14;
+    case WHILE: goto t15;
+    case ID: goto t16;
     default:
       return syntax_error(basic_tables, 13, lookahead);
   }
@@ -210,16 +210,16 @@ t14:  // shift IF
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 14;
-  shift_value<bound, 269>(*top);
+  shift_value<bound, IF>(*top);
   goto s14_fresh;
 // state 14
 s14_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 262: goto t23;  // OPEN
-    case 275: goto t24_from_14;  // NUM
-    case 276: goto t25_from_14;  // ID
-    case 289: goto t26;  // NOT
+    case OPEN: goto t23;
+    case NUM: goto t24_from_14;
+    case ID: goto t25_from_14;
+    case NOT: goto t26;
     default:
       return syntax_error(basic_tables, 14, lookahead);
   }
@@ -228,16 +228,16 @@ t15:  // shift WHILE
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 15;
-  shift_value<bound, 272>(*top);
+  shift_value<bound, WHILE>(*top);
   goto s15_fresh;
 // state 15
 s15_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 262: goto t23;  // OPEN
-    case 275: goto t24_from_15;  // NUM
-    case 276: goto t25_from_15;  // ID
-    case 289: goto t26;  // NOT
+    case OPEN: goto t23;
+    case NUM: goto t24_from_15;
+    case ID: goto t25_from_15;
+    case NOT: goto t26;
     default:
       return syntax_error(basic_tables, 15, lookahead);
   }
@@ -245,13 +245,13 @@ t16:  // shift ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 276>(*top);
+  shift_value<bound, ID>(*top);
   goto s16_fresh;
 // state 16
 s16_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 274: goto t29;  // ASSIGN
+    case ASSIGN: goto t29;
     default:
       return syntax_error(basic_tables, 16, lookahead);
   }
@@ -261,7 +261,7 @@ s17:
   lookahead = yylex();
 s17_read:
   switch (lookahead) {
-    case 265: goto t30;  // DOT
+    case DOT: goto t30;
     default:
       return syntax_error(basic_tables, 17, lookahead);
   }
@@ -269,13 +269,13 @@ t18:  // shift NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 275>(*top);
+  shift_value<bound, NUM>(*top);
   goto s18_fresh;
 // state 18
 s18_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 266: goto t31;  // COMMA
+    case COMMA: goto t31;
     default:
       break;
   }
@@ -294,7 +294,7 @@ t19:  // shift COMMA
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 266>(*top);
+  shift_value<bound, COMMA>(*top);
   goto s19;
 // state 19
 s19:
@@ -308,7 +308,7 @@ t20:  // shift SEMICOLON
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 264>(*top);
+  shift_value<bound, SEMICOLON>(*top);
   goto s20;
 // state 20
 s20:
@@ -324,7 +324,7 @@ s21:
   lookahead = yylex();
 s21_read:
   switch (lookahead) {
-    case 268: goto t33;  // END
+    case END: goto t33;
     default:
       return syntax_error(basic_tables, 21, lookahead);
   }
@@ -334,7 +334,7 @@ s22:
   lookahead = yylex();
 s22_read:
   switch (lookahead) {
-    case 264: goto t34;  // SEMICOLON
+    case SEMICOLON: goto t34;
     default:
       break;
   }
@@ -352,16 +352,16 @@ t23:  // shift OPEN
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 23;
-  shift_value<bound, 262>(*top);
+  shift_value<bound, OPEN>(*top);
   goto s23_fresh;
 // state 23
 s23_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 262: goto t23;  // OPEN
-    case 275: goto t24_from_23;  // NUM
-    case 276: goto t25_from_23;  // ID
-    case 289: goto t26;  // NOT
+    case OPEN: goto t23;
+    case NUM: goto t24_from_23;
+    case ID: goto t25_from_23;
+    case NOT: goto t26;
     default:
       return syntax_error(basic_tables, 23, lookahead);
   }
@@ -369,84 +369,84 @@ t24_from_14:  // shift NUM, reduce expression: NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 275>(*top);
+  shift_value<bound, NUM>(*top);
   reduce_value<bound, 20, 1>(top);
   goto s27;
 t24_from_15:  // shift NUM, reduce expression: NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 275>(*top);
+  shift_value<bound, NUM>(*top);
   reduce_value<bound, 20, 1>(top);
   goto s28;
 t24_from_23:  // shift NUM, reduce expression: NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 275>(*top);
+  shift_value<bound, NUM>(*top);
   reduce_value<bound, 20, 1>(top);
   goto s35;
 t24_from_26:  // shift NUM, reduce expression: NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 275>(*top);
+  shift_value<bound, NUM>(*top);
   reduce_value<bound, 20, 1>(top);
   goto s36;
 t24_from_29:  // shift NUM, reduce expression: NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 275>(*top);
+  shift_value<bound, NUM>(*top);
   reduce_value<bound, 20, 1>(top);
   goto s52;
 t24_from_50:  // shift NUM, reduce expression: NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 275>(*top);
+  shift_value<bound, NUM>(*top);
   reduce_value<bound, 20, 1>(top);
   goto s58;
 t25_from_14:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 276>(*top);
+  shift_value<bound, ID>(*top);
   reduce_value<bound, 21, 1>(top);
   goto s27;
 t25_from_15:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 276>(*top);
+  shift_value<bound, ID>(*top);
   reduce_value<bound, 21, 1>(top);
   goto s28;
 t25_from_23:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 276>(*top);
+  shift_value<bound, ID>(*top);
   reduce_value<bound, 21, 1>(top);
   goto s35;
 t25_from_26:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 276>(*top);
+  shift_value<bound, ID>(*top);
   reduce_value<bound, 21, 1>(top);
   goto s36;
 t25_from_29:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 276>(*top);
+  shift_value<bound, ID>(*top);
   reduce_value<bound, 21, 1>(top);
   goto s52;
 t25_from_50:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 276>(*top);
+  shift_value<bound, ID>(*top);
   reduce_value<bound, 21, 1>(top);
   goto s58;
 t26:  // shift NOT
@@ -454,16 +454,16 @@ t26:  // shift NOT
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 26;
-  shift_value<bound, 289>(*top);
+  shift_value<bound, NOT>(*top);
   goto s26_fresh;
 // state 26
 s26_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 262: goto t23;  // OPEN
-    case 275: goto t24_from_26;  // NUM
-    case 276: goto t25_from_26;  // ID
-    case 289: goto t26;  // NOT
+    case OPEN: goto t23;
+    case NUM: goto t24_from_26;
+    case ID: goto t25_from_26;
+    case NOT: goto t26;
     default:
       return syntax_error(basic_tables, 26, lookahead);
   }
@@ -473,19 +473,19 @@ s27:
   lookahead = yylex();
 s27_read:
   switch (lookahead) {
-    case 270: goto t37;  // THEN
-    case 277: goto t38;  // ADD
-    case 278: goto t39;  // SUB
-    case 279: goto t40;  // MUL
-    case 280: goto t41;  // DIV
-    case 281: goto t42;  // EQ
-    case 282: goto t43;  // NEQ
-    case 283: goto t44;  // GE
-    case 284: goto t45;  // GT
-    case 285: goto t46;  // LE
-    case 286: goto t47;  // LT
-    case 287: goto t48;  // OR
-    case 288: goto t49;  // AND
+    case THEN: goto t37;
+    case ADD: goto t38;
+    case SUB: goto t39;
+    case MUL: goto t40;
+    case DIV: goto t41;
+    case EQ: goto t42;
+    case NEQ: goto t43;
+    case GE: goto t44;
+    case GT: goto t45;
+    case LE: goto t46;
+    case LT: goto t47;
+    case OR: goto t48;
+    case AND: goto t49;
     default:
       return syntax_error(basic_tables, 27, lookahead);
   }
@@ -495,19 +495,19 @@ s28:
   lookahead = yylex();
 s28_read:
   switch (lookahead) {
-    case 273: goto t51;  // DO
-    case 277: goto t38;  // ADD
-    case 278: goto t39;  // SUB
-    case 279: goto t40;  // MUL
-    case 280: goto t41;  // DIV
-    case 281: goto t42;  // EQ
-    case 282: goto t43;  // NEQ
-    case 283: goto t44;  // GE
-    case 284: goto t45;  // GT
-    case 285: goto t46;  // LE
-    case 286: goto t47;  // LT
-    case 287: goto t48;  // OR
-    case 288: goto t49;  // AND
+    case DO: goto t51;
+    case ADD: goto t38;
+    case SUB: goto t39;
+    case MUL: goto t40;
+    case DIV: goto t41;
+    case EQ: goto t42;
+    case NEQ: goto t43;
+    case GE: goto t44;
+    case GT: goto t45;
+    case LE: goto t46;
+    case LT: goto t47;
+    case OR: goto t48;
+    case AND: goto t49;
     default:
       return syntax_error(basic_tables, 28, lookahead);
   }
@@ -516,16 +516,16 @@ t29:  // shift ASSIGN
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 29;
-  shift_value<bound, 274>(*top);
+  shift_value<bound, ASSIGN>(*top);
   goto s29_fresh;
 // state 29
 s29_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 262: goto t23;  // OPEN
-    case 275: goto t24_from_29;  // NUM
-    case 276: goto t25_from_29;  // ID
-    case 289: goto t26;  // NOT
+    case OPEN: goto t23;
+    case NUM: goto t24_from_29;
+    case ID: goto t25_from_29;
+    case NOT: goto t26;
     default:
       return syntax_error(basic_tables, 29, lookahead);
   }
@@ -533,7 +533,7 @@ t30:  // shift DOT
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 265>(*top);
+  shift_value<bound, DOT>(*top);
   goto s30;
 // state 30
 s30:
@@ -546,7 +546,7 @@ t31:  // shift COMMA
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 266>(*top);
+  shift_value<bound, COMMA>(*top);
   goto s31;
 // state 31
 s31:
@@ -562,7 +562,7 @@ s32:
   lookahead = yylex();
 s32_read:
   switch (lookahead) {
-    case 276: goto t11;  // ID
+    case ID: goto t11;
     default:
       return syntax_error(basic_tables, 32, lookahead);
   }
@@ -570,7 +570,7 @@ t33:  // shift END
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 268>(*top);
+  shift_value<bound, END>(*top);
   goto s33;
 // state 33
 s33:
@@ -596,16 +596,16 @@ t34:  // shift SEMICOLON
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 34;
-  shift_value<bound, 264>(*top);
+  shift_value<bound, SEMICOLON>(*top);
   goto s34_fresh;
 // state 34
 s34_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 267: goto t13;  // BEGN
-    case 269: goto t14;  // IF
-    case 272: goto t15;  // WHILE
-    case 276: goto t16;  // ID
+    case BEGN: goto t13;
+    case IF: goto t14;
+    case WHILE: goto t15;
+    case ID: goto t16;
     default:
       return syntax_error(basic_tables, 34, lookahead);
   }
@@ -615,19 +615,19 @@ s35:
   lookahead = yylex();
 s35_read:
   switch (lookahead) {
-    case 263: goto t56;  // CLOSE
-    case 277: goto t38;  // ADD
-    case 278: goto t39;  // SUB
-    case 279: goto t40;  // MUL
-    case 280: goto t41;  // DIV
-    case 281: goto t42;  // EQ
-    case 282: goto t43;  // NEQ
-    case 283: goto t44;  // GE
-    case 284: goto t45;  // GT
-    case 285: goto t46;  // LE
-    case 286: goto t47;  // LT
-    case 287: goto t48;  // OR
-    case 288: goto t49;  // AND
+    case CLOSE: goto t56;
+    case ADD: goto t38;
+    case SUB: goto t39;
+    case MUL: goto t40;
+    case DIV: goto t41;
+    case EQ: goto t42;
+    case NEQ: goto t43;
+    case GE: goto t44;
+    case GT: goto t45;
+    case LE: goto t46;
+    case LT: goto t47;
+    case OR: goto t48;
+    case AND: goto t49;
     default:
       return syntax_error(basic_tables, 35, lookahead);
   }
@@ -637,16 +637,16 @@ s36:
   lookahead = yylex();
 s36_read:
   switch (lookahead) {
-    case 277: goto t38;  // ADD
-    case 278: goto t39;  // SUB
-    case 279: goto t40;  // MUL
-    case 280: goto t41;  // DIV
-    case 281: goto t42;  // EQ
-    case 282: goto t43;  // NEQ
-    case 283: goto t44;  // GE
-    case 284: goto t45;  // GT
-    case 285: goto t46;  // LE
-    case 286: goto t47;  // LT
+    case ADD: goto t38;
+    case SUB: goto t39;
+    case MUL: goto t40;
+    case DIV: goto t41;
+    case EQ: goto t42;
+    case NEQ: goto t43;
+    case GE: goto t44;
+    case GT: goto t45;
+    case LE: goto t46;
+    case LT: goto t47;
     default:
       break;
   }
@@ -674,16 +674,16 @@ t37:  // shift THEN
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 37;
-  shift_value<bound, 270>(*top);
+  shift_value<bound, THEN>(*top);
   goto s37_fresh;
 // state 37
 s37_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 267: goto t13;  // BEGN
-    case 269: goto t14;  // IF
-    case 272: goto t15;  // WHILE
-    case 276: goto t16;  // ID
+    case BEGN: goto t13;
+    case IF: goto t14;
+    case WHILE: goto t15;
+    case ID: goto t16;
     default:
       return syntax_error(basic_tables, 37, lookahead);
   }
@@ -691,7 +691,7 @@ t38:  // shift ADD
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 277>(*top);
+  shift_value<bound, ADD>(*top);
   goto s38;
 // state 38
 s38:
@@ -703,7 +703,7 @@ t39:  // shift SUB
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 278>(*top);
+  shift_value<bound, SUB>(*top);
   goto s39;
 // state 39
 s39:
@@ -715,7 +715,7 @@ t40:  // shift MUL
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 279>(*top);
+  shift_value<bound, MUL>(*top);
   goto s40;
 // state 40
 s40:
@@ -727,7 +727,7 @@ t41:  // shift DIV
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 280>(*top);
+  shift_value<bound, DIV>(*top);
   goto s41;
 // state 41
 s41:
@@ -739,7 +739,7 @@ t42:  // shift EQ
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 281>(*top);
+  shift_value<bound, EQ>(*top);
   goto s42;
 // state 42
 s42:
@@ -751,7 +751,7 @@ t43:  // shift NEQ
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 282>(*top);
+  shift_value<bound, NEQ>(*top);
   goto s43;
 // state 43
 s43:
@@ -763,7 +763,7 @@ t44:  // shift GE
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 283>(*top);
+  shift_value<bound, GE>(*top);
   goto s44;
 // state 44
 s44:
@@ -775,7 +775,7 @@ t45:  // shift GT
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 284>(*top);
+  shift_value<bound, GT>(*top);
   goto s45;
 // state 45
 s45:
@@ -787,7 +787,7 @@ t46:  // shift LE
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 285>(*top);
+  shift_value<bound, LE>(*top);
   goto s46;
 // state 46
 s46:
@@ -799,7 +799,7 @@ t47:  // shift LT
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 286>(*top);
+  shift_value<bound, LT>(*top);
   goto s47;
 // state 47
 s47:
@@ -811,7 +811,7 @@ t48:  // shift OR
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 287>(*top);
+  shift_value<bound, OR>(*top);
   goto s48;
 // state 48
 s48:
@@ -823,7 +823,7 @@ t49:  // shift AND
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 288>(*top);
+  shift_value<bound, AND>(*top);
   goto s49;
 // state 49
 s49:
@@ -837,10 +837,10 @@ s50:
   lookahead = yylex();
 s50_read:
   switch (lookahead) {
-    case 262: goto t23;  // OPEN
-    case 275: goto t24_from_50;  // NUM
-    case 276: goto t25_from_50;  // ID
-    case 289: goto t26;  // NOT
+    case OPEN: goto t23;
+    case NUM: goto t24_from_50;
+    case ID: goto t25_from_50;
+    case NOT: goto t26;
     default:
       return syntax_error(basic_tables, 50, lookahead);
   }
@@ -849,16 +849,16 @@ t51:  // shift DO
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 51;
-  shift_value<bound, 273>(*top);
+  shift_value<bound, DO>(*top);
   goto s51_fresh;
 // state 51
 s51_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 267: goto t13;  // BEGN
-    case 269: goto t14;  // IF
-    case 272: goto t15;  // WHILE
-    case 276: goto t16;  // ID
+    case BEGN: goto t13;
+    case IF: goto t14;
+    case WHILE: goto t15;
+    case ID: goto t16;
     default:
       return syntax_error(basic_tables, 51, lookahead);
   }
@@ -868,18 +868,18 @@ s52:
   lookahead = yylex();
 s52_read:
   switch (lookahead) {
-    case 277: goto t38;  // ADD
-    case 278: goto t39;  // SUB
-    case 279: goto t40;  // MUL
-    case 280: goto t41;  // DIV
-    case 281: goto t42;  // EQ
-    case 282: goto t43;  // NEQ
-    case 283: goto t44;  // GE
-    case 284: goto t45;  // GT
-    case 285: goto t46;  // LE
-    case 286: goto t47;  // LT
-    case 287: goto t48;  // OR
-    case 288: goto t49;  // AND
+    case ADD: goto t38;
+    case SUB: goto t39;
+    case MUL: goto t40;
+    case DIV: goto t41;
+    case EQ: goto t42;
+    case NEQ: goto t43;
+    case GE: goto t44;
+    case GT: goto t45;
+    case LE: goto t46;
+    case LT: goto t47;
+    case OR: goto t48;
+    case AND: goto t49;
     default:
       break;
   }
@@ -906,7 +906,7 @@ s53:
   lookahead = yylex();
 s53_read:
   switch (lookahead) {
-    case 276: goto t4;  // ID
+    case ID: goto t4;
     default:
       return syntax_error(basic_tables, 53, lookahead);
   }
@@ -940,7 +940,7 @@ t56:  // shift CLOSE
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 263>(*top);
+  shift_value<bound, CLOSE>(*top);
   goto s56;
 // state 56
 s56:
@@ -969,7 +969,7 @@ s57:
   lookahead = yylex();
 s57_read:
   switch (lookahead) {
-    case 271: goto t61;  // ELSE
+    case ELSE: goto t61;
     default:
       break;
   }
@@ -996,18 +996,18 @@ s58:
   lookahead = yylex();
 s58_read:
   switch (lookahead) {
-    case 277: goto t38;  // ADD
-    case 278: goto t39;  // SUB
-    case 279: goto t40;  // MUL
-    case 280: goto t41;  // DIV
-    case 281: goto t42;  // EQ
-    case 282: goto t43;  // NEQ
-    case 283: goto t44;  // GE
-    case 284: goto t45;  // GT
-    case 285: goto t46;  // LE
-    case 286: goto t47;  // LT
-    case 287: goto t48;  // OR
-    case 288: goto t49;  // AND
+    case ADD: goto t38;
+    case SUB: goto t39;
+    case MUL: goto t40;
+    case DIV: goto t41;
+    case EQ: goto t42;
+    case NEQ: goto t43;
+    case GE: goto t44;
+    case GT: goto t45;
+    case LE: goto t46;
+    case LT: goto t47;
+    case OR: goto t48;
+    case AND: goto t49;
     default:
       break;
   }
@@ -1067,16 +1067,16 @@ t61:  // shift ELSE
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 61;
-  shift_value<bound, 271>(*top);
+  shift_value<bound, ELSE>(*top);
   goto s61_fresh;
 // state 61
 s61_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 267: goto t13;  // BEGN
-    case 269: goto t14;  // IF
-    case 272: goto t15;  // WHILE
-    case 276: goto t16;  // ID
+    case BEGN: goto t13;
+    case IF: goto t14;
+    case WHILE: goto t15;
+    case ID: goto t16;
     default:
       return syntax_error(basic_tables, 61, lookahead);
   }

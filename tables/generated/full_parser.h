@@ -19,7 +19,7 @@ int full_parser() {
 s0_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 258: goto t1;  // INOUT
+    case INOUT: goto t1;
     default:
       return syntax_error(full_tables, 0, lookahead);
   }
@@ -27,7 +27,7 @@ t1:  // shift INOUT
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 258>(*top);
+  shift_value<bound, INOUT>(*top);
   goto s1;
 // state 1
 s1:
@@ -43,7 +43,7 @@ s2:
   lookahead = yylex();
 s2_read:
   switch (lookahead) {
-    case 0: goto t4;  // $end
+    case END_OF_INPUT: goto t4;
     default:
       if (lookahead < 0) goto t4;
       return syntax_error(full_tables, 2, lookahead);
@@ -54,7 +54,7 @@ s3:
   lookahead = yylex();
 s3_read:
   switch (lookahead) {
-    case 276: goto t5;  // ID
+    case ID: goto t5;
     default:
       return syntax_error(full_tables, 3, lookahead);
   }
@@ -67,13 +67,13 @@ t5:  // shift ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 276>(*top);
+  shift_value<bound, ID>(*top);
   goto s5_fresh;
 // state 5
 s5_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 266: goto t7;  // COMMA
+    case COMMA: goto t7;
     default:
       break;
   }
@@ -94,7 +94,7 @@ s6:
   lookahead = yylex();
 s6_read:
   switch (lookahead) {
-    case 264: goto t8;  // SEMICOLON
+    case SEMICOLON: goto t8;
     default:
       return syntax_error(full_tables, 6, lookahead);
   }
@@ -102,7 +102,7 @@ t7:  // shift COMMA
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 266>(*top);
+  shift_value<bound, COMMA>(*top);
   goto s7;
 // state 7
 s7:
@@ -116,7 +116,7 @@ t8:  // shift SEMICOLON
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 264>(*top);
+  shift_value<bound, SEMICOLON>(*top);
   goto s8;
 // state 8
 s8:
@@ -132,7 +132,7 @@ s9:
   lookahead = yylex();
 s9_read:
   switch (lookahead) {
-    case 276: goto t5;  // ID
+    case ID: goto t5;
     default:
       return syntax_error(full_tables, 9, lookahead);
   }
@@ -142,7 +142,7 @@ s10:
   lookahead = yylex();
 s10_read:
   switch (lookahead) {
-    case 260: goto t12;  // CONST
+    case CONST: goto t12;
     default:
       break;
   }
@@ -172,13 +172,13 @@ t12:  // shift CONST
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 12;
-  shift_value<bound, 260>(*top);
+  shift_value<bound, CONST>(*top);
   goto s12_fresh;
 // state 12
 s12_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 276: goto t14;  // ID
+    case ID: goto t14;
     default:
       return syntax_error(full_tables, 12, lookahead);
   }
@@ -188,7 +188,7 @@ s13:
   lookahead = yylex();
 s13_read:
   switch (lookahead) {
-    case 259: goto t16;  // VAR
+    case VAR: goto t16;
     default:
       break;
   }
@@ -202,13 +202,13 @@ t14:  // shift ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 276>(*top);
+  shift_value<bound, ID>(*top);
   goto s14_fresh;
 // state 14
 s14_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 281: goto t18;  // EQ
+    case EQ: goto t18;
     default:
       return syntax_error(full_tables, 14, lookahead);
   }
@@ -218,7 +218,7 @@ s15:
   lookahead = yylex();
 s15_read:
   switch (lookahead) {
-    case 264: goto t19;  // SEMICOLON
+    case SEMICOLON: goto t19;
     default:
       return syntax_error(full_tables, 15, lookahead);
   }
@@ -227,13 +227,13 @@ t16:  // shift VAR
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 16;
-  shift_value<bound, 259>(*top);
+  shift_value<bound, VAR>(*top);
   goto s16_fresh;
 // state 16
 s16_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 276: goto t5;  // ID
+    case ID: goto t5;
     default:
       return syntax_error(full_tables, 16, lookahead);
   }
@@ -243,7 +243,7 @@ s17:
   lookahead = yylex();
 s17_read:
   switch (lookahead) {
-    case 261: goto t21;  // PROC
+    case PROC: goto t21;
     default:
       break;
   }
@@ -257,13 +257,13 @@ t18:  // shift EQ
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 281>(*top);
+  shift_value<bound, EQ>(*top);
   goto s18_fresh;
 // state 18
 s18_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 275: goto t24;  // NUM
+    case NUM: goto t24;
     default:
       return syntax_error(full_tables, 18, lookahead);
   }
@@ -271,7 +271,7 @@ t19:  // shift SEMICOLON
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 264>(*top);
+  shift_value<bound, SEMICOLON>(*top);
   goto s19;
 // state 19
 s19:
@@ -294,7 +294,7 @@ s20:
   lookahead = yylex();
 s20_read:
   switch (lookahead) {
-    case 264: goto t25;  // SEMICOLON
+    case SEMICOLON: goto t25;
     default:
       return syntax_error(full_tables, 20, lookahead);
   }
@@ -302,13 +302,13 @@ t21:  // shift PROC
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 261>(*top);
+  shift_value<bound, PROC>(*top);
   goto s21_fresh;
 // state 21
 s21_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 276: goto t26;  // ID
+    case ID: goto t26;
     default:
       return syntax_error(full_tables, 21, lookahead);
   }
@@ -318,10 +318,10 @@ s22:
   lookahead = yylex();
 s22_read:
   switch (lookahead) {
-    case 267: goto t27;  // BEGN
-    case 269: goto t28;  // IF
-    case 272: goto t29;  // WHILE
-    case 276: goto t30;  // ID
+    case BEGN: goto t27;
+    case IF: goto t28;
+    case WHILE: goto t29;
+    case ID: goto t30;
     default:
       return syntax_error(full_tables, 22, lookahead);
   }
@@ -331,7 +331,7 @@ s23:
   lookahead = yylex();
 s23_read:
   switch (lookahead) {
-    case 261: goto t21;  // PROC
+    case PROC: goto t21;
     default:
       break;
   }
@@ -344,13 +344,13 @@ t24:  // shift NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 275>(*top);
+  shift_value<bound, NUM>(*top);
   goto s24_fresh;
 // state 24
 s24_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 266: goto t33;  // COMMA
+    case COMMA: goto t33;
     default:
       break;
   }
@@ -369,7 +369,7 @@ t25:  // shift SEMICOLON
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 264>(*top);
+  shift_value<bound, SEMICOLON>(*top);
   goto s25;
 // state 25
 s25:
@@ -389,13 +389,13 @@ t26:  // shift ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 276>(*top);
+  shift_value<bound, ID>(*top);
   goto s26_fresh;
 // state 26
 s26_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 264: goto t34;  // SEMICOLON
+    case SEMICOLON: goto t34;
     default:
       return syntax_error(full_tables, 26, lookahead);
   }
@@ -404,16 +404,16 @@ t27:  // shift BEGN
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 27;
-  shift_value<bound, 267>(*top);
+  shift_value<bound, BEGN>(*top);
   goto s27_fresh;
 // state 27
 s27_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 267: goto t27;  // BEGN
-    case 269: goto t28;  // IF
-    case 272: goto t29;  // WHILE
-    case 276: goto t30;  // ID
+    case BEGN: goto t27;
+    case IF: goto t28;
+    case WHILE: goto t29;
+    case ID: goto t30;
     default:
       return syntax_error(full_tables, 27, lookahead);
   }
@@ -422,16 +422,16 @@ t28:  // shift IF
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 28;
-  shift_value<bound, 269>(*top);
+  shift_value<bound, IF>(*top);
   goto s28_fresh;
 // state 28
 s28_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 262: goto t37;  // OPEN
-    case 275: goto t38_from_28;  // NUM
-    case 276: goto t39_from_28;  // ID
-    case 289: goto t40;  // NOT
+    case OPEN: goto t37;
+    case NUM: goto t38_from_28;
+    case ID: goto t39_from_28;
+    case NOT: goto t40;
     default:
       return syntax_error(full_tables, 28, lookahead);
   }
@@ -440,16 +440,16 @@ t29:  // shift WHILE
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 29;
-  shift_value<bound, 272>(*top);
+  shift_value<bound, WHILE>(*top);
   goto s29_fresh;
 // state 29
 s29_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 262: goto t37;  // OPEN
-    case 275: goto t38_from_29;  // NUM
-    case 276: goto t39_from_29;  // ID
-    case 289: goto t40;  // NOT
+    case OPEN: goto t37;
+    case NUM: goto t38_from_29;
+    case ID: goto t39_from_29;
+    case NOT: goto t40;
     default:
       return syntax_error(full_tables, 29, lookahead);
   }
@@ -457,14 +457,14 @@ t30:  // shift ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 276>(*top);
+  shift_value<bound, ID>(*top);
   goto s30_fresh;
 // state 30
 s30_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 262: goto t43;  // OPEN
-    case 274: goto t44;  // ASSIGN
+    case OPEN: goto t43;
+    case ASSIGN: goto t44;
     default:
       return syntax_error(full_tables, 30, lookahead);
   }
@@ -474,7 +474,7 @@ s31:
   lookahead = yylex();
 s31_read:
   switch (lookahead) {
-    case 265: goto t45;  // DOT
+    case DOT: goto t45;
     default:
       return syntax_error(full_tables, 31, lookahead);
   }
@@ -499,7 +499,7 @@ t33:  // shift COMMA
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 266>(*top);
+  shift_value<bound, COMMA>(*top);
   goto s33;
 // state 33
 s33:
@@ -513,7 +513,7 @@ t34:  // shift SEMICOLON
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 264>(*top);
+  shift_value<bound, SEMICOLON>(*top);
   goto s34;
 // state 34
 s34:
@@ -529,7 +529,7 @@ s35:
   lookahead = yylex();
 s35_read:
   switch (lookahead) {
-    case 268: goto t48;  // END
+    case END: goto t48;
     default:
       return syntax_error(full_tables, 35, lookahead);
   }
@@ -539,7 +539,7 @@ s36:
   lookahead = yylex();
 s36_read:
   switch (lookahead) {
-    case 264: goto t49;  // SEMICOLON
+    case SEMICOLON: goto t49;
     default:
       break;
   }
@@ -557,16 +557,16 @@ t37:  // shift OPEN
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 37;
-  shift_value<bound, 262>(*top);
+  shift_value<bound, OPEN>(*top);
   goto s37_fresh;
 // state 37
 s37_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 262: goto t37;  // OPEN
-    case 275: goto t38_from_37;  // NUM
-    case 276: goto t39_from_37;  // ID
-    case 289: goto t40;  // NOT
+    case OPEN: goto t37;
+    case NUM: goto t38_from_37;
+    case ID: goto t39_from_37;
+    case NOT: goto t40;
     default:
       return syntax_error(full_tables, 37, lookahead);
   }
@@ -574,84 +574,84 @@ t38_from_28:  // shift NUM, reduce expression: NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 275>(*top);
+  shift_value<bound, NUM>(*top);
   reduce_value<bound, 28, 1>(top);
   goto s41;
 t38_from_29:  // shift NUM, reduce expression: NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 275>(*top);
+  shift_value<bound, NUM>(*top);
   reduce_value<bound, 28, 1>(top);
   goto s42;
 t38_from_37:  // shift NUM, reduce expression: NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 275>(*top);
+  shift_value<bound, NUM>(*top);
   reduce_value<bound, 28, 1>(top);
   goto s50;
 t38_from_40:  // shift NUM, reduce expression: NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 275>(*top);
+  shift_value<bound, NUM>(*top);
   reduce_value<bound, 28, 1>(top);
   goto s51;
 t38_from_44:  // shift NUM, reduce expression: NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 275>(*top);
+  shift_value<bound, NUM>(*top);
   reduce_value<bound, 28, 1>(top);
   goto s68;
 t38_from_65:  // shift NUM, reduce expression: NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 275>(*top);
+  shift_value<bound, NUM>(*top);
   reduce_value<bound, 28, 1>(top);
   goto s74;
 t39_from_28:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 276>(*top);
+  shift_value<bound, ID>(*top);
   reduce_value<bound, 29, 1>(top);
   goto s41;
 t39_from_29:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 276>(*top);
+  shift_value<bound, ID>(*top);
   reduce_value<bound, 29, 1>(top);
   goto s42;
 t39_from_37:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 276>(*top);
+  shift_value<bound, ID>(*top);
   reduce_value<bound, 29, 1>(top);
   goto s50;
 t39_from_40:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 276>(*top);
+  shift_value<bound, ID>(*top);
   reduce_value<bound, 29, 1>(top);
   goto s51;
 t39_from_44:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 276>(*top);
+  shift_value<bound, ID>(*top);
   reduce_value<bound, 29, 1>(top);
   goto s68;
 t39_from_65:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 276>(*top);
+  shift_value<bound, ID>(*top);
   reduce_value<bound, 29, 1>(top);
   goto s74;
 t40:  // shift NOT
@@ -659,16 +659,16 @@ t40:  // shift NOT
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 40;
-  shift_value<bound, 289>(*top);
+  shift_value<bound, NOT>(*top);
   goto s40_fresh;
 // state 40
 s40_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 262: goto t37;  // OPEN
-    case 275: goto t38_from_40;  // NUM
-    case 276: goto t39_from_40;  // ID
-    case 289: goto t40;  // NOT
+    case OPEN: goto t37;
+    case NUM: goto t38_from_40;
+    case ID: goto t39_from_40;
+    case NOT: goto t40;
     default:
       return syntax_error(full_tables, 40, lookahead);
   }
@@ -678,19 +678,19 @@ s41:
   lookahead = yylex();
 s41_read:
   switch (lookahead) {
-    case 270: goto t52;  // THEN
-    case 277: goto t53;  // ADD
-    case 278: goto t54;  // SUB
-    case 279: goto t55;  // MUL
-    case 280: goto t56;  // DIV
-    case 281: goto t57;  // EQ
-    case 282: goto t58;  // NEQ
-    case 283: goto t59;  // GE
-    case 284: goto t60;  // GT
-    case 285: goto t61;  // LE
-    case 286: goto t62;  // LT
-    case 287: goto t63;  // OR
-    case 288: goto t64;  // AND
+    case THEN: goto t52;
+    case ADD: goto t53;
+    case SUB: goto t54;
+    case MUL: goto t55;
+    case DIV: goto t56;
+    case EQ: goto t57;
+    case NEQ: goto t58;
+    case GE: goto t59;
+    case GT: goto t60;
+    case LE: goto t61;
+    case LT: goto t62;
+    case OR: goto t63;
+    case AND: goto t64;
     default:
       return syntax_error(full_tables, 41, lookahead);
   }
@@ -700,19 +700,19 @@ s42:
   lookahead = yylex();
 s42_read:
   switch (lookahead) {
-    case 273: goto t66;  // DO
-    case 277: goto t53;  // ADD
-    case 278: goto t54;  // SUB
-    case 279: goto t55;  // MUL
-    case 280: goto t56;  // DIV
-    case 281: goto t57;  // EQ
-    case 282: goto t58;  // NEQ
-    case 283: goto t59;  // GE
-    case 284: goto t60;  // GT
-    case 285: goto t61;  // LE
-    case 286: goto t62;  // LT
-    case 287: goto t63;  // OR
-    case 288: goto t64;  // AND
+    case DO: goto t66;
+    case ADD: goto t53;
+    case SUB: goto t54;
+    case MUL: goto t55;
+    case DIV: goto t56;
+    case EQ: goto t57;
+    case NEQ: goto t58;
+    case GE: goto t59;
+    case GT: goto t60;
+    case LE: goto t61;
+    case LT: goto t62;
+    case OR: goto t63;
+    case AND: goto t64;
     default:
       return syntax_error(full_tables, 42, lookahead);
   }
@@ -720,13 +720,13 @@ t43:  // shift OPEN
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 262>(*top);
+  shift_value<bound, OPEN>(*top);
   goto s43_fresh;
 // state 43
 s43_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 263: goto t67;  // CLOSE
+    case CLOSE: goto t67;
     default:
       return syntax_error(full_tables, 43, lookahead);
   }
@@ -735,16 +735,16 @@ t44:  // shift ASSIGN
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 44;
-  shift_value<bound, 274>(*top);
+  shift_value<bound, ASSIGN>(*top);
   goto s44_fresh;
 // state 44
 s44_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 262: goto t37;  // OPEN
-    case 275: goto t38_from_44;  // NUM
-    case 276: goto t39_from_44;  // ID
-    case 289: goto t40;  // NOT
+    case OPEN: goto t37;
+    case NUM: goto t38_from_44;
+    case ID: goto t39_from_44;
+    case NOT: goto t40;
     default:
       return syntax_error(full_tables, 44, lookahead);
   }
@@ -752,7 +752,7 @@ t45:  // shift DOT
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 265>(*top);
+  shift_value<bound, DOT>(*top);
   goto s45;
 // state 45
 s45:
@@ -767,7 +767,7 @@ s46:
   lookahead = yylex();
 s46_read:
   switch (lookahead) {
-    case 276: goto t14;  // ID
+    case ID: goto t14;
     default:
       return syntax_error(full_tables, 46, lookahead);
   }
@@ -777,7 +777,7 @@ s47:
   lookahead = yylex();
 s47_read:
   switch (lookahead) {
-    case 260: goto t12;  // CONST
+    case CONST: goto t12;
     default:
       break;
   }
@@ -791,7 +791,7 @@ t48:  // shift END
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 268>(*top);
+  shift_value<bound, END>(*top);
   goto s48;
 // state 48
 s48:
@@ -819,16 +819,16 @@ t49:  // shift SEMICOLON
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 49;
-  shift_value<bound, 264>(*top);
+  shift_value<bound, SEMICOLON>(*top);
   goto s49_fresh;
 // state 49
 s49_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 267: goto t27;  // BEGN
-    case 269: goto t28;  // IF
-    case 272: goto t29;  // WHILE
-    case 276: goto t30;  // ID
+    case BEGN: goto t27;
+    case IF: goto t28;
+    case WHILE: goto t29;
+    case ID: goto t30;
     default:
       return syntax_error(full_tables, 49, lookahead);
   }
@@ -838,19 +838,19 @@ s50:
   lookahead = yylex();
 s50_read:
   switch (lookahead) {
-    case 263: goto t72;  // CLOSE
-    case 277: goto t53;  // ADD
-    case 278: goto t54;  // SUB
-    case 279: goto t55;  // MUL
-    case 280: goto t56;  // DIV
-    case 281: goto t57;  // EQ
-    case 282: goto t58;  // NEQ
-    case 283: goto t59;  // GE
-    case 284: goto t60;  // GT
-    case 285: goto t61;  // LE
-    case 286: goto t62;  // LT
-    case 287: goto t63;  // OR
-    case 288: goto t64;  // AND
+    case CLOSE: goto t72;
+    case ADD: goto t53;
+    case SUB: goto t54;
+    case MUL: goto t55;
+    case DIV: goto t56;
+    case EQ: goto t57;
+    case NEQ: goto t58;
+    case GE: goto t59;
+    case GT: goto t60;
+    case LE: goto t61;
+    case LT: goto t62;
+    case OR: goto t63;
+    case AND: goto t64;
     default:
       return syntax_error(full_tables, 50, lookahead);
   }
@@ -860,16 +860,16 @@ s51:
   lookahead = yylex();
 s51_read:
   switch (lookahead) {
-    case 277: goto t53;  // ADD
-    case 278: goto t54;  // SUB
-    case 279: goto t55;  // MUL
-    case 280: goto t56;  // DIV
-    case 281: goto t57;  // EQ
-    case 282: goto t58;  // NEQ
-    case 283: goto t59;  // GE
-    case 284: goto t60;  // GT
-    case 285: goto t61;  // LE
-    case 286: goto t62;  // LT
+    case ADD: goto t53;
+    case SUB: goto t54;
+    case MUL: goto t55;
+    case DIV: goto t56;
+    case EQ: goto t57;
+    case NEQ: goto t58;
+    case GE: goto t59;
+    case GT: goto t60;
+    case LE: goto t61;
+    case LT: goto t62;
     default:
       break;
   }
@@ -897,16 +897,16 @@ t52:  // shift THEN
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 52;
-  shift_value<bound, 270>(*top);
+  shift_value<bound, THEN>(*top);
   goto s52_fresh;
 // state 52
 s52_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 267: goto t27;  // BEGN
-    case 269: goto t28;  // IF
-    case 272: goto t29;  // WHILE
-    case 276: goto t30;  // ID
+    case BEGN: goto t27;
+    case IF: goto t28;
+    case WHILE: goto t29;
+    case ID: goto t30;
     default:
       return syntax_error(full_tables, 52, lookahead);
   }
@@ -914,7 +914,7 @@ t53:  // shift ADD
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 277>(*top);
+  shift_value<bound, ADD>(*top);
   goto s53;
 // state 53
 s53:
@@ -926,7 +926,7 @@ t54:  // shift SUB
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 278>(*top);
+  shift_value<bound, SUB>(*top);
   goto s54;
 // state 54
 s54:
@@ -938,7 +938,7 @@ t55:  // shift MUL
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 279>(*top);
+  shift_value<bound, MUL>(*top);
   goto s55;
 // state 55
 s55:
@@ -950,7 +950,7 @@ t56:  // shift DIV
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 280>(*top);
+  shift_value<bound, DIV>(*top);
   goto s56;
 // state 56
 s56:
@@ -962,7 +962,7 @@ t57:  // shift EQ
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 281>(*top);
+  shift_value<bound, EQ>(*top);
   goto s57;
 // state 57
 s57:
@@ -974,7 +974,7 @@ t58:  // shift NEQ
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 282>(*top);
+  shift_value<bound, NEQ>(*top);
   goto s58;
 // state 58
 s58:
@@ -986,7 +986,7 @@ t59:  // shift GE
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 283>(*top);
+  shift_value<bound, GE>(*top);
   goto s59;
 // state 59
 s59:
@@ -998,7 +998,7 @@ t60:  // shift GT
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 284>(*top);
+  shift_value<bound, GT>(*top);
   goto s60;
 // state 60
 s60:
@@ -1010,7 +1010,7 @@ t61:  // shift LE
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 285>(*top);
+  shift_value<bound, LE>(*top);
   goto s61;
 // state 61
 s61:
@@ -1022,7 +1022,7 @@ t62:  // shift LT
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 286>(*top);
+  shift_value<bound, LT>(*top);
   goto s62;
 // state 62
 s62:
@@ -1034,7 +1034,7 @@ t63:  // shift OR
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 287>(*top);
+  shift_value<bound, OR>(*top);
   goto s63;
 // state 63
 s63:
@@ -1046,7 +1046,7 @@ t64:  // shift AND
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 288>(*top);
+  shift_value<bound, AND>(*top);
   goto s64;
 // state 64
 s64:
@@ -1060,10 +1060,10 @@ s65:
   lookahead = yylex();
 s65_read:
   switch (lookahead) {
-    case 262: goto t37;  // OPEN
-    case 275: goto t38_from_65;  // NUM
-    case 276: goto t39_from_65;  // ID
-    case 289: goto t40;  // NOT
+    case OPEN: goto t37;
+    case NUM: goto t38_from_65;
+    case ID: goto t39_from_65;
+    case NOT: goto t40;
     default:
       return syntax_error(full_tables, 65, lookahead);
   }
@@ -1072,16 +1072,16 @@ t66:  // shift DO
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 66;
-  shift_value<bound, 273>(*top);
+  shift_value<bound, DO>(*top);
   goto s66_fresh;
 // state 66
 s66_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 267: goto t27;  // BEGN
-    case 269: goto t28;  // IF
-    case 272: goto t29;  // WHILE
-    case 276: goto t30;  // ID
+    case BEGN: goto t27;
+    case IF: goto t28;
+    case WHILE: goto t29;
+    case ID: goto t30;
     default:
       return syntax_error(full_tables, 66, lookahead);
   }
@@ -1089,7 +1089,7 @@ t67:  // shift CLOSE
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 263>(*top);
+  shift_value<bound, CLOSE>(*top);
   goto s67;
 // state 67
 s67:
@@ -1118,18 +1118,18 @@ s68:
   lookahead = yylex();
 s68_read:
   switch (lookahead) {
-    case 277: goto t53;  // ADD
-    case 278: goto t54;  // SUB
-    case 279: goto t55;  // MUL
-    case 280: goto t56;  // DIV
-    case 281: goto t57;  // EQ
-    case 282: goto t58;  // NEQ
-    case 283: goto t59;  // GE
-    case 284: goto t60;  // GT
-    case 285: goto t61;  // LE
-    case 286: goto t62;  // LT
-    case 287: goto t63;  // OR
-    case 288: goto t64;  // AND
+    case ADD: goto t53;
+    case SUB: goto t54;
+    case MUL: goto t55;
+    case DIV: goto t56;
+    case EQ: goto t57;
+    case NEQ: goto t58;
+    case GE: goto t59;
+    case GT: goto t60;
+    case LE: goto t61;
+    case LT: goto t62;
+    case OR: goto t63;
+    case AND: goto t64;
     default:
       break;
   }
@@ -1171,7 +1171,7 @@ s70:
   lookahead = yylex();
 s70_read:
   switch (lookahead) {
-    case 259: goto t16;  // VAR
+    case VAR: goto t16;
     default:
       break;
   }
@@ -1197,7 +1197,7 @@ t72:  // shift CLOSE
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 263>(*top);
+  shift_value<bound, CLOSE>(*top);
   goto s72;
 // state 72
 s72:
@@ -1226,7 +1226,7 @@ s73:
   lookahead = yylex();
 s73_read:
   switch (lookahead) {
-    case 271: goto t77;  // ELSE
+    case ELSE: goto t77;
     default:
       break;
   }
@@ -1255,18 +1255,18 @@ s74:
   lookahead = yylex();
 s74_read:
   switch (lookahead) {
-    case 277: goto t53;  // ADD
-    case 278: goto t54;  // SUB
-    case 279: goto t55;  // MUL
-    case 280: goto t56;  // DIV
-    case 281: goto t57;  // EQ
-    case 282: goto t58;  // NEQ
-    case 283: goto t59;  // GE
-    case 284: goto t60;  // GT
-    case 285: goto t61;  // LE
-    case 286: goto t62;  // LT
-    case 287: goto t63;  // OR
-    case 288: goto t64;  // AND
+    case ADD: goto t53;
+    case SUB: goto t54;
+    case MUL: goto t55;
+    case DIV: goto t56;
+    case EQ: goto t57;
+    case NEQ: goto t58;
+    case GE: goto t59;
+    case GT: goto t60;
+    case LE: goto t61;
+    case LT: goto t62;
+    case OR: goto t63;
+    case AND: goto t64;
     default:
       break;
   }
@@ -1323,16 +1323,16 @@ t77:  // shift ELSE
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 77;
-  shift_value<bound, 271>(*top);
+  shift_value<bound, ELSE>(*top);
   goto s77_fresh;
 // state 77
 s77_fresh:
   lookahead = yylex();
   switch (lookahead) {
-    case 267: goto t27;  // BEGN
-    case 269: goto t28;  // IF
-    case 272: goto t29;  // WHILE
-    case 276: goto t30;  // ID
+    case BEGN: goto t27;
+    case IF: goto t28;
+    case WHILE: goto t29;
+    case ID: goto t30;
     default:
       return syntax_error(full_tables, 77, lookahead);
   }
@@ -1342,7 +1342,7 @@ s78:
   lookahead = yylex();
 s78_read:
   switch (lookahead) {
-    case 261: goto t21;  // PROC
+    case PROC: goto t21;
     default:
       break;
   }
@@ -1379,10 +1379,10 @@ s80:
   lookahead = yylex();
 s80_read:
   switch (lookahead) {
-    case 267: goto t27;  // BEGN
-    case 269: goto t28;  // IF
-    case 272: goto t29;  // WHILE
-    case 276: goto t30;  // ID
+    case BEGN: goto t27;
+    case IF: goto t28;
+    case WHILE: goto t29;
+    case ID: goto t30;
     default:
       return syntax_error(full_tables, 80, lookahead);
   }
@@ -1392,7 +1392,7 @@ s81:
   lookahead = yylex();
 s81_read:
   switch (lookahead) {
-    case 264: goto t82;  // SEMICOLON
+    case SEMICOLON: goto t82;
     default:
       return syntax_error(full_tables, 81, lookahead);
   }
@@ -1400,7 +1400,7 @@ t82:  // shift SEMICOLON
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
-  shift_value<bound, 264>(*top);
+  shift_value<bound, SEMICOLON>(*top);
   goto s82;
 // state 82
 s82:
