@@ -1,35 +1,33 @@
-# Compares the files the build wrote (BUILT, its generated/ folder) with
-# the copies kept in the tree (KEPT, tables/generated/), so that a change
-# of the generators' output is seen and reviewed as a diff of the copies.
+# Compares the files the build wrote (FILES, a list of paths) with the
+# copies kept in the tree (KEPT, tables/generated/), so that a change of
+# the generators' output is seen and reviewed as a diff of the copies.
 #
-#   cmake -DBUILT=<dir> -DKEPT=<dir> -DREFRESH=<command> -P compare_generated.cmake
-file(GLOB built RELATIVE ${BUILT} ${BUILT}/*)
+#   cmake "-DFILES=<path>;..." -DKEPT=<dir> -DREFRESH=<command> -P compare_generated.cmake
 file(GLOB kept RELATIVE ${KEPT} ${KEPT}/*)
 list(FILTER kept EXCLUDE REGEX "^\\.")
-set(names ${built} ${kept})
-list(REMOVE_DUPLICATES names)
 find_program(DIFF diff)
 
-set(stale)
-foreach(name IN LISTS names)
+set(stale FALSE)
+foreach(built IN LISTS FILES)
+  get_filename_component(name ${built} NAME)
+  list(REMOVE_ITEM kept ${name})
   if(NOT EXISTS ${KEPT}/${name})
-    list(APPEND stale ${name})
-    message("tables/generated/${name}: no copy of the build's ${name}")
+    set(stale TRUE)
+    message("tables/generated/${name}: no copy of the build's ${built}")
     continue()
   endif()
-  if(NOT EXISTS ${BUILT}/${name})
-    list(APPEND stale ${name})
-    message("tables/generated/${name}: the build no longer writes it; delete the copy")
-    continue()
-  endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${KEPT}/${name} ${BUILT}/${name} RESULT_VARIABLE differs)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${KEPT}/${name} ${built} RESULT_VARIABLE differs)
   if(differs)
-    list(APPEND stale ${name})
-    message("tables/generated/${name} differs from the build's ${BUILT}/${name}:")
+    set(stale TRUE)
+    message("tables/generated/${name} differs from the build's ${built}:")
     if(DIFF)
-      execute_process(COMMAND ${DIFF} -u ${KEPT}/${name} ${BUILT}/${name})
+      execute_process(COMMAND ${DIFF} -u ${KEPT}/${name} ${built})
     endif()
   endif()
+endforeach()
+foreach(name IN LISTS kept)
+  set(stale TRUE)
+  message("tables/generated/${name}: the build no longer writes it; delete the copy")
 endforeach()
 
 if(stale)

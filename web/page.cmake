@@ -42,7 +42,7 @@ ExternalProject_Add(kelc_wasm
 
 # The editor's highlighting follows the scanner's own automaton.
 add_executable(kelc-highlight-tables highlight_tables.cpp)
-target_link_libraries(kelc-highlight-tables PRIVATE kelc_scanner_automaton kelc_language)
+target_link_libraries(kelc-highlight-tables PRIVATE kelc_scanner_automaton kelc_scanner_rules)
 set_target_properties(kelc-highlight-tables PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 add_custom_command(
   OUTPUT ${PAGE_DIR}/highlight_tables.js
