@@ -33,6 +33,7 @@
 #include "kelvm/machine.h"
 #include "kelvm/program.h"
 #include "kelvm/run_options.h"
+#include "kelvm/run_session.h"
 #include "kelvm/text.h"
 
 namespace {
@@ -110,7 +111,7 @@ int apply_settings(const command& cmd, const std::vector<std::string>& names, st
     if (i == names.size() || cmd.basic) {
       problem = cat("no header variable '", name, "'");
     } else if (!parse_value(text, value)) {
-      problem = cat("'", text, "' for ", name, " is not a decimal integer in the 64-bit range");
+      problem = not_a_value(cat("'", text, "' for ", name));
     } else if (set[i]) {
       problem = cat(name, " is set twice");
     }
@@ -142,11 +143,7 @@ int compile(const command& cmd, compile_outcome& outcome) {
 int write_results(const std::vector<std::string>& names, std::span<const std::int64_t> values) {
   std::string out;
   for (std::size_t i = 0; i < names.size() && i < values.size(); ++i) out += cat(names[i], " = ", values[i], "\n");
-  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "kelrun: standard output: %s\n", std::strerror(errno));
-    return 2;
-  }
-  return 0;
+  return write_standard_output("kelrun", out);
 }
 
 }  // namespace
@@ -175,15 +172,11 @@ int main(int argc, char** argv) {
     const load_error& e = loaded.error;
     return not_run(cmd, cat(cmd.name, "'s output cannot run: line ", e.line, ": ", e.message), 2);
   }
-  const program& code = *loaded.loaded;
-  machine m(code, cmd.options.limits, std::max<std::uint64_t>(values.size(), code.root_variables_used()));
-  for (std::size_t i = 0; i < values.size(); ++i) m.set_root_variable(i, values[i]);
-  static char trace_buffer[1 << 16];
-  if (cmd.options.trace) std::setvbuf(stderr, trace_buffer, _IOFBF, sizeof trace_buffer);
-  int status = run_and_report(m, cmd.options, [&](std::uint32_t line) {
+  std::unique_ptr<machine> m = start_machine(*loaded.loaded, cmd.options.limits, values);
+  int status = run_and_report(*m, cmd.options, [&](std::uint32_t line) {
     return cat("kelrun: ", cmd.source, ": line ", line, " of the compiled program: ");
   });
   if (status != 0) return status;
-  if (cmd.basic) return write_results(names, m.main_block_variables());
-  return write_results(names, m.root_variables());
+  if (cmd.basic) return write_results(names, m->main_block_variables());
+  return write_results(names, m->root_variables());
 }

@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +23,7 @@
 #include "kelvm/machine.h"
 #include "kelvm/program.h"
 #include "kelvm/run_options.h"
+#include "kelvm/run_session.h"
 #include "kelvm/text.h"
 
 namespace {
@@ -58,19 +58,10 @@ int parse_command(int argc, char** argv, command& cmd) {
   cmd.path = argv[i++];
   for (; i < argc; ++i) {
     std::int64_t value;
-    if (!parse_value(argv[i], value))
-      return usage_error(syntax, cat("VALUE '", argv[i], "' is not a decimal integer in the 64-bit range"));
+    if (!parse_value(argv[i], value)) return usage_error(syntax, not_a_value(cat("VALUE '", argv[i], "'")));
     cmd.values.push_back(value);
   }
   return -1;
-}
-
-int write_values(std::span<const std::int64_t> values) {
-  std::string out;
-  for (std::int64_t v : values) out += std::to_string(v) + "\n";
-  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-    return fail("standard output", std::strerror(errno));
-  return 0;
 }
 
 }  // namespace
@@ -88,14 +79,11 @@ int main(int argc, char** argv) {
     const load_error& e = loaded.error;
     return fail(e.line ? cat(shown, ":", e.line) : shown, e.message);
   }
-  const program& code = *loaded.loaded;
-  std::uint64_t roots = std::max<std::uint64_t>(cmd.values.size(), code.root_variables_used());
-  machine m(code, cmd.options.limits, roots);
-  for (std::size_t i = 0; i < cmd.values.size(); ++i) m.set_root_variable(i, cmd.values[i]);
-  static char trace_buffer[1 << 16];
-  if (cmd.options.trace) std::setvbuf(stderr, trace_buffer, _IOFBF, sizeof trace_buffer);
+  std::unique_ptr<machine> m = start_machine(*loaded.loaded, cmd.options.limits, cmd.values);
   int status =
-      run_and_report(m, cmd.options, [&](std::uint32_t line) { return cat("kelvm: ", shown, ":", line, ": "); });
+      run_and_report(*m, cmd.options, [&](std::uint32_t line) { return cat("kelvm: ", shown, ":", line, ": "); });
   if (status != 0) return status;
-  return write_values(m.root_variables());
+  std::string out;
+  for (std::int64_t v : m->root_variables()) out += cat(v, "\n");
+  return write_standard_output("kelvm", out);
 }

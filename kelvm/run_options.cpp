@@ -5,7 +5,6 @@
 
 #include "kelvm/assembly_line.h"
 #include "kelvm/text.h"
-#include "kelvm/trace.h"
 
 namespace {
 
@@ -82,25 +81,3 @@ int parse_options(int argc, char** argv, const command_syntax& syntax, run_optio
 }
 
 bool parse_value(std::string_view text, std::int64_t& value) { return parse_number(text, value) == number_status::ok; }
-
-int run_and_report(machine& m, const run_options& options, const std::function<std::string(std::uint32_t)>& where_at) {
-  if (options.trace) {
-    m.on_step([](const machine& at, std::uint32_t pc) {
-      std::string line = trace_line(at, pc);
-      std::fwrite(line.data(), 1, line.size(), stderr);
-    });
-  }
-  machine_status status = m.run();
-  std::string where = where_at(m.line());
-  switch (status) {
-    case machine_status::runtime_error:
-      std::fflush(stderr);
-      std::fprintf(stderr, "%s%s\n", where.c_str(), m.error_message().c_str());
-      return 1;
-    case machine_status::step_limit:
-      std::fprintf(stderr, "%sstopped after %llu steps (--max-steps)\n", where.c_str(),
-                   static_cast<unsigned long long>(m.steps()));
-      return 3;
-    default: return 0;
-  }
-}

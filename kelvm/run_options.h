@@ -1,4 +1,4 @@
-// The options kelvm and kelrun share, and how they report a run.
+// The options kelvm and kelrun share, and their command line.
 #pragma once
 
 #include <cstdint>
@@ -48,8 +48,3 @@ option_match take_run_option(int argc, char** argv, int& i, run_options& options
 
 // A decimal integer for a header variable: an optional '-', 64-bit range.
 bool parse_value(std::string_view text, std::int64_t& value);
-
-// Runs the machine with the trace on standard error if asked. Returns the
-// exit status: 0 halted, 1 runtime error, 3 step limit; the error line is
-// where(its line in the assembly text) followed by what went wrong.
-int run_and_report(machine& m, const run_options& options, const std::function<std::string(std::uint32_t)>& where);
