@@ -8,6 +8,16 @@
 #include "kelvm/text.h"
 #include "kelvm/trace.h"
 
+namespace {
+
+// The machine's own message for the depth limit names no option, as the
+// playground has none; the command line adds the option that sets it.
+bool at_depth_limit(const machine& m, const run_options& options) {
+  return m.error_message() == cat("more than ", options.limits.max_depth, " calls active at once");
+}
+
+}  // namespace
+
 std::string not_a_value(std::string_view what) { return cat(what, " is not a decimal integer in the 64-bit range"); }
 
 std::unique_ptr<machine> start_machine(const program& code, const machine_limits& limits,
@@ -33,7 +43,8 @@ int run_and_report(machine& m, const run_options& options, const std::function<s
   switch (status) {
     case machine_status::runtime_error:
       std::fflush(stderr);
-      std::fprintf(stderr, "%s%s\n", where.c_str(), m.error_message().c_str());
+      std::fprintf(stderr, "%s%s%s\n", where.c_str(), m.error_message().c_str(),
+                   at_depth_limit(m, options) ? " (--max-depth)" : "");
       return 1;
     case machine_status::step_limit:
       std::fprintf(stderr, "%sstopped after %llu steps (--max-steps)\n", where.c_str(),
