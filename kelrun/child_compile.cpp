@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -24,6 +25,12 @@ namespace {
   _exit(run_compiler(chosen, 2, argv));
 }
 
+compile_outcome failed(const char* why) {
+  compile_outcome outcome;
+  outcome.failure = why;
+  return outcome;
+}
+
 bool write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = write(fd, data, size);
@@ -36,8 +43,8 @@ bool write_all(int fd, const char* data, std::size_t size) {
 }
 
 // Reads both pipes until both end: the program text is kept, the
-// diagnostics are written on at once.
-void drain(int out_fd, int err_fd, compile_outcome& outcome) {
+// diagnostics are kept and written on at once.
+void drain(int out_fd, int err_fd, diagnostics_to passed_on, compile_outcome& outcome) {
   char buffer[1 << 16];
   pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
   while (fds[0].fd >= 0 || fds[1].fd >= 0) {
@@ -55,8 +62,11 @@ void drain(int out_fd, int err_fd, compile_outcome& outcome) {
       } else if (&p == &fds[0]) {
         outcome.program.append(buffer, static_cast<std::size_t>(n));
       } else {
+        auto size = static_cast<std::size_t>(n);
         outcome.diagnostics = true;
-        write_all(2, buffer, static_cast<std::size_t>(n));
+        outcome.ends_in_newline = buffer[size - 1] == '\n';
+        outcome.messages.append(buffer, std::min(size, kept_messages - outcome.messages.size()));
+        if (passed_on == diagnostics_to::standard_error) write_all(2, buffer, size);
       }
     }
   }
@@ -64,13 +74,14 @@ void drain(int out_fd, int err_fd, compile_outcome& outcome) {
 
 }  // namespace
 
-compile_outcome compile_in_child(const compiler& chosen, const char* name, const std::string& source) {
+compile_outcome compile_in_child(const compiler& chosen, const char* name, const std::string& source,
+                                 diagnostics_to passed_on) {
   compile_outcome outcome;
   int out[2], err[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return {0, 0, {}, false, std::strerror(errno)};
+  if (pipe2(out, O_CLOEXEC) != 0) return failed(std::strerror(errno));
   if (pipe2(err, O_CLOEXEC) != 0) {
     close(out[0]), close(out[1]);
-    return {0, 0, {}, false, std::strerror(errno)};
+    return failed(std::strerror(errno));
   }
   pid_t child = fork();
   if (child == 0) run_child(chosen, name, source, out[1], err[1]);
@@ -78,9 +89,9 @@ compile_outcome compile_in_child(const compiler& chosen, const char* name, const
   close(err[1]);
   if (child < 0) {
     close(out[0]), close(err[0]);
-    return {0, 0, {}, false, std::strerror(errno)};
+    return failed(std::strerror(errno));
   }
-  drain(out[0], err[0], outcome);
+  drain(out[0], err[0], passed_on, outcome);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }

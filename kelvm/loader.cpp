@@ -214,6 +214,7 @@ void program_builder::state::take_instruction(const assembly_line& parts) {
   if (!find_opcode(parts.name, op)) return fail(line, cat("unknown mnemonic ", quoted(parts.name)));
   int wanted = operand_count(op);
   if (parts.operand_count != wanted) {
+    if (parts.text.back() == ' ') return fail(line, "the line has trailing blanks");
     return fail(line, std::string(mnemonic(op)) + " takes " + std::to_string(wanted) +
                           (wanted == 1 ? " operand, not " : " operands, not ") + std::to_string(parts.operand_count));
   }

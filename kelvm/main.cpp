@@ -5,7 +5,9 @@
 // PROGRAM is an assembly file, or - for standard input. The VALUEs set the
 // root frame's (header) variables in order; the others start at 0. After a
 // halt, the root variables are written to standard output, one decimal per
-// line: every one given a VALUE and every one the code can address.
+// line: every one given a VALUE and every one the code can address. More
+// VALUEs than the code addresses draw a warning (kelvm knows no names:
+// kelrun writes the header's variables by name).
 //
 // Exit status: 0 halted; 1 runtime error; 2 usage error, unreadable or
 // malformed program; 3 step limit. Every failure writes one line to
@@ -14,7 +16,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "kelvm/machine.h"
 #include "kelvm/program.h"
 #include "kelvm/run_options.h"
+#include "kelvm/run_session.h"
 #include "kelvm/text.h"
 
 namespace {
@@ -52,25 +54,26 @@ struct command {
 
 // Returns -1 to go on, else the exit status.
 int parse_command(int argc, char** argv, command& cmd) {
-  int i;
-  if (int status = parse_options(argc, argv, syntax, cmd.options, i); status >= 0) return status;
-  if (i >= argc) return usage_error(syntax, "no program named");
-  cmd.path = argv[i++];
-  for (; i < argc; ++i) {
+  std::vector<std::string> operands;
+  if (int status = parse_command_line(argc, argv, syntax, cmd.options, operands); status >= 0) return status;
+  if (operands.empty()) return usage_error(syntax, "no program named");
+  cmd.path = operands[0];
+  for (std::size_t i = 1; i < operands.size(); ++i) {
     std::int64_t value;
-    if (!parse_value(argv[i], value))
-      return usage_error(syntax, cat("VALUE '", argv[i], "' is not a decimal integer in the 64-bit range"));
+    if (!parse_value(operands[i], value)) return usage_error(syntax, not_a_value(cat("VALUE '", operands[i], "'")));
     cmd.values.push_back(value);
   }
   return -1;
 }
 
-int write_values(std::span<const std::int64_t> values) {
-  std::string out;
-  for (std::int64_t v : values) out += std::to_string(v) + "\n";
-  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-    return fail("standard output", std::strerror(errno));
-  return 0;
+// kelvm knows the header only by the variables the code addresses: more
+// VALUEs than those set nothing the program reads, which is most likely a
+// mistake, but they are written back as before.
+void warn_of_surplus_values(std::uint64_t given, std::uint64_t used) {
+  if (given <= used) return;
+  std::fprintf(stderr, "kelvm: warning: the program uses %llu header variable%s, not %llu: the surplus %s\n",
+               static_cast<unsigned long long>(used), used == 1 ? "" : "s", static_cast<unsigned long long>(given),
+               given - used == 1 ? "VALUE is written back unchanged" : "VALUEs are written back unchanged");
 }
 
 }  // namespace
@@ -88,14 +91,12 @@ int main(int argc, char** argv) {
     const load_error& e = loaded.error;
     return fail(e.line ? cat(shown, ":", e.line) : shown, e.message);
   }
-  const program& code = *loaded.loaded;
-  std::uint64_t roots = std::max<std::uint64_t>(cmd.values.size(), code.root_variables_used());
-  machine m(code, cmd.options.limits, roots);
-  for (std::size_t i = 0; i < cmd.values.size(); ++i) m.set_root_variable(i, cmd.values[i]);
-  static char trace_buffer[1 << 16];
-  if (cmd.options.trace) std::setvbuf(stderr, trace_buffer, _IOFBF, sizeof trace_buffer);
+  warn_of_surplus_values(cmd.values.size(), loaded.loaded->root_variables_used());
+  std::unique_ptr<machine> m = start_machine(*loaded.loaded, cmd.options.limits, cmd.values);
   int status =
-      run_and_report(m, cmd.options, [&](std::uint32_t line) { return cat("kelvm: ", shown, ":", line, ": "); });
+      run_and_report(*m, cmd.options, [&](std::uint32_t line) { return cat("kelvm: ", shown, ":", line, ": "); });
   if (status != 0) return status;
-  return write_values(m.root_variables());
+  std::string out;
+  for (std::int64_t v : m->root_variables()) out += cat(v, "\n");
+  return write_standard_output("kelvm", out);
 }

@@ -5,48 +5,57 @@
 
 #include "kelvm/assembly_line.h"
 #include "kelvm/text.h"
-#include "kelvm/trace.h"
 
-namespace {
+option_match take_option_value(int argc, char** argv, int& i, std::string_view name, std::string_view what,
+                               std::string_view& value, std::string& error) {
+  std::string_view arg = argv[i];
+  if (arg.substr(0, name.size()) != name) return option_match::no;
+  if (arg.size() == name.size()) {
+    if (i + 1 >= argc) {
+      error = cat(name, " needs ", what);
+      return option_match::bad;
+    }
+    value = argv[i + 1];
+    i += 2;
+    return option_match::yes;
+  }
+  bool short_name = name.size() == 2;
+  if (!short_name && arg[name.size()] != '=') return option_match::no;
+  value = arg.substr(short_name ? name.size() : name.size() + 1);
+  ++i;
+  return option_match::yes;
+}
 
-bool parse_count(std::string_view text, std::uint64_t& value) {
+bool parse_count(std::string_view option, std::string_view text, std::uint64_t& value, std::string& error) {
   std::int64_t v;
-  if (parse_number(text, v) != number_status::ok || v < 0 || text[0] == '-') return false;
+  number_status status = parse_number(text, v);
+  if (status == number_status::out_of_range && text[0] != '-') {
+    error = cat(option, " ", text, " is too large: at most 9223372036854775807");
+    return false;
+  }
+  if (status != number_status::ok || v < 0 || text[0] == '-') {
+    error = cat(option, " needs a non-negative decimal number, not '", text, "'");
+    return false;
+  }
   value = static_cast<std::uint64_t>(v);
   return true;
 }
 
-}  // namespace
-
 option_match take_run_option(int argc, char** argv, int& i, run_options& options, std::string& error) {
-  std::string_view arg = argv[i];
-  if (arg == "--trace") {
+  if (std::string_view(argv[i]) == "--trace") {
     options.trace = true;
     ++i;
     return option_match::yes;
   }
   for (std::string_view name : {"--max-steps", "--max-depth"}) {
-    if (arg.substr(0, name.size()) != name) continue;
     std::string_view value;
-    if (arg.size() == name.size()) {
-      if (i + 1 >= argc) {
-        error = cat(name, " needs a number");
-        return option_match::bad;
-      }
-      value = argv[i + 1];
-      i += 2;
-    } else if (arg[name.size()] == '=') {
-      value = arg.substr(name.size() + 1);
-      ++i;
-    } else {
+    option_match m = take_option_value(argc, argv, i, name, "a number", value, error);
+    if (m != option_match::yes) {
+      if (m == option_match::bad) return m;
       continue;
     }
     std::uint64_t& target = name == "--max-steps" ? options.limits.max_steps : options.limits.max_depth;
-    if (!parse_count(value, target)) {
-      error = cat(name, " needs a non-negative decimal number, not '", value, "'");
-      return option_match::bad;
-    }
-    return option_match::yes;
+    return parse_count(name, value, target, error) ? option_match::yes : option_match::bad;
   }
   return option_match::no;
 }
@@ -56,7 +65,8 @@ int usage_error(const command_syntax& syntax, const std::string& what) {
   return 2;
 }
 
-int parse_options(int argc, char** argv, const command_syntax& syntax, run_options& options, int& first) {
+int parse_command_line(int argc, char** argv, const command_syntax& syntax, run_options& options,
+                       std::vector<std::string>& operands) {
   int i = 1;
   while (i < argc) {
     std::string_view arg = argv[i];
@@ -66,41 +76,20 @@ int parse_options(int argc, char** argv, const command_syntax& syntax, run_optio
       ++i;
       break;
     }
-    if (arg.size() < 2 || arg[0] != '-') break;
-    std::string error;
-    option_match m = syntax.own_option ? syntax.own_option(arg, error) : option_match::no;
-    if (m == option_match::yes) {
+    if (arg.size() < 2 || arg[0] != '-') {
+      if (!syntax.options_anywhere) break;
+      operands.emplace_back(arg);
       ++i;
       continue;
     }
+    std::string error;
+    option_match m = syntax.own_option ? syntax.own_option(argc, argv, i, error) : option_match::no;
     if (m == option_match::no) m = take_run_option(argc, argv, i, options, error);
     if (m == option_match::bad) return usage_error(syntax, error);
     if (m == option_match::no) return usage_error(syntax, cat("unknown option '", arg, "'"));
   }
-  first = i;
+  for (; i < argc; ++i) operands.emplace_back(argv[i]);
   return -1;
 }
 
 bool parse_value(std::string_view text, std::int64_t& value) { return parse_number(text, value) == number_status::ok; }
-
-int run_and_report(machine& m, const run_options& options, const std::function<std::string(std::uint32_t)>& where_at) {
-  if (options.trace) {
-    m.on_step([](const machine& at, std::uint32_t pc) {
-      std::string line = trace_line(at, pc);
-      std::fwrite(line.data(), 1, line.size(), stderr);
-    });
-  }
-  machine_status status = m.run();
-  std::string where = where_at(m.line());
-  switch (status) {
-    case machine_status::runtime_error:
-      std::fflush(stderr);
-      std::fprintf(stderr, "%s%s\n", where.c_str(), m.error_message().c_str());
-      return 1;
-    case machine_status::step_limit:
-      std::fprintf(stderr, "%sstopped after %llu steps (--max-steps)\n", where.c_str(),
-                   static_cast<unsigned long long>(m.steps()));
-      return 3;
-    default: return 0;
-  }
-}

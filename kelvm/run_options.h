@@ -1,10 +1,11 @@
-// The options kelvm and kelrun share, and how they report a run.
+// The options kelvm and kelrun share, and their command line.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kelvm/machine.h"
 
@@ -23,20 +24,25 @@ enum class option_match { no, yes, bad };
   "  --help           show this help and exit\n"                                             \
   "  --version        show the version and exit\n"
 
-// The command line of kelvm or kelrun: options, then operands.
+// The command line of kelvm or kelrun: options and operands.
 struct command_syntax {
   const char* program;  // "kelvm"
   const char* usage;    // the usage line
   const char* help;     // what --help writes
-  // The program's own options, tried before the shared ones (may be empty).
-  std::function<option_match(std::string_view arg, std::string& error)> own_option;
+  // The program's own options, tried before the shared ones (may be
+  // empty): takes argv[i], and its value, as take_run_option does.
+  std::function<option_match(int argc, char** argv, int& i, std::string& error)> own_option;
+  // Options may follow operands (kelrun). Otherwise the first operand ends
+  // them (kelvm, whose VALUEs may begin with '-').
+  bool options_anywhere = false;
 };
 
-// Reads the options in front of the operands (up to the first operand or
-// "--") into `options`, and sets `first` to the first operand. Returns -1
-// to go on, else the exit status: 0 after --help or --version, 2 after a
-// usage error, which it reports.
-int parse_options(int argc, char** argv, const command_syntax& syntax, run_options& options, int& first);
+// Reads the options into `options` and the operands, in order, into
+// `operands`. "--" ends the options; "-" alone is an operand. Returns -1 to
+// go on, else the exit status: 0 after --help or --version, 2 after a usage
+// error, which it reports.
+int parse_command_line(int argc, char** argv, const command_syntax& syntax, run_options& options,
+                       std::vector<std::string>& operands);
 
 // Reports a usage error, "PROGRAM: what (usage)"; returns 2.
 int usage_error(const command_syntax& syntax, const std::string& what);
@@ -46,10 +52,15 @@ int usage_error(const command_syntax& syntax, const std::string& what);
 // On `bad`, `error` says why.
 option_match take_run_option(int argc, char** argv, int& i, run_options& options, std::string& error);
 
+// Takes argv[i] if it is the option `name` with a value: "NAME VALUE" or
+// "NAME=VALUE" (for a short name such as -j also "-jVALUE"); advances i
+// past it. `bad` when the value is missing: "NAME needs WHAT".
+option_match take_option_value(int argc, char** argv, int& i, std::string_view name, std::string_view what,
+                               std::string_view& value, std::string& error);
+
+// A count for an option such as --max-steps: a decimal number from 0 to
+// the 64-bit range. False with `error` saying why.
+bool parse_count(std::string_view option, std::string_view text, std::uint64_t& value, std::string& error);
+
 // A decimal integer for a header variable: an optional '-', 64-bit range.
 bool parse_value(std::string_view text, std::int64_t& value);
-
-// Runs the machine with the trace on standard error if asked. Returns the
-// exit status: 0 halted, 1 runtime error, 3 step limit; the error line is
-// where(its line in the assembly text) followed by what went wrong.
-int run_and_report(machine& m, const run_options& options, const std::function<std::string(std::uint32_t)>& where);

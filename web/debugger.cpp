@@ -3,7 +3,6 @@
 // values are decimal strings, which script numbers could not hold exactly.
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "kelvm/machine.h"
 #include "kelvm/program.h"
 #include "kelvm/run_options.h"
+#include "kelvm/run_session.h"
 
 namespace {
 
@@ -115,12 +115,10 @@ EMSCRIPTEN_KEEPALIVE const char* debugger_load(const char* text, std::uint32_t l
   code.emplace(std::move(*loaded.loaded));
   std::vector<std::int64_t> given;
   std::string bad;
-  if (!parse_values(values, given, bad))
-    return failure(0, "VALUE '" + bad + "' is not a decimal integer in the 64-bit range");
+  if (!parse_values(values, given, bad)) return failure(0, not_a_value("VALUE '" + bad + "'"));
   machine_limits limits;
   if (max_steps > 0) limits.max_steps = static_cast<std::uint64_t>(max_steps);
-  vm = std::make_unique<machine>(*code, limits, std::max<std::uint64_t>(given.size(), code->root_variables_used()));
-  for (std::size_t i = 0; i < given.size(); ++i) vm->set_root_variable(i, given[i]);
+  vm = start_machine(*code, limits, given);
   return state();
 }
 

@@ -1,7 +1,8 @@
-// Every example in examples/ against the results beside it (NAME.expected:
-// the kelrun command line, then its output): run by that command, and
-// compiled by kelc (kelc-basic for --basic) and run by kelvm, and by
-// kelc-proc where that compiles it without a message.
+// Every example in examples/ against the cases beside it (NAME.expected, a
+// CASES file of kelrun --test whose first line is the command that runs
+// it): run by that command; run case by case by kelrun; and compiled by
+// kelc (kelc-basic for --basic) and run by kelvm, and by kelc-proc where
+// that compiles it without a message.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,11 +15,16 @@
 
 namespace {
 
+struct example_case {
+  std::vector<std::string> inputs;   // NAME=VALUE
+  std::string expected;              // "runtime error", or "" for the results
+  std::vector<std::string> results;  // NAME=VALUE, the whole header in its order
+};
+
 struct example {
   std::string name;
   bool basic = false;
-  std::vector<std::string> settings;  // NAME=VALUE, in header order
-  std::string kelrun_out;             // "name = value" lines
+  std::vector<example_case> cases;
 };
 
 void PrintTo(const example& e, std::ostream* os) { *os << e.name; }
@@ -30,6 +36,26 @@ std::string read(const std::filesystem::path& path) {
   return text.str();
 }
 
+std::vector<std::string> words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> out;
+  for (std::string word; in >> word;) out.push_back(word);
+  return out;
+}
+
+example_case case_of(const std::string& line) {
+  std::size_t arrow = line.find("->");
+  example_case c;
+  c.inputs = words(line.substr(0, arrow));
+  std::string right = line.substr(arrow + 2);
+  if (right.find('=') == std::string::npos) {
+    c.expected = right.substr(1);
+  } else {
+    c.results = words(right);
+  }
+  return c;
+}
+
 std::vector<example> examples() {
   std::vector<example> found;
   for (const auto& entry : std::filesystem::directory_iterator(KELC_EXAMPLES_DIR)) {
@@ -37,23 +63,19 @@ std::vector<example> examples() {
     std::istringstream text(read(entry.path()));
     example e;
     e.name = entry.path().stem().string();
-    std::string command, word;
-    std::getline(text, command);
-    std::istringstream words(command);
-    words >> word >> word;  // "$ kelrun"
-    while (words >> word) {
-      if (word == "--basic") e.basic = true;
-      if (word.find('=') != std::string::npos) e.settings.push_back(word);
-    }
-    std::ostringstream rest;
-    rest << text.rdbuf();
-    e.kelrun_out = rest.str();
+    std::string line;
+    std::getline(text, line);  // "# kelrun --test examples/NAME.expected [--basic] examples/NAME.kel"
+    e.basic = line.find(" --basic ") != std::string::npos;
+    while (std::getline(text, line))
+      if (!line.empty() && line[0] != '#') e.cases.push_back(case_of(line));
     found.push_back(e);
   }
   return found;
 }
 
-std::string source_of(const example& e) { return std::string(KELC_EXAMPLES_DIR) + "/" + e.name + ".kel"; }
+std::string path_of(const example& e, const char* extension) {
+  return std::string(KELC_EXAMPLES_DIR) + "/" + e.name + extension;
+}
 
 run_result run(const std::string& program, std::vector<std::string> args, std::optional<std::string> input = {}) {
   run_request request;
@@ -63,51 +85,93 @@ run_result run(const std::string& program, std::vector<std::string> args, std::o
   return run_program(request);
 }
 
-// What kelvm writes: the values of the "name = value" lines, for a header.
-std::string values_of(const example& e) {
-  if (e.basic) return "";
-  std::istringstream lines(e.kelrun_out);
-  std::string line, out;
-  while (std::getline(lines, line)) out += line.substr(line.find(" = ") + 3) + "\n";
-  return out;
+// The header in its order: the names of a case's results.
+std::vector<std::string> header_of(const example& e) {
+  std::vector<std::string> names;
+  for (const example_case& c : e.cases) {
+    if (c.results.empty()) continue;
+    for (const std::string& r : c.results) names.push_back(r.substr(0, r.find('=')));
+    break;
+  }
+  return names;
 }
 
-std::vector<std::string> kelvm_args(const example& e) {
+std::string value_of(const std::vector<std::string>& settings, const std::string& name, const char* absent) {
+  for (const std::string& s : settings)
+    if (s.substr(0, s.find('=')) == name) return s.substr(s.find('=') + 1);
+  return absent;
+}
+
+// kelvm's command line: the program on standard input, the inputs in header order.
+std::vector<std::string> kelvm_args(const example& e, const example_case& c) {
   std::vector<std::string> args = {"-"};
-  for (const std::string& s : e.settings) args.push_back(s.substr(s.find('=') + 1));
+  if (!e.basic)
+    for (const std::string& name : header_of(e)) args.push_back(value_of(c.inputs, name, "0"));
   return args;
 }
 
+// What kelvm writes after a halt: the values of the results, for a header.
+std::string kelvm_out(const example& e, const example_case& c) {
+  std::string out;
+  if (!e.basic)
+    for (const std::string& r : c.results) out += r.substr(r.find('=') + 1) + "\n";
+  return out;
+}
+
 class Example : public testing::TestWithParam<example> {};
+
+TEST_P(Example, TestedByItsCases) {
+  const example& e = GetParam();
+  std::vector<std::string> args = {"--test", path_of(e, ".expected")};
+  if (e.basic) args.push_back("--basic");
+  args.push_back(path_of(e, ".kel"));
+  run_result ran = run("kelrun", args);
+  std::string n = std::to_string(e.cases.size());
+  EXPECT_EQ(ran.out, "PASS " + path_of(e, ".kel") + " " + n + "/" + n + "\npassed: 1 of 1 source, " + n + " of " + n +
+                         (n == "1" ? " case\n" : " cases\n"));
+  EXPECT_EQ(ran.err, "");
+  EXPECT_EQ(ran.status, 0);
+}
 
 TEST_P(Example, CompiledAndRun) {
   const example& e = GetParam();
   for (const char* compiler : {"kelc", "kelc-proc", "kelc-basic"}) {
     if (e.basic != (std::string(compiler) == "kelc-basic")) continue;
     SCOPED_TRACE(compiler);
-    run_result compiled = run(compiler, {source_of(e)});
+    run_result compiled = run(compiler, {path_of(e, ".kel")});
     ASSERT_EQ(compiled.status, 0);
     if (!compiled.err.empty()) {
       EXPECT_EQ(std::string(compiler), "kelc-proc") << compiled.err;
       continue;
     }
-    run_result ran = run("kelvm", kelvm_args(e), compiled.out);
-    EXPECT_EQ(ran.out, values_of(e));
-    EXPECT_EQ(ran.err, "");
-    EXPECT_EQ(ran.status, 0);
+    for (const example_case& c : e.cases) {
+      ASSERT_TRUE(c.expected.empty() || c.expected == "runtime error") << c.expected;
+      run_result ran = run("kelvm", kelvm_args(e, c), compiled.out);
+      EXPECT_EQ(ran.out, c.expected.empty() ? kelvm_out(e, c) : "");
+      EXPECT_EQ(ran.err.empty(), c.expected.empty()) << ran.err;
+      EXPECT_EQ(ran.status, c.expected.empty() ? 0 : 1);
+    }
   }
 }
 
 TEST_P(Example, Kelrun) {
   const example& e = GetParam();
-  std::vector<std::string> args;
-  if (e.basic) args.push_back("--basic");
-  args.push_back(source_of(e));
-  args.insert(args.end(), e.settings.begin(), e.settings.end());
-  run_result ran = run("kelrun", args);
-  EXPECT_EQ(ran.out, e.kelrun_out);
-  EXPECT_EQ(ran.err, "");
-  EXPECT_EQ(ran.status, 0);
+  for (const example_case& c : e.cases) {
+    std::vector<std::string> args;
+    if (e.basic) args.push_back("--basic");
+    args.push_back(path_of(e, ".kel"));
+    args.insert(args.end(), c.inputs.begin(), c.inputs.end());
+    run_result ran = run("kelrun", args);
+    if (!c.expected.empty()) {
+      EXPECT_EQ(ran.status, 1) << "expected " << c.expected;
+      continue;
+    }
+    std::string out;
+    for (const std::string& r : c.results) out += r.substr(0, r.find('=')) + " = " + r.substr(r.find('=') + 1) + "\n";
+    EXPECT_EQ(ran.out, out);
+    EXPECT_EQ(ran.err, "");
+    EXPECT_EQ(ran.status, 0);
+  }
 }
 
 std::string example_name(const testing::TestParamInfo<example>& info) {

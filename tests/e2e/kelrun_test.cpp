@@ -1,5 +1,9 @@
 // kelrun end to end: results, settings, the compile's messages and
-// statuses passed on, programs that compile but cannot run, and limits.
+// statuses passed on with a hint where one fits, programs that compile but
+// cannot run, limits and the results at the stop, options anywhere, and
+// the source from standard input. --test is in kelrun_grading_test.cpp.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -13,6 +17,7 @@ const std::string usage =
 const std::string sum =
     "in/out n, total; var i; begin i := 1; total := 0; while i <= n do begin total := total + i; i := i + 1 end end.";
 const std::string basic = "const two = 2; var a, b; begin a := two * 3; b := a + 1 end.";
+const std::string syntax_error = " 1 syntactic errors occured\n";
 
 // q is nested in p and in r: kelc accepts it, and writes the label q twice.
 const std::string twice_q =
@@ -27,6 +32,15 @@ std::vector<file_case> results() {
       {"unset_names_start_at_0", "kelrun", sum, {}, "n = 0\ntotal = 0\n", "", 0},
       {"negative_value", "kelrun", sum, {"FILE", "n=-3"}, "n = -3\ntotal = 0\n", "", 0},
       {"basic_shows_the_main_block", "kelrun", basic, {"--basic", "FILE"}, "a = 6\nb = 7\n", "", 0},
+      {"basic_twice", "kelrun", basic, {"--basic", "--basic", "FILE"}, "a = 6\nb = 7\n", "", 0},
+      {"options_after_the_source", "kelrun", sum, {"FILE", "n=4", "--max-steps", "1000"}, "n = 4\ntotal = 10\n", "", 0},
+      {"options_end_at_double_dash",
+       "kelrun",
+       sum,
+       {"--max-steps=1000", "--", "FILE", "n=4"},
+       "n = 4\ntotal = 10\n",
+       "",
+       0},
       {"proc",
        "kelrun",
        outside,
@@ -34,49 +48,80 @@ std::vector<file_case> results() {
        "",
        "kelrun: FILE: not run: kelc-proc's output cannot run: line 12: CALL has no level difference: the name is used "
        "outside the procedure that declares it (as kelc-proc allows), where no frame holds it\n",
-       2},
+       4},
       {"label_twice",
        "kelrun",
        twice_q,
        {},
        "",
        "kelrun: FILE: not run: kelc's output cannot run: line 10: label 'q' is defined twice (first on line 3)\n",
-       2},
+       4},
   };
 }
 
 std::vector<file_case> failures() {
   return {
-      {"syntax_error_keeps_the_status",
+      {"syntax_error_is_not_run",
        "kelrun",
        "in/out x; x := .",
        {},
        "",
-       "SYNTACTIC ERROR (Line 1): syntax error, unexpected DOT, expecting OPEN or NUM or ID or NOT\n"
-       " 1 syntactic errors occured\nkelrun: FILE: not run: kelc ended with status 1\n",
-       1},
-      {"semantic_error_is_status_1",
+       "SYNTACTIC ERROR (Line 1): syntax error, unexpected DOT, expecting OPEN or NUM or ID or NOT\n" + syntax_error +
+           "kelrun: FILE: not run: kelc ended with status 1\n",
+       4},
+      {"semantic_error_is_not_run",
        "kelrun",
        outside,
        {},
        "",
        "ERROR (line 8): q is not declared\nkelrun: FILE: not run: kelc reported errors\n",
-       1},
-      {"basic_grammar",
+       4},
+      {"own_line_after_a_message_without_line_feed",
+       "kelrun",
+       "in/out x, x; x := 1.",
+       {},
+       "",
+       "ERROR: (line 1): x is already declared\nkelrun: FILE: not run: kelc reported errors\n",
+       4},
+      {"hint_basic_program_without_basic",
+       "kelrun",
+       basic,
+       {},
+       "",
+       "SYNTACTIC ERROR (Line 1): syntax error, unexpected CONST, expecting INOUT\n" + syntax_error +
+           "kelrun: hint: a program without an in/out header is run with --basic\n"
+           "kelrun: FILE: not run: kelc ended with status 1\n",
+       4},
+      {"hint_header_with_basic",
        "kelrun",
        sum,
        {"--basic", "FILE"},
        "",
-       "SYNTACTIC ERROR (Line 1): syntax error, unexpected INOUT, expecting BEGN or IF or WHILE or ID\n"
-       " 1 syntactic errors occured\nkelrun: FILE: not run: kelc-basic ended with status 1\n",
-       1},
-      {"source_is_a_directory",
+       "SYNTACTIC ERROR (Line 1): syntax error, unexpected INOUT, expecting BEGN or IF or WHILE or ID\n" +
+           syntax_error +
+           "kelrun: hint: a program with an in/out header is run without --basic\n"
+           "kelrun: FILE: not run: kelc-basic ended with status 1\n",
+       4},
+      {"hint_carriage_returns",
        "kelrun",
+       "in/out x;\r\nx := 1.\r\n",
+       {},
        "",
-       {"/"},
+       "\n\nLEXICAL ERROR (Line 1): Unexpected character \"\r\"\n\n\nLEXICAL ERROR (Line 2): Unexpected character "
+       "\"\r\"\n"
+       "kelrun: hint: the source has carriage returns (Windows line ends); save it with plain line feeds\n"
+       "kelrun: FILE: not run: kelc reported errors\n",
+       4},
+      {"hint_memory_exhausted",
+       "kelrun",
+       "in/out x; x := " + std::string(200, '(') + "1" + std::string(200, ')') + ".",
+       {},
        "",
-       "input in flex scanner failed\nkelrun: /: not run: kelc ended with status 2\n",
-       2},
+       "SYNTACTIC ERROR (Line 1): memory exhausted\n"
+       "kelrun: hint: the program nests deeper than the compilers' parse stack holds; see LIMITS in kel(7)\n"
+       "kelrun: FILE: not run: kelc ended with status 1\n",
+       4},
+      {"source_is_a_directory", "kelrun", "", {"/"}, "", "kelrun: /: Is a directory\n", 2},
       {"missing_source",
        "kelrun",
        "",
@@ -115,26 +160,49 @@ std::vector<file_case> failures() {
        "",
        "kelrun: --proc and --basic exclude each other " + usage,
        2},
+      {"max_steps_too_large",
+       "kelrun",
+       sum,
+       {"--max-steps", "99999999999999999999", "FILE"},
+       "",
+       "kelrun: --max-steps 99999999999999999999 is too large: at most 9223372036854775807 " + usage,
+       2},
+      {"unknown_option_after_the_source",
+       "kelrun",
+       sum,
+       {"FILE", "--nope"},
+       "",
+       "kelrun: unknown option '--nope' " + usage,
+       2},
+      {"json_without_test", "kelrun", sum, {"--json", "FILE"}, "", "kelrun: --json goes with --test " + usage, 2},
+      {"jobs_without_test", "kelrun", sum, {"-j2", "FILE"}, "", "kelrun: -j goes with --test " + usage, 2},
       {"runtime_error",
        "kelrun",
        "in/out n; n := n * n.",
        {"FILE", "n=4294967296"},
-       "",
+       "partial results, stopped by a runtime error:\nn = 4294967296\n",
        "kelrun: FILE: line 6 of the compiled program: MULT overflows: 4294967296 * 4294967296\n",
        1},
       {"step_limit",
        "kelrun",
        sum,
        {"--max-steps", "100", "FILE", "n=1000"},
-       "",
+       "partial results, stopped by the step limit:\nn = 1000\ntotal = 28\n",
        "kelrun: FILE: line 13 of the compiled program: stopped after 100 steps (--max-steps)\n",
+       3},
+      {"step_limit_basic_shows_the_main_block",
+       "kelrun",
+       "var i, s; begin i := 1; while 1 do begin s := s + i; i := i + 1 end end.",
+       {"--basic", "--max-steps", "50", "FILE"},
+       "partial results, stopped by the step limit:\ni = 5\ns = 10\n",
+       "kelrun: FILE: line 10 of the compiled program: stopped after 50 steps (--max-steps)\n",
        3},
       {"depth_limit",
        "kelrun",
        "in/out x; proc p; p(); p().",
        {"--max-depth=10", "FILE"},
-       "",
-       "kelrun: FILE: line 4 of the compiled program: more than 10 calls active at once\n",
+       "partial results, stopped by a runtime error:\nx = 0\n",
+       "kelrun: FILE: line 4 of the compiled program: more than 10 calls active at once (--max-depth)\n",
        1},
       {"version", "kelrun", "", {"--version"}, "kelrun " KELC_VERSION "\n", "", 0},
       {"trace",
@@ -150,5 +218,31 @@ std::vector<file_case> failures() {
 
 FILE_CASES(KelrunResults, results());
 FILE_CASES(KelrunFailures, failures());
+
+// "-" is standard input, shown as <stdin>.
+TEST(KelrunIo, SourceFromStandardInput) {
+  struct stdin_case {
+    std::string source, out, err;
+    int status;
+  };
+  for (const stdin_case& c : std::vector<stdin_case>{
+           {"in/out n; n := n + 1.", "n = 42\n", "", 0},
+           {"in/out n; n := n / 0.", "partial results, stopped by a runtime error:\nn = 41\n",
+            "kelrun: <stdin>: line 6 of the compiled program: division by zero: 41 / 0\n", 1},
+           {"", "",
+            "SYNTACTIC ERROR (Line 1): syntax error, unexpected $end, expecting INOUT\n" + syntax_error +
+                "kelrun: <stdin>: not run: kelc ended with status 1\n",
+            4},
+       }) {
+    run_request request;
+    request.program = "kelrun";
+    request.args = {"-", "n=41"};
+    request.input = c.source;
+    run_result r = run_program(request);
+    EXPECT_EQ(r.out, c.out) << c.source;
+    EXPECT_EQ(r.err, c.err) << c.source;
+    EXPECT_EQ(r.status, c.status) << c.source;
+  }
+}
 
 }  // namespace

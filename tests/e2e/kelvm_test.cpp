@@ -51,8 +51,18 @@ std::vector<file_case> instructions() {
        framed("LOAD 1 2|LIT 1|ADD|STO 1 1"),
        {"FILE", "5", "-6", "7"},
        "-5\n-6\n7\n",
-       "",
+       "kelvm: warning: the program uses 2 header variables, not 3: the surplus VALUE is written back unchanged\n",
        0},
+      {"surplus_values",
+       "kelvm",
+       framed("LOAD 1 1|STO 1 1"),
+       {"FILE", "5", "6", "7"},
+       "5\n6\n7\n",
+       "kelvm: warning: the program uses 1 header variable, not 3: the surplus VALUEs are written back unchanged\n",
+       0},
+      // The root's static link is the root itself: a level difference past
+      // it stays there.
+      {"level_difference_past_the_root", "kelvm", framed("LOAD 7 1|LIT 1|ADD|STO 9 1"), {"FILE", "41"}, "42\n", "", 0},
       binary("add", "ADD", "2", "3", "5"),
       binary("sub_takes_left_from_below", "SUB", "2", "5", "-3"),
       binary("mult", "MULT", "-4", "5", "-20"),
@@ -200,7 +210,7 @@ std::vector<file_case> runtime_errors() {
        lines("CALL p 0 0|JMP 0|p:|CALL p 1 0|RET"),
        {"--max-depth", "5", "FILE"},
        "",
-       "kelvm: FILE:4: more than 5 calls active at once\n",
+       "kelvm: FILE:4: more than 5 calls active at once (--max-depth)\n",
        1},
       {"past_the_end", "kelvm", lines("LIT 1|STO 0 1"), {}, "", "kelvm: FILE:2: ran past the last instruction\n", 1},
       {"past_the_end_by_a_jump",
@@ -291,6 +301,14 @@ std::vector<file_case> malformed() {
       {"too_few_operands", "kelvm", lines("LOAD 1"), {}, "", "kelvm: FILE:1: LOAD takes 2 operands, not 1\n", 2},
       {"too_many_operands", "kelvm", lines("RET 1"), {}, "", "kelvm: FILE:1: RET takes 0 operands, not 1\n", 2},
       {"no_operand", "kelvm", lines("JMP"), {}, "", "kelvm: FILE:1: JMP takes 1 operand, not 0\n", 2},
+      {"trailing_blanks", "kelvm", lines("JMP 0|RET  "), {}, "", "kelvm: FILE:2: the line has trailing blanks\n", 2},
+      {"trailing_blank_after_an_operand",
+       "kelvm",
+       lines("LIT 5 |JMP 0"),
+       {},
+       "",
+       "kelvm: FILE:1: the line has trailing blanks\n",
+       2},
       {"empty_level_difference", "kelvm", lines("CALL q  1"), {}, "", proc_level, 2},
       {"empty_literal", "kelvm", lines("LIT "), {}, "", "kelvm: FILE:1: LIT has no value\n", 2},
       {"empty_offset", "kelvm", lines("STO 0 "), {}, "", "kelvm: FILE:1: STO has no offset\n", 2},
@@ -400,6 +418,13 @@ std::vector<file_case> invocations() {
        "kelvm: --max-steps needs a non-negative decimal number, not '-1' " + usage,
        2},
       {"missing_max_depth", "kelvm", "", {"--max-depth"}, "", "kelvm: --max-depth needs a number " + usage, 2},
+      {"max_depth_too_large",
+       "kelvm",
+       "",
+       {"--max-depth=18446744073709551616", "FILE"},
+       "",
+       "kelvm: --max-depth 18446744073709551616 is too large: at most 9223372036854775807 " + usage,
+       2},
       {"bad_value",
        "kelvm",
        lines("JMP 0"),
@@ -415,7 +440,13 @@ std::vector<file_case> invocations() {
        "kelvm: VALUE '9223372036854775808' is not a decimal integer in the 64-bit range " + usage,
        2},
       {"version", "kelvm", "", {"--version"}, "kelvm " KELC_VERSION "\n", "", 0},
-      {"double_dash_ends_options", "kelvm", lines("JMP 0"), {"--", "FILE", "-3"}, "-3\n", "", 0},
+      {"double_dash_ends_options",
+       "kelvm",
+       lines("JMP 0"),
+       {"--", "FILE", "-3"},
+       "-3\n",
+       "kelvm: warning: the program uses 0 header variables, not 1: the surplus VALUE is written back unchanged\n",
+       0},
       {"halts_on_the_last_allowed_step", "kelvm", loop, {"--max-steps=22", "FILE"}, "0\n", "", 0},
       {"step_limit_one_short",
        "kelvm",
@@ -480,7 +511,7 @@ TEST(KelvmIo, HelpGoesToStandardOutput) {
 }
 
 TEST(KelvmIo, UnwritableOutput) {
-  temp_file file(lines("JMP 0"));
+  temp_file file(lines("LOAD 0 1|STO 0 1|JMP 0"));
   run_request request;
   request.program = "kelvm";
   request.args = {file.path(), "1"};

@@ -36,6 +36,7 @@ void check(bool ok, const char* what) {
   }
   dup2(err_fd, 2);
   std::string path = program_dir() + "/" + r.program;
+  if (r.dir && chdir(r.dir->c_str()) != 0) _exit(126);
   std::vector<std::string> words{r.argv0.value_or(path)};
   words.insert(words.end(), r.args.begin(), r.args.end());
   std::vector<char*> argv;

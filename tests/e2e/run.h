@@ -24,6 +24,7 @@ struct run_request {
   bool stdin_closed = false;
   stdout_mode out = stdout_mode::pipe;
   std::optional<std::string> argv0;  // argv[0] if not the program's path
+  std::optional<std::string> dir;    // the working directory if not this one
 };
 
 // Directory of the programs under test: $KELC_BIN_DIR, else the build.

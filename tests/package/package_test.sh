@@ -85,17 +85,16 @@ check_contents() {
     [ "$halted" = 1 ] || fail "kelvm runs none of the packaged examples to its end"
   fi
 
-  # kelrun gives every example its expected results: NAME.expected holds
-  # the command line, "$ kelrun [option] examples/NAME.kel [NAME=VALUE...]",
-  # then what it writes.
+  # kelrun passes every example's cases: NAME.expected is the CASES file
+  # of kelrun --test, its first line the command, "# kelrun --test
+  # examples/NAME.expected [--basic] examples/NAME.kel".
   if [ -x "$root/bin/kelrun" ]; then
     for expected in "$doc"/examples/*.expected; do
       local command words
       read -r command <"$expected"
-      read -ra words <<<"${command#"\$ kelrun "}"
+      read -ra words <<<"${command#"# kelrun "}"
       words=("${words[@]/#examples\//$doc/examples/}")
-      "$root/bin/kelrun" "${words[@]}" >"$work/run.out" 2>&1
-      tail -n +2 "$expected" | cmp -s - "$work/run.out" || fail "kelrun ${words[*]}: not the expected results"
+      "$root/bin/kelrun" "${words[@]}" >"$work/run.out" 2>&1 || fail "kelrun ${words[*]}: $(cat "$work/run.out")"
     done
   fi
 

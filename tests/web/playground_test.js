@@ -93,13 +93,20 @@ async function checkCompilers(page) {
   return examples.length;
 }
 
-// The values an example's .expected file runs it with ("$ kelrun
-// examples/gcd.kel a=1071 b=462"), in header order.
-function exampleValues(example, header) {
+// The first case of an example's .expected file, a CASES file of kelrun
+// --test ("a=1071 b=462 -> a=21 b=0 g=21"): [inputs, results], each a list
+// of [name, value].
+function exampleCase(example) {
   const expected = path.join(exampleDir, example.replace(/\.kel$/, '.expected'));
-  if (!fs.existsSync(expected)) return [];
-  const given = Object.fromEntries(fs.readFileSync(expected, 'utf8').split('\n')[0].split(' ')
-    .filter((word) => word.includes('=')).map((word) => word.split('=')));
+  if (!fs.existsSync(expected)) return [[], []];
+  const line = fs.readFileSync(expected, 'utf8').split('\n').find((l) => l.includes('->') && !l.startsWith('#'));
+  const pairs = (text) => text.split(' ').filter((word) => word.includes('=')).map((word) => word.split('='));
+  return line.split('->').map(pairs);
+}
+
+// The values the example's first case runs it with, in header order.
+function exampleValues(example, header) {
+  const given = Object.fromEntries(exampleCase(example)[0]);
   return header.map((name) => given[name] ?? '0');
 }
 
@@ -220,8 +227,7 @@ async function checkExampleAndLink(page, url) {
   await compileOnPage(page);
   await page.click('#run');
   await page.waitFor(`document.querySelector('#results table') !== null`);
-  const expected = fs.readFileSync(path.join(exampleDir, 'digits.expected'), 'utf8').split('\n').slice(1)
-    .filter((line) => line).map((line) => line.split(' = '));
+  const expected = exampleCase('digits.kel')[1];
   check('page: main block variables after a run', await page.eval(cellsOf('#results table')), expected);
   const source = 'in/out x; // share me: ü\nbegin x := 1 end.\n';
   await page.choose('#program', 'kelc-proc');

@@ -1,0 +1,10 @@
+// The hint kelrun adds after a compiler's messages when a newcomer's usual
+// mistake is plain from them or from the source.
+#pragma once
+
+#include <string>
+
+// One line, without "kelrun: hint: " and the line feed; "" when no hint
+// fits. `messages` is what the compiler wrote on standard error for the
+// source at `path`; `basic` whether it was compiled as kelc-basic.
+std::string hint_for(const std::string& messages, const std::string& path, bool basic);

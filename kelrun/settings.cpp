@@ -1,0 +1,53 @@
+#include "kelrun/settings.h"
+
+#include "kelvm/run_options.h"
+#include "kelvm/run_session.h"
+#include "kelvm/text.h"
+
+namespace {
+
+std::string name_list(const std::vector<std::string>& names) {
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) list += cat(i ? ", " : "", names[i]);
+  return list;
+}
+
+std::string header_listed(const std::vector<std::string>& names, bool basic) {
+  if (basic) return " (a --basic program has no header)";
+  if (names.empty()) return " (the header has no names)";
+  return cat(" (the header has ", name_list(names), ")");
+}
+
+}  // namespace
+
+std::size_t variable_index(const std::vector<std::string>& names, std::string_view name) {
+  std::size_t i = 0;
+  while (i < names.size() && names[i] != name) ++i;
+  return i;
+}
+
+std::string no_header_variable(std::string_view name, const std::vector<std::string>& names, bool basic) {
+  return cat("no header variable '", name, "'", header_listed(names, basic));
+}
+
+std::string no_main_block_variable(std::string_view name, const std::vector<std::string>& names) {
+  if (names.empty()) return cat("no variable '", name, "' in the main block (it has none)");
+  return cat("no variable '", name, "' in the main block (it has ", name_list(names), ")");
+}
+
+std::string apply_settings(const std::vector<std::string>& settings, const std::vector<std::string>& names, bool basic,
+                           std::vector<std::int64_t>& values) {
+  std::vector<bool> set(values.size(), false);
+  for (const std::string& setting : settings) {
+    std::size_t eq = setting.find('=');
+    std::string name = setting.substr(0, eq), text = setting.substr(eq + 1);
+    std::size_t i = basic ? names.size() : variable_index(names, name);
+    if (i == names.size()) return no_header_variable(name, names, basic);
+    std::int64_t value = 0;
+    if (!parse_value(text, value)) return not_a_value(cat("'", text, "' for ", name)) + header_listed(names, basic);
+    if (set[i]) return cat(name, " is set twice") + header_listed(names, basic);
+    values[i] = value;
+    set[i] = true;
+  }
+  return "";
+}

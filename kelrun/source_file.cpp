@@ -1,0 +1,74 @@
+#include "kelrun/source_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+source_file::source_file(const std::string& name, accept kind) : shown_(name == "-" ? "<stdin>" : name), path_(name) {
+  if (name == "-") {
+    copy_from(0);
+    return;
+  }
+  // Not blocking: a pipe with no writer yet would hold the open.
+  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat about;
+  if (fd < 0 || fstat(fd, &about) != 0) {
+    problem_ = std::strerror(errno);
+  } else if (S_ISDIR(about.st_mode)) {
+    problem_ = std::strerror(EISDIR);
+  } else if (!S_ISREG(about.st_mode)) {
+    if (kind == accept::regular_only) {
+      problem_ = "Not a regular file";
+    } else {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      copy_from(fd);
+    }
+  }
+  if (fd >= 0) close(fd);
+}
+
+source_file::~source_file() {
+  if (temporary_) unlink(path_.c_str());
+}
+
+void source_file::copy_from(int in) {
+  const char* dir = std::getenv("TMPDIR");
+  std::string name = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/kelrun-XXXXXX";
+  int out = mkstemp(name.data());
+  if (out < 0) {
+    problem_ = std::strerror(errno);
+    return;
+  }
+  path_ = name;
+  temporary_ = true;
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t n = read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || !write_all(out, buffer, static_cast<std::size_t>(n > 0 ? n : 0))) {
+      problem_ = std::strerror(errno);
+      break;
+    }
+    if (n == 0) break;
+  }
+  close(out);
+}

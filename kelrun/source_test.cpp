@@ -1,0 +1,99 @@
+#include "kelrun/source_test.h"
+
+#include "kelrun/child_compile.h"
+#include "kelrun/header_names.h"
+#include "kelrun/printable.h"
+#include "kelrun/settings.h"
+#include "kelrun/source_file.h"
+#include "kelvm/program.h"
+#include "kelvm/run_session.h"
+#include "kelvm/text.h"
+
+namespace {
+
+// Every case not run, for the same reason.
+source_result not_run(source_result result, compile_status status, const std::string& why, std::size_t cases) {
+  result.compile = status;
+  case_result r;
+  r.message = why;
+  result.cases.assign(cases, r);
+  return result;
+}
+
+// Why a case cannot run on this program: a name it does not have.
+std::string missing_name(const test_case& c, const std::vector<std::string>& names, bool basic) {
+  for (const named_value& input : c.inputs)
+    if (basic || variable_index(names, input.name) == names.size()) return no_header_variable(input.name, names, basic);
+  for (const named_value& result : c.results) {
+    if (variable_index(names, result.name) < names.size()) continue;
+    return basic ? no_main_block_variable(result.name, names) : no_header_variable(result.name, names, false);
+  }
+  return "";
+}
+
+bool expected_values(const test_case& c, const case_result& r) {
+  for (const named_value& want : c.results) {
+    bool found = false;
+    for (const named_value& got : r.values) found = found || got == want;
+    if (!found) return false;
+  }
+  return true;
+}
+
+case_result run_case(const program& code, const std::vector<std::string>& names, const test_case& c,
+                     const test_setup& setup) {
+  case_result r;
+  if (r.message = missing_name(c, names, setup.basic); !r.message.empty()) return r;
+  std::vector<std::int64_t> values(setup.basic ? 0 : names.size(), 0);
+  for (const named_value& input : c.inputs) values[variable_index(names, input.name)] = input.value;
+  machine_limits limits = setup.limits;
+  limits.max_steps = c.max_steps;
+  std::unique_ptr<machine> m = start_machine(code, limits, values);
+  machine_status status = m->run();
+  r.steps = m->steps();
+  std::vector<std::int64_t> shown =
+      setup.basic ? m->main_block_variables()
+                  : std::vector<std::int64_t>(m->root_variables().begin(), m->root_variables().end());
+  for (std::size_t i = 0; i < names.size() && i < shown.size(); ++i) r.values.push_back({names[i], shown[i]});
+  if (status == machine_status::runtime_error) {
+    r.got = outcome::runtime_error;
+    r.message = m->error_message();
+  } else if (status == machine_status::step_limit) {
+    r.got = outcome::step_limit;
+    r.message = cat("stopped after ", r.steps, " steps");
+  } else {
+    r.got = outcome::halted;
+  }
+  r.passed = r.got == c.expected && (r.got != outcome::halted || expected_values(c, r));
+  return r;
+}
+
+}  // namespace
+
+source_result test_source(const std::string& source, const std::vector<test_case>& cases, const test_setup& setup) {
+  source_result result;
+  source_file file(source, source_file::accept::regular_only);
+  if (!file.problem().empty())
+    return not_run(result, compile_status::unreadable, cat("cannot be read: ", file.problem()), cases.size());
+  compile_outcome compiled = compile_in_child(*setup.chosen, setup.compiler_name, file.path(), diagnostics_to::nowhere);
+  result.diagnostics = printable(compiled.messages);
+  const char* name = setup.compiler_name;
+  if (!compiled.failure.empty())
+    return not_run(result, compile_status::failed, cat(name, " could not be started: ", compiled.failure),
+                   cases.size());
+  if (compiled.signal != 0)
+    return not_run(result, compile_status::failed, cat(name, " was ended by signal ", compiled.signal), cases.size());
+  if (compiled.status != 0 || compiled.diagnostics) {
+    std::string first =
+        compiled.diagnostics ? first_line(compiled.messages) : cat(name, " ended with status ", compiled.status);
+    return not_run(result, compile_status::errors, cat("did not compile: ", first), cases.size());
+  }
+  load_result loaded = load_program(compiled.program, {});
+  if (!loaded.loaded) {
+    const load_error& e = loaded.error;
+    return not_run(result, compile_status::cannot_run, cat("cannot run: line ", e.line, ": ", e.message), cases.size());
+  }
+  std::vector<std::string> names = setup.basic ? basic_variable_names(file.path()) : header_names(file.path());
+  for (const test_case& c : cases) result.cases.push_back(run_case(*loaded.loaded, names, c, setup));
+  return result;
+}

@@ -1,0 +1,22 @@
+// One source of kelrun --test on every case: compiled once, in a child
+// process and quietly, then each case run on a fresh machine within its
+// step limit and the machine's limits. Nothing a source holds stops the
+// test: every way it can fail is a result.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "kelrun/cases_file.h"
+#include "kelrun/test_result.h"
+#include "kelvm/machine.h"
+
+struct test_setup {
+  const compiler* chosen;
+  const char* compiler_name;  // "kelc", "kelc-proc", "kelc-basic"
+  bool basic = false;         // results are the main block's variables
+  machine_limits limits;      // max_steps comes from each case
+};
+
+source_result test_source(const std::string& source, const std::vector<test_case>& cases, const test_setup& setup);

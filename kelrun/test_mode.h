@@ -1,0 +1,30 @@
+// kelrun --test: every source compiled once and run on every case of a
+// CASES file, the sources in parallel, with a line for each source and
+// each failed case (or JSON, or a JUnit report as well).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kelrun/source_test.h"
+
+// The step limit of a case when neither --max-steps nor the CASES file
+// sets one: a loop that never ends fails its case instead of hanging the
+// test.
+constexpr std::uint64_t default_test_steps = 1'000'000;
+
+struct test_command {
+  std::string cases;  // the CASES file
+  test_setup setup;
+  std::uint64_t max_steps = default_test_steps;  // until the file's first max-steps line
+  unsigned jobs = 1;
+  bool json = false;
+  std::string junit;  // the file of the JUnit report; empty for none
+  std::vector<std::string> sources;
+};
+
+// The exit status: 0 when every case of every source passed, 1 when one
+// failed, 2 for an unreadable or malformed CASES file or a report that
+// cannot be written.
+int run_tests(const test_command& cmd);

@@ -1,0 +1,2 @@
+# A test that fails with MESSAGE: cmake -DMESSAGE=... -P fail.cmake
+message(FATAL_ERROR "${MESSAGE}")

@@ -1,0 +1,45 @@
+// libFuzzer entry point for the CASES files of kelrun --test: reads the
+// input as one. A file that is taken gives cases in the order of their
+// lines, each written back by case_text as a line that reads as the same
+// case; a file that is refused names a line it has. A broken promise traps,
+// so that the fuzzer keeps the input.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "kelrun/cases_file.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* broken) {
+  std::fprintf(stderr, "cases file: %s\n", broken);
+  __builtin_trap();
+}
+
+bool same_case(const test_case& a, const test_case& b) {
+  return a.inputs == b.inputs && a.expected == b.expected && a.results == b.results && a.max_steps == b.max_steps;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  auto lines = static_cast<std::uint32_t>(std::count(text.begin(), text.end(), '\n') + 1);
+  cases_file file = parse_cases(text, 1000);
+  if (file.error) {
+    if (file.error->message.empty()) fail("an error without a message");
+    if (file.error->line > lines) fail("an error past the last line");
+    if (file.error->line == 0 && !file.cases.empty()) fail("no cases, yet cases");
+    return 0;
+  }
+  std::uint32_t last = 0;
+  for (const test_case& c : file.cases) {
+    if (c.line <= last || c.line > lines) fail("cases out of the order of their lines");
+    last = c.line;
+    cases_file again = parse_cases(case_text(c), c.max_steps);
+    if (again.error || again.cases.size() != 1 || !same_case(again.cases[0], c))
+      fail("a case that does not read back as itself");
+  }
+  return 0;
+}
