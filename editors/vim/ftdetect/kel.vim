@@ -1,0 +1,2 @@
+" kel sources.
+autocmd BufRead,BufNewFile *.kel setfiletype kel
