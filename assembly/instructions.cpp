@@ -1,31 +1,27 @@
 #include "assembly/instructions.h"
 
-#include <cstdlib>
+#include <array>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "assembly/itoa.h"
 #include "assembly/output.h"
 
 namespace {
 
-// A record is an opcode byte, then its operands: numbers as 7-bit groups
-// (low first, the top bit set on every byte but the last; signed ones
-// zig-zag folded so that small negatives stay short), label numbers as
-// four bytes so that a slot can be filled in place.
-enum opcode : std::uint8_t {
-  op_load,
-  op_store,
-  op_lit,
-  op_call,
-  op_return,
-  op_name_label,
-  op_label,
-  op_jfalse,
-  op_jmp,
-  op_operation,  // op_operation + n: operation n
-};
+// A record is its kind, a byte, then its operands: numbers as 7-bit
+// groups (low first, the top bit set on every byte but the last; signed
+// ones zig-zag folded so that small negatives stay short), label numbers
+// as four bytes so that a slot can be filled in place. An instruction's
+// kind is its opcode; the kinds of the two label lines follow.
+using record_kind = std::uint8_t;
+constexpr record_kind record_of(opcode op) { return static_cast<record_kind>(op); }
+constexpr record_kind name_label_record = opcode_count;  // "name:"
+constexpr record_kind label_record = opcode_count + 1;   // "aN:"
+static_assert(label_record <= UINT8_MAX);
+
+// The kind of each label_use; the jumps' one operand is the label number.
+constexpr record_kind label_use_records[] = {label_record, record_of(opcode::jfalse), record_of(opcode::jmp)};
+static_assert(operand_count(opcode::jfalse) == 1 && operand_count(opcode::jmp) == 1);
 
 constexpr std::size_t most_number_bytes = 10;
 
@@ -51,87 +47,64 @@ std::uint64_t get(const std::uint8_t*& at) {
   }
 }
 
-// Appends an opcode and its numbers; as a pack rather than a list, each
-// number's append is written out, with no loop.
-template <typename... number>
-void emit(opcode op, number... numbers) {
+// Appends an instruction and its numbers, as many as the instruction set
+// gives it; as a pack rather than a list, each number's append is written
+// out, with no loop.
+template <opcode op, typename... number>
+void emit(number... numbers) {
+  static_assert(sizeof...(numbers) == operand_count(op));
   std::uint8_t* start = code_reserve(1 + sizeof...(numbers) * most_number_bytes);
   std::uint8_t* at = start;
-  *at++ = op;
+  *at++ = record_of(op);
   ((at = put(at, std::uint64_t{numbers})), ...);
   code_commit(static_cast<std::size_t>(at - start));
 }
 
 // LOAD and STO: nearly always two numbers of one byte each.
-void emit_variable(opcode op, std::uint64_t level, std::uint64_t offset) {
-  if ((level | offset) >= 0x80) return emit(op, level, offset);
+template <opcode op>
+void emit_variable(std::uint64_t level, std::uint64_t offset) {
+  if ((level | offset) >= 0x80) return emit<op>(level, offset);
   std::uint8_t* at = code_reserve(3);
-  at[0] = op;
+  at[0] = record_of(op);
   at[1] = static_cast<std::uint8_t>(level);
   at[2] = static_cast<std::uint8_t>(offset);
   code_commit(3);
 }
 
 void put_label(std::uint8_t* at, label_use use, std::int32_t number) {
-  *at = static_cast<std::uint8_t>(op_label + static_cast<int>(use));
+  *at = label_use_records[static_cast<int>(use)];
   std::memcpy(at + 1, &number, sizeof number);
-}
-
-// The lines of the operations numbered so far, "\tMNEMONIC\n", each in a
-// fixed room so that writing one is a single copy.
-struct operation_line {
-  char text[16];
-  std::uint8_t size;
-};
-
-std::vector<operation_line>& operation_lines() {
-  static std::vector<operation_line> lines;
-  return lines;
 }
 
 }  // namespace
 
-void emit_lit(text_ref digits) { emit(op_lit, digits); }
+void emit_lit(text_ref digits) { emit<opcode::lit>(digits); }
 
 void emit_load(std::int64_t level_difference, std::int32_t offset) {
-  emit_variable(op_load, fold(level_difference), fold(offset));
+  emit_variable<opcode::load>(fold(level_difference), fold(offset));
 }
 
 void emit_store(std::int64_t level_difference, std::int32_t offset) {
-  emit_variable(op_store, fold(level_difference), fold(offset));
+  emit_variable<opcode::sto>(fold(level_difference), fold(offset));
 }
 
 void emit_call(text_ref name, std::int64_t level_difference, std::int32_t count) {
-  emit(op_call, name, fold(level_difference), fold(count));
+  emit<opcode::call>(name, fold(level_difference), fold(count));
 }
 
 void insert_name_label(code_position at, text_ref name) {
   std::uint8_t record[1 + most_number_bytes];
-  record[0] = op_name_label;
+  record[0] = name_label_record;
   std::size_t size = static_cast<std::size_t>(put(record + 1, name) - record);
   std::memcpy(code_open_gap(at, size), record, size);
 }
 
-std::uint8_t operation_number(std::string_view mnemonic) {
-  std::vector<operation_line>& lines = operation_lines();
-  operation_line line{{'\t'}, static_cast<std::uint8_t>(mnemonic.size() + 2)};
-  // Mnemonics are the machine's few short words, never user input.
-  if (line.size > sizeof line.text || lines.size() + op_operation > 255) std::abort();
-  std::memcpy(line.text + 1, mnemonic.data(), mnemonic.size());
-  line.text[line.size - 1] = '\n';
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    if (std::string_view(lines[i].text, lines[i].size) == std::string_view(line.text, line.size))
-      return static_cast<std::uint8_t>(i);
-  lines.push_back(line);
-  return static_cast<std::uint8_t>(lines.size() - 1);
-}
-
-void emit_operation(std::uint8_t operation) {
-  *code_reserve(1) = static_cast<std::uint8_t>(op_operation + operation);
+void emit_plain(opcode op) {
+  *code_reserve(1) = record_of(op);
   code_commit(1);
 }
 
-void emit_return() { emit(op_return); }
+void emit_return() { emit<opcode::ret>(); }
 
 void emit_label_slot(label_use use) { emit_label_use(use, 0); }
 
@@ -158,10 +131,55 @@ char* put(char* out, const char (&text)[size]) {
   return out + size - 1;
 }
 
+template <std::size_t size>
+char* put(char* out, const std::array<char, size>& text) {
+  std::memcpy(out, text.data(), size);
+  return out + size;
+}
+
 char* put(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
 }
+
+// The fixed starts of the lines with operands.
+constexpr auto lit_head = spelled<opcode::lit>("\t", " ");
+constexpr auto load_head = spelled<opcode::load>("\t", " ");
+constexpr auto sto_head = spelled<opcode::sto>("\t", " ");
+constexpr auto call_head = spelled<opcode::call>("\t", " ");
+constexpr auto jfalse_head = spelled<opcode::jfalse>("\t", " a");
+constexpr auto jmp_head = spelled<opcode::jmp>("\t", " a");
+
+std::string_view view(const auto& head) { return {head.data(), head.size()}; }
+
+// The line of each instruction without operands, "\tMNEMONIC\n", in a
+// fixed room so that writing one is a single copy.
+struct plain_line {
+  char text[16];
+  std::uint8_t size;
+};
+
+constexpr std::array<plain_line, opcode_count> make_plain_lines() {
+  std::array<plain_line, opcode_count> lines{};
+  for (int i = 0; i < opcode_count; ++i) {
+    std::string_view name = mnemonic(static_cast<opcode>(i));
+    plain_line& line = lines[static_cast<std::size_t>(i)];
+    line.text[0] = '\t';
+    for (std::size_t k = 0; k < name.size(); ++k) line.text[k + 1] = name[k];
+    line.text[name.size() + 1] = '\n';
+    line.size = static_cast<std::uint8_t>(name.size() + 2);
+  }
+  return lines;
+}
+
+constexpr bool mnemonics_fit() {
+  for (int i = 0; i < opcode_count; ++i)
+    if (mnemonic(static_cast<opcode>(i)).size() + 2 > sizeof plain_line::text) return false;
+  return true;
+}
+static_assert(mnemonics_fit());
+
+constexpr std::array<plain_line, opcode_count> plain_lines = make_plain_lines();
 
 // Decimal digits; nothing for a negative value.
 char* put_number(char* out, std::int64_t value) {
@@ -187,62 +205,62 @@ char* put_operands(char* out, const std::uint8_t*& at) {
   return out;
 }
 
-char* put_label_use(char* out, opcode op, const std::uint8_t*& at) {
+char* put_label_use(char* out, record_kind kind, const std::uint8_t*& at) {
   std::int32_t number;
   std::memcpy(&number, at, sizeof number);
   at += sizeof number;
-  if (op == op_label) return put(put_number(put(out, "a"), number), ":\n");
-  out = op == op_jfalse ? put(out, "\tJFALSE a") : put(out, "\tJMP a");
+  if (kind == label_record) return put(put_number(put(out, "a"), number), ":\n");
+  out = kind == record_of(opcode::jfalse) ? put(out, jfalse_head) : put(out, jmp_head);
   return put(put_number(out, number), "\n");
 }
 
 // A record with a name or digits longer than text_room, written piece by
 // piece through the output stream.
 void write_long(const std::uint8_t*& at, text_source texts) {
-  opcode op = static_cast<opcode>(*at++);
+  record_kind kind = *at++;
   std::string_view text = texts(static_cast<text_ref>(get(at)));
-  if (op == op_lit) output_write("\tLIT ");
-  if (op == op_call) output_write("\tCALL ");
+  if (kind == record_of(opcode::lit)) output_write(view(lit_head));
+  if (kind == record_of(opcode::call)) output_write(view(call_head));
   output_write(text);
-  if (op == op_lit) output_write("\n");
-  if (op == op_name_label) output_write(":\n");
-  if (op != op_call) return;
+  if (kind == record_of(opcode::lit)) output_write("\n");
+  if (kind == name_label_record) output_write(":\n");
+  if (kind != record_of(opcode::call)) return;
   char operands[line_room];
   char* stop = put_operands(put(operands, " "), at);
   output_write({operands, static_cast<std::size_t>(stop - operands)});
 }
 
-bool has_text(std::uint8_t op) { return op == op_lit || op == op_call || op == op_name_label; }
+bool has_text(record_kind kind) {
+  return kind == record_of(opcode::lit) || kind == record_of(opcode::call) || kind == name_label_record;
+}
 
 // Formats records from `at` into `out` until the room is used up, the
 // records end, or a record has a long text; returns where the text ends.
 char* put_records(char* out, char* limit, const std::uint8_t*& at, const std::uint8_t* end, text_source texts) {
-  const std::vector<operation_line>& operations = operation_lines();
   while (at < end && out < limit) {
     const std::uint8_t* record = at;
-    opcode op = static_cast<opcode>(*at++);
-    switch (op) {
-      case op_load: out = put_operands(put(out, "\tLOAD "), at); break;
-      case op_store: out = put_operands(put(out, "\tSTO "), at); break;
-      case op_return: out = put(out, "\tRET\n"); break;
-      case op_label:
-      case op_jfalse:
-      case op_jmp: out = put_label_use(out, op, at); break;
-      case op_lit:
-      case op_call:
-      case op_name_label: {
+    record_kind kind = *at++;
+    switch (kind) {
+      case record_of(opcode::load): out = put_operands(put(out, load_head), at); break;
+      case record_of(opcode::sto): out = put_operands(put(out, sto_head), at); break;
+      case label_record:
+      case record_of(opcode::jfalse):
+      case record_of(opcode::jmp): out = put_label_use(out, kind, at); break;
+      case record_of(opcode::lit):
+      case record_of(opcode::call):
+      case name_label_record: {
         std::string_view text = texts(static_cast<text_ref>(get(at)));
         if (text.size() > text_room) {
           at = record;
           return out;
         }
-        if (op == op_lit) out = put(put(put(out, "\tLIT "), text), "\n");
-        if (op == op_call) out = put_operands(put(put(put(out, "\tCALL "), text), " "), at);
-        if (op == op_name_label) out = put(put(out, text), ":\n");
+        if (kind == record_of(opcode::lit)) out = put(put(put(out, lit_head), text), "\n");
+        if (kind == record_of(opcode::call)) out = put_operands(put(put(put(out, call_head), text), " "), at);
+        if (kind == name_label_record) out = put(put(out, text), ":\n");
         break;
       }
       default: {
-        const operation_line& line = operations[op - op_operation];
+        const plain_line& line = plain_lines[kind];
         std::memcpy(out, line.text, sizeof line.text);
         out += line.size;
       }

@@ -1,7 +1,7 @@
-// The instruction lines of the stack machine, as records in the code
-// (assembly/code.h): an opcode byte and its operands, numbers in as few
-// bytes as they need. Names and digits are kept by the caller and named
-// by a number; the writer asks for their text.
+// The instruction lines of the stack machine (assembly/instruction_set.h),
+// as records in the code (assembly/code.h): a byte for the line's kind and
+// its operands, numbers in as few bytes as they need. Names and digits are
+// kept by the caller and named by a number; the writer asks for their text.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "assembly/code.h"
+#include "assembly/instruction_set.h"
 
 using text_ref = std::uint32_t;                      // a name or digits the caller keeps
 using text_source = std::string_view (*)(text_ref);  // their text, when written
@@ -27,12 +28,8 @@ void emit_call(text_ref name, std::int64_t level_difference, std::int32_t count)
 // "name:\n", put in at `at` in front of the records there.
 void insert_name_label(code_position at, text_ref name);
 
-// The number of an operation without operands ("ADD", "MULT"); the same
-// mnemonic gets the same number for the whole run.
-std::uint8_t operation_number(std::string_view mnemonic);
-
-// "\tmnemonic\n" for a number from operation_number.
-void emit_operation(std::uint8_t operation);
+// "\tMNEMONIC\n" for an instruction without operands ("\tMULT\n").
+void emit_plain(opcode op);
 
 // "\tRET\n".
 void emit_return();

@@ -3,7 +3,10 @@
 // instructions all read it.
 #pragma once
 
+#include <optional>
 #include <span>
+
+#include "assembly/instruction_set.h"
 
 // Codes returned by yylex, the same in all three programs.
 enum token_code {
@@ -48,46 +51,46 @@ constexpr int LAST_TOKEN = MOD;
 
 struct token_info {
   token_code code;
-  const char* name;         // as grammars and syntax-error messages spell it
-  bool carries_text;        // its source text reaches the parser in yylval
-  const char* instruction;  // the stack-machine operation an operator becomes, or null
+  const char* name;                   // as grammars and syntax-error messages spell it
+  bool carries_text;                  // its source text reaches the parser in yylval
+  std::optional<opcode> instruction;  // the instruction an operator becomes; none for the others
 };
 
 // In code order, one entry per code from FIRST_TOKEN to LAST_TOKEN.
 inline constexpr token_info token_table[] = {
-    {INOUT, "INOUT", false, nullptr},
-    {VAR, "VAR", false, nullptr},
-    {CONST, "CONST", false, nullptr},
-    {PROC, "PROC", false, nullptr},
-    {OPEN, "OPEN", false, nullptr},
-    {CLOSE, "CLOSE", false, nullptr},
-    {SEMICOLON, "SEMICOLON", false, nullptr},
-    {DOT, "DOT", false, nullptr},
-    {COMMA, "COMMA", false, nullptr},
-    {BEGN, "BEGN", false, nullptr},
-    {END, "END", false, nullptr},
-    {IF, "IF", false, nullptr},
-    {THEN, "THEN", false, nullptr},
-    {ELSE, "ELSE", false, nullptr},
-    {WHILE, "WHILE", false, nullptr},
-    {DO, "DO", false, nullptr},
-    {ASSIGN, "ASSIGN", false, nullptr},
-    {NUM, "NUM", true, nullptr},
-    {ID, "ID", true, nullptr},
-    {ADD, "ADD", false, "ADD"},
-    {SUB, "SUB", false, "SUB"},
-    {MUL, "MUL", false, "MULT"},
-    {DIV, "DIV", false, "DIV"},
-    {EQ, "EQ", false, "EQ"},
-    {NEQ, "NEQ", false, "NEQ"},
-    {GE, "GE", false, "GE"},
-    {GT, "GT", false, "GT"},
-    {LE, "LE", false, "LE"},
-    {LT, "LT", false, "LT"},
-    {OR, "OR", false, "OR"},
-    {AND, "AND", false, "AND"},
-    {NOT, "NOT", false, "NOT"},
-    {MOD, "MOD", false, nullptr},  // declared, but no scanner rule produces it
+    {INOUT, "INOUT", false, {}},
+    {VAR, "VAR", false, {}},
+    {CONST, "CONST", false, {}},
+    {PROC, "PROC", false, {}},
+    {OPEN, "OPEN", false, {}},
+    {CLOSE, "CLOSE", false, {}},
+    {SEMICOLON, "SEMICOLON", false, {}},
+    {DOT, "DOT", false, {}},
+    {COMMA, "COMMA", false, {}},
+    {BEGN, "BEGN", false, {}},
+    {END, "END", false, {}},
+    {IF, "IF", false, {}},
+    {THEN, "THEN", false, {}},
+    {ELSE, "ELSE", false, {}},
+    {WHILE, "WHILE", false, {}},
+    {DO, "DO", false, {}},
+    {ASSIGN, "ASSIGN", false, {}},
+    {NUM, "NUM", true, {}},
+    {ID, "ID", true, {}},
+    {ADD, "ADD", false, opcode::add},
+    {SUB, "SUB", false, opcode::sub},
+    {MUL, "MUL", false, opcode::mult},
+    {DIV, "DIV", false, opcode::div},
+    {EQ, "EQ", false, opcode::eq},
+    {NEQ, "NEQ", false, opcode::neq},
+    {GE, "GE", false, opcode::ge},
+    {GT, "GT", false, opcode::gt},
+    {LE, "LE", false, opcode::le},
+    {LT, "LT", false, opcode::lt},
+    {OR, "OR", false, opcode::or_},
+    {AND, "AND", false, opcode::and_},
+    {NOT, "NOT", false, opcode::not_},
+    {MOD, "MOD", false, {}},  // declared, but no scanner rule produces it
 };
 
 constexpr bool table_in_code_order() {

@@ -59,7 +59,7 @@ struct walk {
 
   // The height after `o` on the way to the next instruction (no_way
   // when it does not go there); other ways go to `pending`.
-  int successor(const operation& o, int h, std::uint32_t d, std::uint32_t p) {
+  int successor(const instruction& o, int h, std::uint32_t d, std::uint32_t p) {
     max_height = std::max(max_height, h + 1);
     switch (o.op) {
       case opcode::lit: return h + 1;

@@ -69,20 +69,23 @@ assembly_line split_line(std::string_view line) {
   return split_instruction(line.substr(start));
 }
 
-bool find_opcode(std::string_view m, opcode& op) {
-  // Decided by length and first letter, then confirmed: no search.
+namespace {
+
+// Decided by length and first letter (and the second where two share
+// them), then confirmed: no search.
+constexpr bool recognise(std::string_view m, opcode& op) {
   opcode guess;
   switch (m.size() * 256 + static_cast<unsigned char>(m.empty() ? 0 : m[0])) {
     case 2 * 256 + 'E': guess = opcode::eq; break;
-    case 2 * 256 + 'G': guess = m == "GE" ? opcode::ge : opcode::gt; break;
-    case 2 * 256 + 'L': guess = m == "LE" ? opcode::le : opcode::lt; break;
+    case 2 * 256 + 'G': guess = m[1] == 'E' ? opcode::ge : opcode::gt; break;
+    case 2 * 256 + 'L': guess = m[1] == 'E' ? opcode::le : opcode::lt; break;
     case 2 * 256 + 'O': guess = opcode::or_; break;
     case 3 * 256 + 'L': guess = opcode::lit; break;
-    case 3 * 256 + 'S': guess = m == "STO" ? opcode::sto : opcode::sub; break;
+    case 3 * 256 + 'S': guess = m[1] == 'T' ? opcode::sto : opcode::sub; break;
     case 3 * 256 + 'J': guess = opcode::jmp; break;
     case 3 * 256 + 'R': guess = opcode::ret; break;
-    case 3 * 256 + 'N': guess = m == "NOT" ? opcode::not_ : opcode::neq; break;
-    case 3 * 256 + 'A': guess = m == "ADD" ? opcode::add : opcode::and_; break;
+    case 3 * 256 + 'N': guess = m[1] == 'O' ? opcode::not_ : opcode::neq; break;
+    case 3 * 256 + 'A': guess = m[1] == 'D' ? opcode::add : opcode::and_; break;
     case 3 * 256 + 'D': guess = opcode::div; break;
     case 4 * 256 + 'L': guess = opcode::load; break;
     case 4 * 256 + 'C': guess = opcode::call; break;
@@ -98,6 +101,20 @@ bool find_opcode(std::string_view m, opcode& op) {
   op = guess;
   return true;
 }
+
+// Every row of the instruction set is found by its mnemonic.
+constexpr bool every_mnemonic_recognised() {
+  for (int i = 0; i < opcode_count; ++i) {
+    opcode found = opcode::ret;
+    if (!recognise(mnemonic(static_cast<opcode>(i)), found) || found != static_cast<opcode>(i)) return false;
+  }
+  return true;
+}
+static_assert(every_mnemonic_recognised(), "find_opcode misses a mnemonic of assembly/instruction_set.h");
+
+}  // namespace
+
+bool find_opcode(std::string_view m, opcode& op) { return recognise(m, op); }
 
 number_status parse_number(std::string_view text, std::int64_t& value) {
   if (text.empty()) return number_status::empty;

@@ -9,7 +9,7 @@ frame_proof::frame_proof(const program& code) {
   starts_.push_back(0);
   for (const program::call_site& c : code.calls())
     if (c.target < code.size()) starts_.push_back(c.target);
-  for (const operation& o : code.wide())  // CALLs with operands too large for a call site
+  for (const instruction& o : code.wide())  // CALLs with operands too large for a call site
     if (o.op == opcode::call && o.target < code.size()) starts_.push_back(o.target);
   std::sort(starts_.begin(), starts_.end());
   starts_.erase(std::unique(starts_.begin(), starts_.end()), starts_.end());

@@ -37,17 +37,21 @@ struct call_key_equal {
 std::string quoted(std::string_view text) { return cat("'", text, "'"); }
 
 const char* operand_name(opcode op, int index) {
-  switch (op) {
-    case opcode::lit: return "value";
-    case opcode::call: return index == 1 ? "level difference" : "variable count";
-    default: return index == 0 ? "level difference" : "offset";
+  switch (operand_kind_of(op, index)) {
+    case operand_kind::value: return "value";
+    case operand_kind::level_difference: return "level difference";
+    case operand_kind::offset: return "offset";
+    case operand_kind::label: return "label";
+    case operand_kind::variable_count: return "variable count";
+    case operand_kind::none: break;
   }
+  return "operand";
 }
 
 // Why an operand is missing, and where kelc-proc leaves one out, why it does.
 std::string empty_operand(opcode op, int index) {
   std::string what = std::string(mnemonic(op)) + " has no " + operand_name(op, index);
-  if (std::string_view(operand_name(op, index)) == "level difference")
+  if (operand_kind_of(op, index) == operand_kind::level_difference)
     return what +
            ": the name is used outside the procedure that declares it (as kelc-proc allows), "
            "where no frame holds it";
@@ -78,7 +82,7 @@ struct program_builder::state {
   void take_instruction(const assembly_line& parts);
   bool number(opcode op, const assembly_line& parts, int index, std::int64_t& value);
   void encode(opcode op, const assembly_line& parts);
-  void emit_wide(const operation& o) {
+  void emit_wide(const instruction& o) {
     prog.code_.push_back(make_word(word_op::wide, static_cast<std::uint32_t>(prog.wide_.size())));
     prog.wide_.push_back(o);
   }
@@ -116,19 +120,48 @@ bool blank(const char*& p, const char* end) { return p != end && *p++ == ' '; }
 
 bool line_feed(const char* p, const char* end) { return p != end && *p == '\n'; }
 
+// How a line of an instruction with operands begins: its mnemonic and a
+// blank ("LOAD ").
+template <opcode op>
+constexpr auto head = spelled<op>("", " ");
+
 // True, with p on the head's last byte (the blank before the operands),
-// when the bytes at p begin with `head`. Byte by byte, unrolled: the first
-// byte mostly decides, where memcmp (which GCC calls even for a constant
-// length) would cost a call on every line.
-template <std::size_t size>
-bool starts(const char*& p, const char* end, const char (&head)[size]) {
-  constexpr std::size_t length = size - 1;
-  if (static_cast<std::size_t>(end - p) < length) return false;
-  for (std::size_t i = 0; i < length; ++i)
-    if (p[i] != head[i]) return false;
-  p += length - 1;
+// when the bytes at p begin with head<op>. Byte by byte, unrolled: the
+// first byte mostly decides, where memcmp (which GCC calls even for a
+// constant length) would cost a call on every line.
+template <opcode op>
+constexpr bool starts(const char*& p, const char* end) {
+  if (static_cast<std::size_t>(end - p) < head<op>.size()) return false;
+  for (std::size_t i = 0; i < head<op>.size(); ++i)
+    if (p[i] != head<op>[i]) return false;
+  p += head<op>.size() - 1;
   return true;
 }
+
+// The head of each instruction with operands matches the start of its
+// own lines and of no other instruction's, so that take_common_line's
+// choice by the first bytes agrees with find_opcode.
+template <opcode op>
+constexpr bool head_matches_only_its_own() {
+  for (int i = 0; i < opcode_count; ++i) {
+    auto other = static_cast<opcode>(i);
+    char line[16] = {};
+    std::size_t size = 0;
+    for (char c : mnemonic(other)) line[size++] = c;
+    line[size++] = operand_count(other) > 0 ? ' ' : '\n';
+    const char* p = line;
+    if (starts<op>(p, line + size) != (other == op)) return false;
+  }
+  return true;
+}
+constexpr bool heads_match_only_their_own() {
+#define KELVM_CHECK_HEAD(name, ...) \
+  if (!head_matches_only_its_own<opcode::name>()) return false;
+  KELVM_OPERAND_OPCODES(KELVM_CHECK_HEAD)
+#undef KELVM_CHECK_HEAD
+  return true;
+}
+static_assert(heads_match_only_their_own());
 
 }  // namespace
 
@@ -143,21 +176,20 @@ const char* program_builder::state::take_common_line(const char* p, const char* 
   ++p;
   // The frequent mnemonics by their first bytes, the others by name.
   opcode op;
-  if (starts(p, end, "LOAD ")) {
+  if (starts<opcode::load>(p, end)) {
     op = opcode::load;
-  } else if (starts(p, end, "LIT ")) {
+  } else if (starts<opcode::lit>(p, end)) {
     op = opcode::lit;
-  } else if (starts(p, end, "STO ")) {
+  } else if (starts<opcode::sto>(p, end)) {
     op = opcode::sto;
-  } else if (starts(p, end, "JMP ")) {
+  } else if (starts<opcode::jmp>(p, end)) {
     op = opcode::jmp;
-  } else if (starts(p, end, "JFALSE ")) {
+  } else if (starts<opcode::jfalse>(p, end)) {
     op = opcode::jfalse;
   } else {
     const char* name = p;
     while (p != end && *p != '\n') ++p;
-    if (p == end || !find_opcode(std::string_view(name, static_cast<std::size_t>(p - name)), op) ||
-        operand_count(op) != 0)
+    if (p == end || !find_opcode(std::string_view(name, static_cast<std::size_t>(p - name)), op) || !is_plain(op))
       return nullptr;
   }
   if (prog.code_.size() >= UINT32_MAX - program::sentinels - 1) return nullptr;
@@ -229,9 +261,10 @@ void program_builder::state::take_instruction(const assembly_line& parts) {
 bool program_builder::state::number(opcode op, const assembly_line& parts, int index, std::int64_t& value) {
   std::string_view text = parts.operands[index];
   number_status status = parse_number(text, value);
-  // Only a literal may be negative, and an offset, which fails when it runs.
-  bool offset = (op == opcode::load || op == opcode::sto) && index == 1;
-  if (status == number_status::ok && (value >= 0 || op == opcode::lit || offset)) return true;
+  // Only a value may be negative, and an offset, which fails when it runs.
+  operand_kind kind = operand_kind_of(op, index);
+  bool may_be_negative = kind == operand_kind::value || kind == operand_kind::offset;
+  if (status == number_status::ok && (value >= 0 || may_be_negative)) return true;
   std::string what = cat(mnemonic(op), " ", operand_name(op, index), " ", quoted(text));
   switch (status) {
     case number_status::ok: fail(line, what + " is negative"); return false;
@@ -322,7 +355,7 @@ bool program_builder::state::resolve() {
     } else if (w == word_op::call) {
       resolve_target(prog.calls_[operand_of(code[pc])].target, pc);
     } else if (w == word_op::wide) {
-      operation& o = prog.wide_[operand_of(code[pc])];
+      instruction& o = prog.wide_[operand_of(code[pc])];
       if (o.op == opcode::call || o.op == opcode::jmp || o.op == opcode::jfalse)
         o.target = resolve_target(o.target, pc);
     }

@@ -79,7 +79,7 @@ std::uint32_t machine::reach(std::int64_t level) const {
   return level >= depth ? 0 : display_[depth - static_cast<std::uint32_t>(level)];
 }
 
-bool machine::variable(const operation& o, std::int64_t*& slot) {
+bool machine::variable(const instruction& o, std::int64_t*& slot) {
   const frame_record& f = frames_[reach(o.a)];
   if (o.b < 1 || static_cast<std::uint64_t>(o.b) > f.var_count) {
     return fail(
@@ -131,7 +131,7 @@ bool machine::leave() {
 }
 
 // Runs `o`, the instruction at pc_; false when it fails.
-bool machine::execute(const operation& o) {
+bool machine::execute(const instruction& o) {
   std::int64_t* slot;
   switch (o.op) {
     case opcode::lit: return push(o.a) && (++pc_, true);

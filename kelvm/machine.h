@@ -112,7 +112,7 @@ class machine {
 
   bool fail(std::string message);
   std::uint32_t reach(std::int64_t level) const;
-  bool variable(const operation& o, std::int64_t*& slot);
+  bool variable(const instruction& o, std::int64_t*& slot);
   bool need(std::uint64_t values, opcode op);
   bool push(std::int64_t value);
   bool enter(std::uint32_t target, std::int64_t level, std::int64_t count, std::uint32_t return_pc);
@@ -122,7 +122,7 @@ class machine {
   const frame_record& top_frame() const { return frames_[frame_top_ - 1]; }
   bool grow_stack(std::uint64_t values);
   bool grow_variables(std::uint64_t values);
-  bool execute(const operation& o);
+  bool execute(const instruction& o);
   void run_fast();
   template <bool limited, bool checked>
   void run_fast_loop(std::uintptr_t byte_limit);

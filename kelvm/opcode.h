@@ -1,59 +1,64 @@
-// The instructions of the stack machine, as the compilers write them.
+// The instructions of the stack machine, as the machine lists them: the
+// rows of the instruction set (assembly/instruction_set.h) in the families
+// its run loops and compact words (kelvm/code_word.h) are built from.
 //
-// Each list is written once and expanded wherever instructions are
-// enumerated: the opcode enum, the mnemonics, the compact words of the run
-// loops (kelvm/code_word.h) and their handlers. An entry is
-// X(name, "MNEMONIC", ...): the arguments after the list's own are passed on
-// to X, so that lists can be nested.
+// An entry of a family is X(name, "MNEMONIC", ...): the arguments after the
+// family's own are passed on to X, so that families can be nested. Each
+// family takes the rows of its groups through a macro of its own that drops
+// the operand kinds, so that one family may be expanded inside another's X.
 #pragma once
 
-#include <cstdint>
-#include <string_view>
+#include <algorithm>
+#include <iterator>
 
-// With operands: LIT n (push n); LOAD d o (push variable o of the frame d
-// static links out); STO d o (pop into it); CALL L d n (a new frame of n
-// variables, static link d links out, then go to L); JMP L (go to L; JMP 0
-// halts); JFALSE L (pop; go to L when the value is 0).
-#define KELVM_OPERAND_OPCODES(X, ...) \
-  X(lit, "LIT", __VA_ARGS__)          \
-  X(load, "LOAD", __VA_ARGS__)        \
-  X(sto, "STO", __VA_ARGS__) X(call, "CALL", __VA_ARGS__) X(jmp, "JMP", __VA_ARGS__) X(jfalse, "JFALSE", __VA_ARGS__)
+#include "assembly/instruction_set.h"
+
+#define KELVM_OPERAND_ROW(name, text, first, second, third, X, ...) X(name, text, __VA_ARGS__)
+#define KELVM_ARITHMETIC_ROW(name, text, first, second, third, X, ...) X(name, text, __VA_ARGS__)
+#define KELVM_COMPARE_ROW(name, text, first, second, third, X, ...) X(name, text, __VA_ARGS__)
+#define KELVM_LOGIC_ROW(name, text, first, second, third, X, ...) X(name, text, __VA_ARGS__)
+#define KELVM_SINGLE_ROW(name, text, first, second, third, X, ...) X(name, text, __VA_ARGS__)
+
+// With operands: LIT, LOAD, STO, CALL, JMP and JFALSE.
+#define KELVM_OPERAND_OPCODES(X, ...) KEL_OPERAND_INSTRUCTIONS(KELVM_OPERAND_ROW, X, __VA_ARGS__)
 // ADD, SUB, MULT and DIV, which can fail.
-#define KELVM_ARITHMETIC_OPCODES(X, ...) \
-  X(add, "ADD", __VA_ARGS__) X(sub, "SUB", __VA_ARGS__) X(mult, "MULT", __VA_ARGS__) X(div, "DIV", __VA_ARGS__)
+#define KELVM_ARITHMETIC_OPCODES(X, ...) KEL_ARITHMETIC_INSTRUCTIONS(KELVM_ARITHMETIC_ROW, X, __VA_ARGS__)
 // The comparisons, which push 1 or 0.
-#define KELVM_COMPARE_OPCODES(X, ...) \
-  X(eq, "EQ", __VA_ARGS__)            \
-  X(neq, "NEQ", __VA_ARGS__)          \
-  X(ge, "GE", __VA_ARGS__) X(gt, "GT", __VA_ARGS__) X(le, "LE", __VA_ARGS__) X(lt, "LT", __VA_ARGS__)
+#define KELVM_COMPARE_OPCODES(X, ...) KEL_COMPARISON_INSTRUCTIONS(KELVM_COMPARE_ROW, X, __VA_ARGS__)
 // The two-operand instructions.
 #define KELVM_BINARY_OPCODES(X, ...)       \
   KELVM_ARITHMETIC_OPCODES(X, __VA_ARGS__) \
-  KELVM_COMPARE_OPCODES(X, __VA_ARGS__) X(and_, "AND", __VA_ARGS__) X(or_, "OR", __VA_ARGS__)
-// Without operands: RET (back after the call), NOT (1 for 0, else 0) and
-// the two-operand ones.
-#define KELVM_PLAIN_OPCODES(X, ...) \
-  X(ret, "RET", __VA_ARGS__) X(not_, "NOT", __VA_ARGS__) KELVM_BINARY_OPCODES(X, __VA_ARGS__)
+  KELVM_COMPARE_OPCODES(X, __VA_ARGS__)    \
+  KEL_LOGIC_INSTRUCTIONS(KELVM_LOGIC_ROW, X, __VA_ARGS__)
+// Without operands: RET, NOT and the two-operand ones.
+#define KELVM_PLAIN_OPCODES(X, ...)                         \
+  KEL_RETURN_INSTRUCTIONS(KELVM_SINGLE_ROW, X, __VA_ARGS__) \
+  KEL_UNARY_INSTRUCTIONS(KELVM_SINGLE_ROW, X, __VA_ARGS__)  \
+  KELVM_BINARY_OPCODES(X, __VA_ARGS__)
 
-enum class opcode : std::uint8_t {
-#define KELVM_OPCODE_NAME(name, ...) name,
-  KELVM_OPERAND_OPCODES(KELVM_OPCODE_NAME) KELVM_PLAIN_OPCODES(KELVM_OPCODE_NAME)
-#undef KELVM_OPCODE_NAME
-};
-
-constexpr int opcode_count = static_cast<int>(opcode::or_) + 1;
-
-inline constexpr std::string_view mnemonics[opcode_count] = {
-#define KELVM_MNEMONIC(name, text, ...) text,
-    KELVM_OPERAND_OPCODES(KELVM_MNEMONIC) KELVM_PLAIN_OPCODES(KELVM_MNEMONIC)
-#undef KELVM_MNEMONIC
-};
-
-// The mnemonic of an instruction ("LIT", "MULT", ...).
-constexpr std::string_view mnemonic(opcode op) { return mnemonics[static_cast<int>(op)]; }
-
-// The number of operands an instruction is written with.
-int operand_count(opcode op);
+// True for the instructions without operands: RET, NOT and the binary
+// ones. A comparison, where the count would be a load from the table.
+constexpr bool is_plain(opcode op) { return op >= opcode::ret; }
 
 // True for the two-operand arithmetic, comparison and logic instructions.
 constexpr bool is_binary(opcode op) { return op >= opcode::add; }
+
+// The compact words (kelvm/code_word.h) are numbered by the families, and
+// a plain word is taken back to its opcode by an offset: so the operand
+// family and the plain one list every opcode once, in opcode order, and
+// the two comparisons above agree with them.
+constexpr bool families_in_opcode_order() {
+#define KELVM_LISTED(name, ...) opcode::name,
+  constexpr opcode listed[] = {KELVM_OPERAND_OPCODES(KELVM_LISTED) KELVM_PLAIN_OPCODES(KELVM_LISTED)};
+  constexpr opcode binary[] = {KELVM_BINARY_OPCODES(KELVM_LISTED)};
+#undef KELVM_LISTED
+  if (std::size(listed) != opcode_count) return false;
+  for (int i = 0; i < opcode_count; ++i) {
+    opcode op = listed[i];
+    if (op != static_cast<opcode>(i) || is_plain(op) != (operand_count(op) == 0)) return false;
+    bool in_binary = std::find(std::begin(binary), std::end(binary), op) != std::end(binary);
+    if (is_binary(op) != in_binary) return false;
+  }
+  return true;
+}
+static_assert(families_in_opcode_order());

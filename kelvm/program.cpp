@@ -26,7 +26,7 @@ std::uint32_t program::pc_at_or_after_line(std::uint32_t line) const {
 
 std::string program::text_of(std::uint32_t pc) const {
   if (!text_start_.empty()) return text_.substr(text_start_[pc], text_start_[pc + 1] - text_start_[pc]);
-  operation o = at(pc);
+  instruction o = at(pc);
   std::string text(mnemonic(o.op));
   auto target = [&] { return o.target == halt_pc() ? std::string("0") : cat("@", line_of(o.target)); };
   switch (o.op) {

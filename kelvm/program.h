@@ -25,7 +25,7 @@
 #include "kelvm/opcode.h"
 
 // One instruction with its operands decoded.
-struct operation {
+struct instruction {
   opcode op = opcode::ret;
   std::int64_t a = 0;        // LIT: the value; LOAD, STO, CALL: the level difference
   std::int64_t b = 0;        // LOAD, STO: the offset (1-based); CALL: the variable count
@@ -53,7 +53,7 @@ class program {
   std::uint32_t halt_pc() const { return size() + 1; }
 
   // The instruction at `pc` (< size()), decoded.
-  operation at(std::uint32_t pc) const;
+  instruction at(std::uint32_t pc) const;
   // The 1-based line of instruction `pc`; for end_pc() the line of the last instruction.
   std::uint32_t line_of(std::uint32_t pc) const;
   // The first instruction on `line` or after it; end_pc() if there is none.
@@ -95,7 +95,7 @@ class program {
     std::uint32_t count;
   };
   const std::vector<call_site>& calls() const { return calls_; }
-  const std::vector<operation>& wide() const { return wide_; }
+  const std::vector<instruction>& wide() const { return wide_; }
   // For each label line in order: the instruction it points at.
   const std::vector<std::uint32_t>& label_targets() const { return label_pc_; }
 
@@ -105,7 +105,7 @@ class program {
 
   std::vector<std::uint32_t> code_;
   std::vector<call_site> calls_;
-  std::vector<operation> wide_;
+  std::vector<instruction> wide_;
   std::vector<std::uint32_t> label_pc_;    // for each label line in order: the index of the next instruction
   std::vector<std::uint64_t> text_start_;  // with keep_text: offsets into text_, one past the end last
   std::string text_;
@@ -116,7 +116,7 @@ class program {
   std::uint32_t max_height_ = 0;
 };
 
-inline operation program::at(std::uint32_t pc) const {
+inline instruction program::at(std::uint32_t pc) const {
   std::uint32_t word = code_[pc];
   std::uint32_t x = operand_of(word);
   switch (unfused(op_of(word))) {

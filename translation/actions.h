@@ -42,16 +42,10 @@ void binary(value* v, value& result);
 void negation(value* v, value& result);
 
 // operator: ADD | SUB | MUL | DIV | EQ | NEQ | GE | GT | LE | LT | AND | OR
-// The operator's instruction, from the token table, for `binary` to write.
-// Each operator token's instruction is numbered on its first use; the
-// numbers kept here are one more, so that 0 means not yet.
-extern std::uint8_t operation_numbers[LAST_TOKEN + 1];
-std::uint8_t number_operation(int token);
-inline std::uint8_t operation_of(int token) {
-  std::uint8_t kept = operation_numbers[token];
-  return kept != 0 ? static_cast<std::uint8_t>(kept - 1) : number_operation(token);
-}
+// The operation of the operator: the opcode of its instruction, from the
+// token table, for `binary` to write.
 template <int token>
 void operation(value*, value& result) {
-  result.operation = operation_of(token);
+  constexpr opcode instruction = ::token(token).instruction.value();
+  result.operation = static_cast<std::uint32_t>(instruction);
 }

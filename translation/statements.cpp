@@ -83,16 +83,10 @@ void name(value* v, value&) {
 }
 
 // expression: expression operator expression  (both operands, then the operator)
-void binary(value* v, value&) { emit_operation(static_cast<std::uint8_t>(v[1].operation)); }
+void binary(value* v, value&) { emit_plain(static_cast<opcode>(v[1].operation)); }
 
 // expression: NOT expression
-void negation(value*, value&) { emit_operation(operation_of(NOT)); }
-
-std::uint8_t operation_numbers[LAST_TOKEN + 1];
-
-// Out of line: the first use of each operator only.
-[[gnu::noinline]] std::uint8_t number_operation(int token) {
-  std::uint8_t number = operation_number(::token(token).instruction);
-  operation_numbers[token] = static_cast<std::uint8_t>(number + 1);
-  return number;
+void negation(value*, value&) {
+  constexpr opcode instruction = token(NOT).instruction.value();
+  emit_plain(instruction);
 }

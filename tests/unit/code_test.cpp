@@ -91,12 +91,12 @@ TEST_F(Code, EveryInstruction) {
   emit_load(9, 0);  // the last pair of one-digit operands
   emit_load(10, 9);
   emit_lit(keep("007"));
-  emit_operation(operation_number("MULT"));
+  emit_plain(opcode::mult);
   emit_store(-1, 3);
   emit_store(4000000000, 2147483647);
   emit_call(keep("p"), 0, 2);
-  emit_operation(operation_number("NOT"));
-  emit_operation(operation_number("MULT"));
+  emit_plain(opcode::not_);
+  emit_plain(opcode::mult);
   emit_return();
   emit_label_use(label_use::label, 12);
   emit_label_use(label_use::jfalse, -5);
@@ -105,6 +105,13 @@ TEST_F(Code, EveryInstruction) {
             "\tLOAD 1 2\n\tLOAD 9 0\n\tLOAD 10 9\n\tLIT 007\n\tMULT\n\tSTO  3\n\tSTO 4000000000 2147483647\n\tCALL p 0 "
             "2\n\tNOT\n\tMULT\n"
             "\tRET\na12:\n\tJFALSE a\n\tJMP a2147483647\n");
+}
+
+// Each instruction without operands, in opcode order, as its line.
+TEST_F(Code, EveryPlainInstruction) {
+  for (int i = 0; i < opcode_count; ++i)
+    if (operand_count(static_cast<opcode>(i)) == 0) emit_plain(static_cast<opcode>(i));
+  EXPECT_EQ(written(), "\tRET\n\tNOT\n\tADD\n\tSUB\n\tMULT\n\tDIV\n\tEQ\n\tNEQ\n\tGE\n\tGT\n\tLE\n\tLT\n\tAND\n\tOR\n");
 }
 
 // while: Lk: cond JFALSE Lk+1 body JMP Lk Lk+1: with the first two lines
