@@ -1,6 +1,7 @@
 #include "kelvm/fusion.h"
 
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "kelvm/code_word.h"
@@ -9,6 +10,37 @@
 namespace {
 
 constexpr int plain_ops = static_cast<int>(word_op::fused_first);
+
+// The name of each operation, as kelvm/words.def writes it.
+constexpr std::string_view names[] = {
+#define WORD(name) #name,
+#include "kelvm/words.def"
+};
+
+// True when fused operation `i` is named after the words it covers, in
+// order, joined by '_' (load0_lit_lt_jfalse: LOAD 0 o, LIT n, LT, JFALSE),
+// so that the name a row gives cannot hide what it does.
+constexpr bool named_after_its_words(int i) {
+  std::string_view name = names[plain_ops + i];
+  const fused_shape& shape = fused_shapes[i];
+  for (int k = 0; k < shape.length; ++k) {
+    std::string_view word = names[static_cast<int>(shape.words[k])];
+    if (k > 0) {
+      if (!name.starts_with('_')) return false;
+      name.remove_prefix(1);
+    }
+    if (!name.starts_with(word)) return false;
+    name.remove_prefix(word.size());
+  }
+  return name.empty();
+}
+
+#define WORD(name)
+#define FUSED(name, ...)                                                             \
+  static_assert(named_after_its_words(static_cast<int>(fused_op::name) - plain_ops), \
+                "kelvm/words.def: " #name " is not named after the words it covers");
+#include "kelvm/words.def"
+
 constexpr std::uint16_t no_state = 0;
 
 // The fused shapes as a trie: from a state and the next word's operation

@@ -112,23 +112,15 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
   } while (0)
   RELOAD();
 
-#define KELVM_LABEL(name, ...) &&name,
-#define KELVM_FUSED_LABEL(family, ...) &&KELVM_NAME_##family(__VA_ARGS__),
-  static const void* const handlers[] = {&&lit,
-                                         &&load0,
-                                         &&load1,
-                                         &&loadn,
-                                         &&sto0,
-                                         &&sto1,
-                                         &&ston,
-                                         &&call,
-                                         &&jmp,
-                                         &&jfalse,
-                                         KELVM_PLAIN_OPCODES(KELVM_LABEL) && bail,  // wide
-                                         &&bail,                                    // end
-                                         &&halt,
-                                         KELVM_FUSED_OPS(KELVM_FUSED_LABEL)};
-  static_assert(sizeof handlers / sizeof handlers[0] == word_op_count);
+  // One handler per operation of kelvm/words.def, in its order.
+  // clang-format off
+  static const void* const handlers[] = {
+#define WORD(name) &&name,
+#define STEPPER(name) &&bail,
+#include "kelvm/words.def"
+  };
+  // clang-format on
+  static_assert(std::size(handlers) == word_op_count);
 
 #define DISPATCH()            \
   do {                        \
@@ -288,7 +280,9 @@ not_:
   sp[-1] = sp[-1] == 0;
   ADVANCE(1);
 
-#define KELVM_BINARY(op, ...)                            \
+// The BINARY rows of kelvm/words.def.
+#define WORD(name)
+#define BINARY(op)                                       \
   op : {                                                 \
     std::int64_t r;                                      \
     if (!operation_of::op(sp[-2], sp[-1], r)) goto bail; \
@@ -296,12 +290,13 @@ not_:
     --sp;                                                \
     ADVANCE(1);                                          \
   }
-  KELVM_BINARY_OPCODES(KELVM_BINARY)
+#define FUSED(name, ...)
+#include "kelvm/words.def"
 
-// The fused words (kelvm/code_word.h). Each checks all that can fail
-// before it changes anything, so that a bail leaves the machine as it was
-// before the run's first instruction.
-#define KELVM_FUSED_HANDLER(family, ...) KELVM_NAME_##family(__VA_ARGS__) : {KELVM_DO_##family(__VA_ARGS__)}
+// The FUSED rows of kelvm/words.def: a body for each family, over the
+// row's operands. Each checks all that can fail before it changes
+// anything, so that a bail leaves the machine as it was before the run's
+// first instruction.
 #define KELVM_DO_push_binary(push, op)            \
   std::int64_t b, r;                              \
   FETCH_##push(b, 0);                             \
@@ -357,7 +352,10 @@ not_:
   END_RUN_AHEAD(4);                                 \
   *s = r;                                           \
   JUMP(operand_of(*ip));
-  KELVM_FUSED_OPS(KELVM_FUSED_HANDLER)
+#define WORD(name)
+#define FUSED(name, family, ...) \
+  name : { KELVM_DO_##family(__VA_ARGS__) }
+#include "kelvm/words.def"
 
 halt:
   SAVE();
@@ -367,4 +365,30 @@ halt:
 bail:
   SAVE();
   return;
+#undef ADDRESS
+#undef LOAD_FRAMES
+#undef RELOAD
+#undef SAVE
+#undef DISPATCH
+#undef ADVANCE
+#undef END_RUN_AHEAD
+#undef END_RUN
+#undef JUMP
+#undef OPERAND
+#undef SLOT_IN
+#undef SLOT_sto0
+#undef SLOT_sto1
+#undef FETCH_IN
+#undef FETCH_lit
+#undef FETCH_load0
+#undef FETCH_load1
+#undef BRANCH_ON
+#undef KELVM_DO_push_binary
+#undef KELVM_DO_push_compare_jump
+#undef KELVM_DO_compare_jump
+#undef KELVM_DO_store_jump
+#undef KELVM_DO_load_push_compare_jump
+#undef KELVM_DO_load_push_binary
+#undef KELVM_DO_load_push_store
+#undef KELVM_DO_load_lit_store_jump
 }
