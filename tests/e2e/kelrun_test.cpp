@@ -9,7 +9,8 @@
 namespace {
 
 const std::string usage =
-    "(usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] SOURCE [NAME=VALUE ...])\n";
+    "(usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] [--map=FILE] [--listing] SOURCE "
+    "[NAME=VALUE ...])\n";
 const std::string sum =
     "in/out n, total; var i; begin i := 1; total := 0; while i <= n do begin total := total + i; i := i + 1 end end.";
 const std::string basic = "const two = 2; var a, b; begin a := two * 3; b := a + 1 end.";
@@ -20,6 +21,12 @@ const std::string twice_q =
     "r()\nend.\n";
 // q is called from outside p: kelc refuses it, kelc-proc writes no level.
 const std::string outside = "in/out x;\nproc p;\n  proc q;\n    x := 1;\n  q();\nbegin\n  p();\n  q()\nend.\n";
+
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
 
 std::vector<file_case> results() {
   return {
@@ -70,13 +77,7 @@ std::vector<file_case> failures() {
        "SYNTACTIC ERROR (Line 1): syntax error, unexpected INOUT, expecting BEGN or IF or WHILE or ID\n"
        " 1 syntactic errors occured\nkelrun: FILE: not run: kelc-basic ended with status 1\n",
        1},
-      {"source_is_a_directory",
-       "kelrun",
-       "",
-       {"/"},
-       "",
-       "input in flex scanner failed\nkelrun: /: not run: kelc ended with status 2\n",
-       2},
+      {"source_is_a_directory", "kelrun", "", {"/"}, "", "kelrun: /: Is a directory\n", 2},
       {"missing_source",
        "kelrun",
        "",
@@ -120,21 +121,42 @@ std::vector<file_case> failures() {
        "in/out n; n := n * n.",
        {"FILE", "n=4294967296"},
        "",
-       "kelrun: FILE: line 6 of the compiled program: MULT overflows: 4294967296 * 4294967296\n",
+       "FILE:1:18: runtime error: MULT overflows: 4294967296 * 4294967296\n"
+       "    1 | in/out n; n := n * n.\n"
+       "      |                  ^\n"
+       "frames, innermost first:\n"
+       "  main block: (no variables)\n"
+       "  in/out: n = 4294967296\n",
        1},
       {"step_limit",
        "kelrun",
        sum,
        {"--max-steps", "100", "FILE", "n=1000"},
        "",
-       "kelrun: FILE: line 13 of the compiled program: stopped after 100 steps (--max-steps)\n",
+       "FILE:1:82: stopped: step limit of 100 reached (--max-steps)\n"
+       "    1 | " +
+           sum +
+           "\n"
+           "      |                                                                                  ^~~~~\n"
+           "frames, innermost first:\n"
+           "  main block: i = 8\n"
+           "  in/out: n = 1000, total = 28\n",
        3},
       {"depth_limit",
        "kelrun",
        "in/out x; proc p; p(); p().",
        {"--max-depth=10", "FILE"},
        "",
-       "kelrun: FILE: line 4 of the compiled program: more than 10 calls active at once\n",
+       "FILE:1:19: runtime error: more than 10 calls active at once\n"
+       "    1 | in/out x; proc p; p(); p().\n"
+       "      |                   ^\n"
+       "active calls, innermost first:\n" +
+           repeated("  p, called at FILE:1:19\n", 8) +
+           "  p, called at FILE:1:24\n"
+           "frames, innermost first:\n" +
+           repeated("  p: (no variables)\n", 9) +
+           "  main block: (no variables)\n"
+           "  in/out: x = 0\n",
        1},
       {"version", "kelrun", "", {"--version"}, "kelrun " KELC_VERSION "\n", "", 0},
       {"trace",
@@ -142,8 +164,8 @@ std::vector<file_case> failures() {
        "in/out x; x := x + 1.",
        {"--trace", "FILE", "x=41"},
        "x = 42\n",
-       "1 1: CALL aGamma 1 0 []\n2 4: LOAD 1 1 [41]\n3 5: LIT 1 [41 1]\n4 6: ADD [42]\n5 7: STO 1 1 []\n"
-       "6 8: RET []\n7 2: JMP 0 []\n",
+       "1 1: CALL aGamma 1 0 []\n2 4: LOAD 1 1 [41] at 1:16 x\n3 5: LIT 1 [41 1] at 1:20\n4 6: ADD [42] at 1:18\n"
+       "5 7: STO 1 1 [] at 1:11 x\n6 8: RET []\n7 2: JMP 0 []\n",
        0},
   };
 }
