@@ -1,5 +1,5 @@
 // The description in JSON, for tools that read it from a file (kelrun
-// --map writes it). The form is documented in docs/description-format.md;
+// --map writes it). The form is documented in man/kelrun.1 (MAP FORMAT);
 // a change that could break a reader raises the version.
 #pragma once
 

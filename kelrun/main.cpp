@@ -9,7 +9,7 @@
 // the diagnostics reach standard error unchanged. If the compile fails or
 // reports anything, nothing runs: the status is the compiler's (1 when that
 // is 0), after a last line "kelrun: SOURCE: not run: why". --map=FILE
-// writes the description as JSON (docs/description-format.md); --listing
+// writes the description as JSON (man/kelrun.1, MAP FORMAT); --listing
 // writes the compiled program with the source lines it came from and runs
 // nothing (kelrun/listing.h).
 //

@@ -1,9 +1,9 @@
 // What kelrun writes when a run stops on a runtime error or the step
 // limit, in source terms:
 //
-//   nested.kel:11:23: runtime error: ADD overflows: 9223372036854775807 + 1
+//   nested.kel:11:19: runtime error: ADD overflows: 9223372036854775807 + 4230
 //      11 |       result := x + a + b + c;
-//         |                       ^
+//         |                   ^
 //   active calls, innermost first:
 //     inner, called at nested.kel:14:7
 //     middle, called at nested.kel:18:5
