@@ -9,6 +9,7 @@
 
 #include "assembly/code.h"
 #include "describe/source_lines.h"
+#include "frontend/parser.h"
 #include "frontend/recording.h"
 #include "frontend/scanner.h"
 #include "frontend/scanner_input.h"
@@ -39,7 +40,7 @@ struct recording {
   std::vector<code_record> code;  // the records, in code order
   std::vector<list_index> open;   // the blocks being read, innermost last
   bool main_starts = false;       // the next token shifted begins the main block
-  std::uint64_t last_end = 0;     // where the last token shifted ends
+  source_range last_token{0, 0};  // the last token shifted
   about next = about::nothing;    // what the next diagnostic is about
   list_index next_index = 0;      // which use or declaration
   source_range next_token;        // or which token
@@ -91,14 +92,16 @@ list_index next_of(std::size_t size) { return static_cast<list_index>(size); }
 void record_shift(int code, semantic_value& value) {
   value.range = scanned_token(code);
   if (!active) return;
-  now.last_end = value.range.end;
+  now.last_token = value.range;
   if (!now.main_starts) return;
   now.out->blocks[0].span.begin = value.range.begin;
   now.main_starts = false;
 }
 
+// With no lookahead (the stack ran out as a token was shifted) it is the
+// token shifted last.
 void record_unexpected_token(int code) {
-  if (active) about_token(scanned_token(code));
+  if (active) about_token(code == no_token ? now.last_token : scanned_token(code));
 }
 
 void record_stray_byte() {
@@ -300,8 +303,8 @@ void order_lines(program_description& out) {
 void close_blocks(program_description& out) {
   for (block& b : out.blocks) {
     if (b.complete) continue;
-    if (&b == &out.blocks[0] && now.main_starts) b.span.begin = now.last_end;
-    b.span.end = now.last_end;
+    if (&b == &out.blocks[0] && now.main_starts) b.span.begin = now.last_token.end;
+    b.span.end = now.last_token.end;
   }
 }
 

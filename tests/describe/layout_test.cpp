@@ -51,6 +51,10 @@ const std::string semantic_errors =
 // The parse stops in p: both blocks are described as far as they were read.
 const std::string syntax_error = "in/out x;\nproc p;\n  var a;\n  begin\n    a := 1 +\n  end;\nx := 1.\n";
 
+// Parentheses deeper than the parse stack: it runs out as the 188th is
+// shifted, with no token read ahead.
+const std::string too_deep = "in/out x;\nx := " + std::string(210, '(') + "1" + std::string(210, ')') + ".\n";
+
 std::vector<layout_case> cases() {
   return {
       {"hiding", "kelc", hiding,
@@ -160,6 +164,10 @@ std::vector<layout_case> cases() {
        "<= 2:22 left 2:14-2:21 right 2:25-2:36\n"
        "* 2:12 left 2:10-2:11 right 2:14-2:36\n"
        "- 2:8 left 2:6-2:7 right 2:10-2:36\n"},
+      {"stack_exhausted", "kelc", too_deep,
+       "header: x@1:8#1\n"
+       "block 0 aGamma level 1, 2:1-2:194 incomplete\n"
+       "diagnostic 0 @2:193: SYNTACTIC ERROR (Line 2): memory exhausted\n"},
   };
 }
 
