@@ -3,6 +3,7 @@
 // once at the end.
 #include "describe/recorder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -20,15 +21,6 @@
 
 namespace {
 
-// One record of the program's code (one line of its text), in code order,
-// with the token it comes from.
-struct code_record {
-  code_position at;  // where it was appended; see record_name_label
-  source_range token;
-  std::optional<list_index> use;
-  std::optional<list_index> label_of;  // the block whose name label it is
-};
-
 // What the next diagnostic is about.
 enum class about { nothing, use, declaration, token };
 
@@ -36,8 +28,11 @@ struct recording {
   program_description* out = nullptr;
   std::string* diagnostics = nullptr;
   std::string_view source;
-  bool in_header = false;         // declarations go to the header
-  std::vector<code_record> code;  // the records, in code order
+  bool in_header = false;  // declarations go to the header
+  // The records of the program's code, one per line of its text, in code
+  // order: where each was appended (see record_name_label), and its line
+  // in the description, whose first two lines are the frame's.
+  std::vector<code_position> code;
   std::vector<list_index> open;   // the blocks being read, innermost last
   bool main_starts = false;       // the next token shifted begins the main block
   source_range last_token{0, 0};  // the last token shifted
@@ -80,6 +75,9 @@ void about_token(source_range token) {
   now.next = about::token;
   now.next_token = token;
 }
+
+// The frame's "CALL aGamma" and "JMP 0" come before the records.
+constexpr std::size_t frame_lines_before = 2;
 
 block& current_block() { return now.out->blocks[now.open.back()]; }
 
@@ -138,12 +136,14 @@ void record_line(const value& token) {
   std::optional<list_index> use;
   if (now.next == about::use && now.out->uses[now.next_index].name.begin == token.range.begin) use = now.next_index;
   now.next = about::nothing;  // the use went through: no report follows
-  now.code.push_back({code_end(), token.range, use, {}});
+  now.code.push_back(code_end());
+  now.out->lines.push_back({span_of(token.range), use});
 }
 
 void record_truncate(code_position at) {
   if (!active) return;
-  while (!now.code.empty() && now.code.back().at >= at) now.code.pop_back();
+  while (!now.code.empty() && now.code.back() >= at) now.code.pop_back();
+  now.out->lines.resize(frame_lines_before + now.code.size());
 }
 
 // A name label goes in front of its procedure's statement, whose records
@@ -151,12 +151,17 @@ void record_truncate(code_position at) {
 // are the last ones, from `at` on. Records before them may have been moved
 // by labels put in since (their `at` is then too small), but only towards
 // the end, and never past `at`: so the order stays right, and so does
-// every later comparison with a position of code not yet complete.
+// every later comparison with a position of code not yet complete. For
+// the same reason no record is ever put in before a name label: its line
+// is known at once.
 void record_name_label(code_position at, const value& name) {
   if (!active) return;
   auto before = now.code.end();
-  while (before != now.code.begin() && std::prev(before)->at >= at) --before;
-  now.code.insert(before, {at, name.range, {}, now.open.back()});
+  while (before != now.code.begin() && *std::prev(before) >= at) --before;
+  std::size_t line = frame_lines_before + static_cast<std::size_t>(before - now.code.begin());
+  now.code.insert(before, at);
+  now.out->lines.insert(now.out->lines.begin() + static_cast<std::ptrdiff_t>(line), {span_of(name.range), {}});
+  current_block().label_line = static_cast<std::uint32_t>(line + 1);
 }
 
 void record_declaration(std::int32_t kind, const value& name) {
@@ -264,6 +269,7 @@ void start_recording(program_description& out, std::string& diagnostics, std::st
   main.level = basic ? 0 : 1;
   out.blocks.push_back(std::move(main));
   now.open.push_back(0);
+  out.lines.resize(frame_lines_before);
   now.in_header = !basic;
   now.main_starts = basic;
   active = true;
@@ -275,27 +281,21 @@ void record_no_token() {
 
 namespace {
 
-// The lines of the program text: the frame's, the procedures' records,
-// the frame's "aGamma:", the main block's records and the frame's RET.
+// The lines of the program text: the frame's two, the procedures'
+// records, the frame's "aGamma:", the main block's records and the
+// frame's RET. Nothing is written without the final `.`.
 void order_lines(program_description& out) {
-  if (!now.written) return;
   std::vector<code_line>& lines = out.lines;
-  lines.reserve(now.code.size() + 4);
-  lines.resize(2);
-  bool main_labelled = false;
-  for (const code_record& record : now.code) {
-    if (!main_labelled && record.at >= now.main_block) {
-      lines.emplace_back();
-      out.blocks[0].label_line = static_cast<std::uint32_t>(lines.size());
-      main_labelled = true;
-    }
-    lines.push_back({span_of(record.token), record.use});
-    if (record.label_of) out.blocks[*record.label_of].label_line = static_cast<std::uint32_t>(lines.size());
+  if (!now.written) {
+    lines.clear();
+    for (block& b : out.blocks) b.label_line = 0;
+    return;
   }
-  if (!main_labelled) {
-    lines.emplace_back();
-    out.blocks[0].label_line = static_cast<std::uint32_t>(lines.size());
-  }
+  auto main =
+      std::partition_point(now.code.begin(), now.code.end(), [](code_position at) { return at < now.main_block; });
+  std::size_t label = frame_lines_before + static_cast<std::size_t>(main - now.code.begin());
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(label), code_line{});
+  out.blocks[0].label_line = static_cast<std::uint32_t>(label + 1);
   lines.emplace_back();
 }
 

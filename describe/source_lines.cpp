@@ -13,11 +13,20 @@ source_lines::source_lines(std::string_view source) : source_(source) {
   }
 }
 
-// Counted in 32 bits, as the compilers count lines: a source of more than
-// 2^32 lines wraps.
+// Places come mostly in source order, a few lines apart: the line of the
+// last one, or the next, is tried before a search. Counted in 32 bits, as
+// the compilers count lines: a source of more than 2^32 lines wraps.
 void source_lines::locate(std::uint64_t offset, std::uint32_t& line, std::uint32_t& column) const {
-  auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
-  std::size_t index = static_cast<std::size_t>(after - starts_.begin()) - 1;
+  auto holds = [&](std::size_t index) {
+    return index < starts_.size() && starts_[index] <= offset &&
+           (index + 1 == starts_.size() || offset < starts_[index + 1]);
+  };
+  std::size_t index = last_;
+  if (!holds(index) && !holds(++index)) {
+    auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
+    index = static_cast<std::size_t>(after - starts_.begin()) - 1;
+  }
+  last_ = index;
   line = static_cast<std::uint32_t>(index + 1);
   column = static_cast<std::uint32_t>(offset - starts_[index] + 1);
 }

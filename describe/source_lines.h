@@ -28,4 +28,5 @@ class source_lines {
 
   std::string_view source_;
   std::vector<std::uint64_t> starts_;  // the offset where each line starts
+  mutable std::size_t last_ = 0;       // the line found last
 };
