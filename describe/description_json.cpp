@@ -6,9 +6,10 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+// [line, column, end_line, end_column, begin, end]: an array rather than
+// an object, as there are several per line of the program text.
 json span_json(const source_span& s) {
-  return {{"line", s.line},   {"column", s.column}, {"end_line", s.end_line}, {"end_column", s.end_column},
-          {"begin", s.begin}, {"end", s.end}};
+  return json::array({s.line, s.column, s.end_line, s.end_column, s.begin, s.end});
 }
 
 template <typename T>
@@ -83,7 +84,7 @@ json lines_json(const program_description& d) {
       lines.push_back(nullptr);
       continue;
     }
-    json entry = span_json(*line.token);
+    json entry = {{"at", span_json(*line.token)}};
     if (line.use) entry["use"] = *line.use;
     lines.push_back(std::move(entry));
   }

@@ -29,9 +29,9 @@ struct recording {
   std::string* diagnostics = nullptr;
   std::string_view source;
   bool in_header = false;  // declarations go to the header
-  // The records of the program's code, one per line of its text, in code
-  // order: where each was appended (see record_name_label), and its line
-  // in the description, whose first two lines are the frame's.
+  // Where each record of the program's code was appended (see
+  // record_name_label), in code order; the description's lines hold the
+  // rest of each, after the frame's first two lines.
   std::vector<code_position> code;
   std::vector<list_index> open;   // the blocks being read, innermost last
   bool main_starts = false;       // the next token shifted begins the main block
