@@ -62,6 +62,7 @@ enum class use_role : std::uint8_t { load, store, call };
 struct name_use {
   use_role role = use_role::load;
   source_span name;
+  list_index block = 0;  // the block it is in: its level less the declaration's is the level difference
   std::optional<list_index> declaration;  // what it resolved to; none: not declared
   std::optional<list_index> diagnostic;   // the error it drew, if any
 };

@@ -105,6 +105,7 @@ json description_object(const described_program& described, std::string_view pro
     uses.push_back({{"role", role_name(use.role)},
                     {"name", use.name.text(source)},
                     {"at", span_json(use.name)},
+                    {"block", use.block},
                     {"declaration", optional_json(use.declaration)},
                     {"diagnostic", optional_json(use.diagnostic)}});
   json operators = json::array();

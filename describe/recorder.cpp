@@ -204,6 +204,7 @@ void record_use(name_use_role role, const value& name, const name_entry* entry) 
              : role == name_use_role::store ? use_role::store
                                             : use_role::call;
   use.name = span_of(name.range);
+  use.block = now.open.back();
   if (entry != nullptr) use.declaration = entry->declaration;
   now.next = about::use;
   now.next_index = next_of(out.uses.size());
