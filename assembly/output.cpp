@@ -16,11 +16,20 @@ struct output_stream {
   size_t used = 0;
   int error = 0;
   int fd = STDOUT_FILENO;
+#ifdef KELC_DESCRIBE
+  std::string* text = nullptr;  // set: the output goes here instead of fd
+#endif
 };
 
 output_stream out;
 
 void write_all(const char* bytes, size_t size) {
+#ifdef KELC_DESCRIBE
+  if (out.text != nullptr) {
+    out.text->append(bytes, size);
+    return;
+  }
+#endif
   while (size > 0 && out.error == 0) {
     ssize_t written = ::write(out.fd, bytes, size);
     if (written < 0 && errno == EINTR) continue;
@@ -79,8 +88,15 @@ int output_error() { return out.error; }
 
 void output_to_descriptor(int fd) { out.fd = fd; }
 
+#ifdef KELC_DESCRIBE
+void output_to_text(std::string* text) { out.text = text; }
+#endif
+
 void reset_output() {
   out.used = 0;
   out.error = 0;
   out.fd = STDOUT_FILENO;
+#ifdef KELC_DESCRIBE
+  out.text = nullptr;
+#endif
 }

@@ -2,6 +2,7 @@
 // and reported by the caller at the end of the run.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 void output_write(std::string_view bytes);
@@ -19,6 +20,12 @@ int output_error();
 
 // Sends further output to `fd` instead of standard output; for harnesses.
 void output_to_descriptor(int fd);
+
+#ifdef KELC_DESCRIBE
+// The recording build (describe/) appends further output to `text`
+// instead, until reset_output.
+void output_to_text(std::string* text);
+#endif
 
 // Drops buffered output and any error, and writes to standard output again.
 void reset_output();

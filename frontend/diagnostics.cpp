@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "frontend/recording.h"
 #include "frontend/scanner.h"
 
 namespace {
@@ -47,6 +48,9 @@ void report_name(const char* prefix, std::string_view name, const char* what) {
 }  // namespace
 
 void write_diagnostic(std::string_view text) {
+#ifdef KELC_DESCRIBE
+  if (record_diagnostic(text)) return;  // it goes with the description
+#endif
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
 }

@@ -12,6 +12,7 @@
 
 #include "frontend/parse_tables.h"
 #include "frontend/parser.h"
+#include "frontend/recording.h"
 #include "frontend/scanner.h"
 #include "frontend/symbols.h"
 #include "frontend/tokens.h"
@@ -33,6 +34,7 @@ inline void shift_value(semantic_value& value) {
   value = semantic_value{};
   if constexpr (token(code).carries_text)
     if (!yylval.empty()) value.text = intern(yylval);
+  record_shift(code, value);  // its place, in the recording build only
   // A plain `if`: the bindings are constants, so an optimizing build drops
   // the test, but a build that keeps null-pointer checks (the sanitizers)
   // cannot take a function's address as a constant expression.
@@ -42,13 +44,17 @@ inline void shift_value(semantic_value& value) {
 // Runs rule's action over the `length` values up to `top`, the top of the
 // stack. $$ starts as $1 and lands where $1 was; for an empty
 // production it starts as whatever the slot above the top still holds.
-// Without an action the slot is left as it is: that is $$ = $1.
+// Without an action the slot is left as it is: that is $$ = $1. (The
+// recording build gives $$ the place of the whole right side, read before
+// the action writes over $1.)
 template <typename bound, int rule, int length>
 inline void reduce_value(semantic_value* top) {
+  semantic_value* rhs = top - length + 1;
+  source_range range = range_of(rhs, length);
   if (bound::actions[rule] != nullptr) {  // a plain `if`, as in shift_value
-    semantic_value* rhs = top - length + 1;
     semantic_value result = *rhs;
     bound::actions[rule](rhs, result);
     *rhs = result;
   }
+  set_range(*rhs, range);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "frontend/recording.h"
 #include "frontend/scanner_code.h"
 #include "frontend/scanner_input.h"
 
@@ -16,7 +17,16 @@ namespace {
 // A long token's text, copied out of the input piece by piece.
 std::string long_text;
 
+#ifdef KELC_DESCRIBE
+// The text scan_text gave, when the scan reads memory instead of yyin.
+std::string_view text_to_scan;
+bool scanning_text = false;
+#endif
+
 void start_scanner() {
+#ifdef KELC_DESCRIBE
+  if (scanning_text) return open_text_input(text_to_scan);
+#endif
   if (yyin == nullptr) yyin = stdin;
   open_input(yyin);
 }
@@ -63,6 +73,7 @@ void take_long_text(std::string_view text) {
       break;
     case scan_stray:
       check_input();
+      record_stray_byte();
       report_unexpected_character(scan.stray);
       break;
     case scan_long_text:
@@ -84,7 +95,18 @@ int yylex() {
   }
 }
 
+#ifdef KELC_DESCRIBE
+void scan_text(std::string_view text) {
+  text_to_scan = text;
+  scanning_text = true;
+}
+#endif
+
 void scanner_reset() {
+#ifdef KELC_DESCRIBE
+  text_to_scan = {};
+  scanning_text = false;
+#endif
   close_input();
   yyin = nullptr;
   yylineno = 1;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string_view>
 
 struct scanner_input {
   // Bytes [token_start, length) of data are unscanned or belong to the
@@ -22,6 +23,11 @@ extern scanner_input input;
 // Starts on `source`'s file descriptor. Ends the process with status 2 when
 // the buffer cannot be allocated.
 void open_input(FILE* source);
+
+#ifdef KELC_DESCRIBE
+// Starts on `text`, all of it available at once and never moved.
+void open_text_input(std::string_view text);
+#endif
 
 // Makes more bytes available behind `length`, and returns false at end of
 // input. May move the match in progress to the front of data first: `moved`

@@ -1,15 +1,20 @@
 // kelrun: compiles a source and runs it in one step, or tests sources
 // against a file of cases.
 //
-//   kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] SOURCE [NAME=VALUE ...]
+//   kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N]
+//          [--map=FILE] [--listing] SOURCE [NAME=VALUE ...]
 //   kelrun --test CASES [--proc | --basic] [--max-steps N] [-j JOBS] [--json | --junit FILE] SOURCE...
 //
 // SOURCE is compiled exactly as kelc (default), kelc-proc (--proc) or
-// kelc-basic (--basic) would, linked in here and run in a child process;
-// their diagnostics reach standard error unchanged. If the compile fails or
+// kelc-basic (--basic) would, linked in here through describe/, which
+// also tells where each instruction and name came from in the source;
+// the diagnostics reach standard error unchanged. If the compile fails or
 // reports anything, nothing runs: a hint may follow the compiler's
 // messages, then a last line "kelrun: SOURCE: not run: why". SOURCE - is
-// standard input. Options may stand anywhere; "--" ends them.
+// standard input. Options may stand anywhere; "--" ends them. --map=FILE
+// writes the description as JSON (man/kelrun.1, MAP FORMAT); --listing
+// writes the compiled program with the source lines it came from and runs
+// nothing (kelrun/listing.h).
 //
 // NAME=VALUE sets a header variable (names as the compilers match them,
 // values decimal with an optional '-', 64-bit). After a halt it writes
@@ -22,21 +27,32 @@
 // Statuses and limits as kelvm: 0 halted, 1 runtime error, 2 usage error,
 // unreadable source or a compile that broke down, 3 step limit; and 4 not
 // run: the compiler reported errors, or the machine refuses what it wrote.
-// A runtime error names the line of the compiled program, as the trace
-// does: "kelrun: SOURCE: line N of the compiled program: what".
+// A runtime error or the step limit is reported at the source token it
+// happened on, with the active calls and frames, and the trace names the
+// source place of each step (kelrun/stop_report.h, kelrun/source_run.h).
 //
 // --test is in kelrun/test_mode.h.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "driver/compilers.h"
-#include "kelrun/child_compile.h"
-#include "kelrun/header_names.h"
+#include "describe/describe.h"
+#include "describe/description_json.h"
 #include "kelrun/hints.h"
+#include "kelrun/listing.h"
+#include "kelrun/program_view.h"
 #include "kelrun/settings.h"
+#include "kelrun/shown_names.h"
 #include "kelrun/source_file.h"
+#include "kelrun/source_run.h"
 #include "kelrun/test_mode.h"
 #include "kelrun/worker_pool.h"
 #include "kelvm/machine.h"
@@ -51,12 +67,14 @@ namespace {
 constexpr int not_compiled = 4;
 
 const char usage[] =
-    "usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] SOURCE [NAME=VALUE ...]";
+    "usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] [--map=FILE] [--listing] SOURCE "
+    "[NAME=VALUE ...]";
 const char test_usage[] =
     "usage: kelrun --test CASES [--proc | --basic] [--max-steps N] [-j JOBS] [--json | --junit FILE] SOURCE...";
 
 const char help[] =
-    "usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] SOURCE [NAME=VALUE ...]\n"
+    "usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] [--map=FILE] [--listing] SOURCE "
+    "[NAME=VALUE ...]\n"
     "       kelrun --test CASES [--proc | --basic] [--max-steps N] [-j JOBS] [--json | --junit FILE] SOURCE...\n"
     "Compiles a kel source as kelc does (kelc-proc with --proc, kelc-basic with\n"
     "--basic) and runs it. NAME=VALUE sets a header variable; after a halt each\n"
@@ -64,7 +82,9 @@ const char help[] =
     "variables). SOURCE - is standard input.\n"
     "\n"
     "  --proc           compile as kelc-proc\n"
-    "  --basic          compile as kelc-basic\n" KELVM_RUN_OPTIONS_HELP
+    "  --basic          compile as kelc-basic\n"
+    "  --map=FILE       write the description of the compiled program to FILE (JSON)\n"
+    "  --listing        write the compiled program with its source lines; run nothing\n" KELVM_RUN_OPTIONS_HELP
     "\n"
     "With --test, each SOURCE is compiled once and run on every case of the file\n"
     "CASES ('a=1 b=2 -> g=1', '-> runtime error', '-> step limit'; see kelrun(1)):\n"
@@ -84,6 +104,8 @@ struct command {
   const compiler* chosen = &kelc_compiler;
   const char* name = "kelc";
   bool basic = false;
+  bool listing = false;
+  std::string map;  // where --map writes the description; empty: nowhere
   run_options options;
   std::string source;
   std::vector<std::string> settings;
@@ -94,6 +116,21 @@ struct command {
   std::string junit;
   std::vector<std::string> operands;
 };
+
+// --listing and --map=FILE; -1 for another option.
+int source_option(std::string_view arg, command& cmd, std::string& error) {
+  if (arg == "--listing") {
+    cmd.listing = true;
+    return static_cast<int>(option_match::yes);
+  }
+  if (arg.substr(0, 5) != "--map") return -1;
+  if (arg.size() < 7 || arg[5] != '=') {
+    error = "--map needs a file: --map=FILE";
+    return static_cast<int>(option_match::bad);
+  }
+  cmd.map = arg.substr(6);
+  return static_cast<int>(option_match::yes);
+}
 
 // --proc or --basic, each as often as one likes, but not both.
 option_match choose_compiler(std::string_view arg, command& cmd, std::string& error) {
@@ -121,6 +158,10 @@ option_match take_jobs(std::string_view value, command& cmd, std::string& error)
 // kelrun's own options; kelvm's follow them.
 option_match take_own_option(int argc, char** argv, int& i, command& cmd, std::string& error) {
   std::string_view arg = argv[i], value;
+  if (int taken = source_option(arg, cmd, error); taken >= 0) {
+    ++i;
+    return static_cast<option_match>(taken);
+  }
   if (arg == "--proc" || arg == "--basic") {
     ++i;
     return choose_compiler(arg, cmd, error);
@@ -144,6 +185,8 @@ option_match take_own_option(int argc, char** argv, int& i, command& cmd, std::s
 int check_test_command(const command& cmd) {
   const command_syntax syntax{"kelrun", test_usage, help, {}};
   if (cmd.options.trace) return usage_error(syntax, "--trace does not go with --test");
+  if (cmd.listing) return usage_error(syntax, "--listing does not go with --test");
+  if (!cmd.map.empty()) return usage_error(syntax, "--map does not go with --test");
   if (cmd.json && !cmd.junit.empty()) return usage_error(syntax, "--json and --junit exclude each other");
   if (cmd.operands.empty()) return usage_error(syntax, "no source named");
   for (const std::string& source : cmd.operands)
@@ -164,6 +207,8 @@ int parse_command(int argc, char** argv, command& cmd) {
     if (given) return usage_error(syntax, cat(option, " goes with --test"));
   if (cmd.operands.empty()) return usage_error(syntax, "no source named");
   cmd.source = cmd.operands[0];
+  if (cmd.listing && cmd.operands.size() > 1)
+    return usage_error(syntax, "--listing runs nothing: it takes no NAME=VALUE");
   for (std::size_t i = 1; i < cmd.operands.size(); ++i) {
     std::string_view setting = cmd.operands[i];
     if (setting.find('=') == std::string_view::npos)
@@ -191,21 +236,68 @@ int not_run(const command& cmd, const std::string& why, int status) {
   return status;
 }
 
-// The compile, checked; -1 when it went through without a message.
-int compile(const command& cmd, const std::string& path, compile_outcome& outcome) {
-  outcome = compile_in_child(*cmd.chosen, cmd.name, path);
-  if (!outcome.failure.empty()) return not_run(cmd, cat(cmd.name, " could not be started: ", outcome.failure), 2);
-  if (outcome.signal != 0) return not_run(cmd, cat(cmd.name, " was ended by signal ", outcome.signal), 2);
-  if (outcome.status == 0 && !outcome.diagnostics) return -1;
+// The whole source; false with errno set when it cannot be read.
+bool read_source(const std::string& path, std::string& text) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[1 << 16];
+  ssize_t got;
+  while ((got = read(fd, buffer, sizeof buffer)) != 0) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  int error = errno;
+  close(fd);
+  errno = error;
+  return got == 0;
+}
+
+bool write_text(std::FILE* to, std::string_view text) {
+  return std::fwrite(text.data(), 1, text.size(), to) == text.size() && std::fflush(to) == 0;
+}
+
+// --map=FILE; -1 to go on, else the exit status.
+int write_map(const command& cmd, const described_program& compiled, std::string_view source) {
+  std::FILE* file = std::fopen(cmd.map.c_str(), "w");
+  bool written = file != nullptr && write_text(file, description_json(compiled, cmd.name, source));
+  int error = errno;
+  if (file != nullptr && std::fclose(file) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (written) return -1;
+  std::fprintf(stderr, "kelrun: %s: %s\n", cmd.map.c_str(), std::strerror(error));
+  return 2;
+}
+
+// The compile, checked, its diagnostics passed on; -1 when it went
+// through without a message.
+int check_compile(const command& cmd, const std::string& path, const described_program& compiled) {
+  write_text(stderr, compiled.diagnostics);
+  if (compiled.status == 0 && compiled.diagnostics.empty()) return -1;
   // kelrun's own lines start on a line of their own, even after a message
   // the compiler did not end.
-  if (!outcome.ends_in_newline) std::fputc('\n', stderr);
-  if (std::string hint = hint_for(outcome.messages, path, cmd.basic); !hint.empty())
+  if (!compiled.diagnostics.empty() && compiled.diagnostics.back() != '\n') std::fputc('\n', stderr);
+  if (std::string hint = hint_for(compiled.diagnostics, path, cmd.basic); !hint.empty())
     std::fprintf(stderr, "kelrun: hint: %s\n", hint.c_str());
   // Status 2 of a compiler is a failed read or write: not the source's fault.
-  if (outcome.status != 0)
-    return not_run(cmd, cat(cmd.name, " ended with status ", outcome.status), outcome.status == 2 ? 2 : not_compiled);
+  if (compiled.status != 0)
+    return not_run(cmd, cat(cmd.name, " ended with status ", compiled.status), compiled.status == 2 ? 2 : not_compiled);
   return not_run(cmd, cat(cmd.name, " reported errors"), not_compiled);
+}
+
+// --listing: the compiled program with its source lines, whatever the
+// compile reported; the status is the compile's.
+int write_listing(const described_program& compiled, std::string_view source) {
+  write_text(stderr, compiled.diagnostics);
+  source_lines lines(source);
+  if (!write_text(stdout, listing(compiled.text, compiled.description, lines))) {
+    std::fprintf(stderr, "kelrun: standard output: %s\n", std::strerror(errno));
+    return 2;
+  }
+  if (compiled.status != 0) return compiled.status;
+  return compiled.diagnostics.empty() ? 0 : 1;
 }
 
 int write_results(const std::vector<std::string>& names, std::span<const std::int64_t> values,
@@ -229,33 +321,44 @@ int main(int argc, char** argv) {
   command cmd;
   if (int status = parse_command(argc, argv, cmd); status >= 0) return status;
   if (cmd.cases) return run_test_command(cmd);
-  source_file source(cmd.source);
-  cmd.source = source.shown();
-  if (!source.problem().empty()) {
-    std::fprintf(stderr, "kelrun: %s: %s\n", cmd.source.c_str(), source.problem().c_str());
+  source_file file(cmd.source);
+  cmd.source = file.shown();
+  // kelrun reads the source itself (the compilers would read standard
+  // input when it cannot be opened).
+  std::string source;
+  if (!file.problem().empty() || !read_source(file.path(), source)) {
+    std::string problem = file.problem().empty() ? std::strerror(errno) : file.problem();
+    std::fprintf(stderr, "kelrun: %s: %s\n", cmd.source.c_str(), problem.c_str());
     return 2;
   }
-  compile_outcome compiled;
-  if (int status = compile(cmd, source.path(), compiled); status >= 0) return status;
+  described_program compiled = describe(*cmd.chosen, source);
+  if (!cmd.map.empty())
+    if (int status = write_map(cmd, compiled, source); status >= 0) return status;
+  if (cmd.listing) return write_listing(compiled, source);
+  if (int status = check_compile(cmd, file.path(), compiled); status >= 0) return status;
 
-  std::vector<std::string> names = cmd.basic ? basic_variable_names(source.path()) : header_names(source.path());
+  std::vector<std::string> names = shown_names(compiled.description, source, cmd.basic);
   std::vector<std::int64_t> values(cmd.basic ? 0 : names.size(), 0);
   if (std::string problem = apply_settings(cmd.settings, names, cmd.basic, values); !problem.empty()) {
     std::fprintf(stderr, "kelrun: %s\n", problem.c_str());
     return 2;
   }
 
-  load_result loaded = load_program(compiled.program, {cmd.options.trace});
+  load_result loaded = load_program(compiled.text, {cmd.options.trace});
   if (!loaded.loaded) {
     const load_error& e = loaded.error;
     return not_run(cmd, cat(cmd.name, "'s output cannot run: line ", e.line, ": ", e.message), not_compiled);
   }
-  std::unique_ptr<machine> m = start_machine(*loaded.loaded, cmd.options.limits, values);
-  int status = run_and_report(*m, cmd.options, [&](std::uint32_t line) {
-    return cat("kelrun: ", cmd.source, ": line ", line, " of the compiled program: ");
-  });
-  std::vector<std::int64_t> main_block = m->main_block_variables();
-  std::span<const std::int64_t> shown = cmd.basic ? std::span<const std::int64_t>(main_block) : m->root_variables();
-  if (status != 0) return write_partial_results(names, shown, status);
+  const program& code = *loaded.loaded;
+  machine m(code, cmd.options.limits, std::max<std::uint64_t>(values.size(), code.root_variables_used()));
+  for (std::size_t i = 0; i < values.size(); ++i) m.set_root_variable(i, values[i]);
+  static char trace_buffer[1 << 16];
+  if (cmd.options.trace) std::setvbuf(stderr, trace_buffer, _IOFBF, sizeof trace_buffer);
+  program_view view(cmd.source, source, compiled.description, code);
+  int status = run_in_source_terms(m, cmd.options, view);
+  std::vector<std::int64_t> main_block = m.main_block_variables();
+  std::span<const std::int64_t> shown = cmd.basic ? std::span<const std::int64_t>(main_block) : m.root_variables();
+  if (status == 1 || status == 3) return write_partial_results(names, shown, status);
+  if (status != 0) return status;
   return write_results(names, shown);
 }

@@ -1,9 +1,13 @@
 #include "kelrun/source_test.h"
 
+#include <fstream>
+#include <iterator>
+
+#include "describe/describe.h"
 #include "kelrun/child_compile.h"
-#include "kelrun/header_names.h"
 #include "kelrun/printable.h"
 #include "kelrun/settings.h"
+#include "kelrun/shown_names.h"
 #include "kelrun/source_file.h"
 #include "kelvm/program.h"
 #include "kelvm/run_session.h"
@@ -68,6 +72,14 @@ case_result run_case(const program& code, const std::vector<std::string>& names,
   return r;
 }
 
+// The names a case sets and reads, from the description of the source
+// (which compiled without a message in the child).
+std::vector<std::string> variable_names(const std::string& path, const test_setup& setup) {
+  std::ifstream in(path, std::ios::binary);
+  std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return shown_names(describe(*setup.chosen, source).description, source, setup.basic);
+}
+
 }  // namespace
 
 source_result test_source(const std::string& source, const std::vector<test_case>& cases, const test_setup& setup) {
@@ -93,7 +105,7 @@ source_result test_source(const std::string& source, const std::vector<test_case
     const load_error& e = loaded.error;
     return not_run(result, compile_status::cannot_run, cat("cannot run: line ", e.line, ": ", e.message), cases.size());
   }
-  std::vector<std::string> names = setup.basic ? basic_variable_names(file.path()) : header_names(file.path());
+  std::vector<std::string> names = variable_names(file.path(), setup);
   for (const test_case& c : cases) result.cases.push_back(run_case(*loaded.loaded, names, c, setup));
   return result;
 }

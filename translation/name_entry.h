@@ -26,4 +26,9 @@ inline id_info proc_info(std::int32_t local_count, std::int32_t level) {
 struct name_entry {
   id_info info;
   symbol operand = no_symbol;
+#ifdef KELC_DESCRIBE
+  // The recording build's number of the declaration that made the entry
+  // (describe/description.h), so that a use knows which one it found.
+  std::uint32_t declaration = 0;
+#endif
 };

@@ -4,6 +4,7 @@
 
 #include "translation/constant.h"
 #include "translation/levels.h"
+#include "translation/recording.h"
 
 namespace {
 
@@ -15,12 +16,12 @@ void use_name_table(const name_table& chosen) { table = &chosen; }
 
 bool declare_constant(symbol name, symbol digits) {
   std::string operand = constant_operand(symbol_text(digits));
-  return table->declare(level, name, {const_info(), intern(operand)});
+  return table->declare(level, name, recorded({const_info(), intern(operand)}));
 }
 
 bool declare_variable(symbol name) {
   // A duplicate takes no number: count only once the name is in.
-  if (!table->declare(level, name, {var_info(variable_count(level) + 1, level)})) return false;
+  if (!table->declare(level, name, recorded({var_info(variable_count(level) + 1, level)}))) return false;
   count_variable();
   return true;
 }
@@ -31,7 +32,7 @@ void enter_procedure() {
 }
 
 bool declare_procedure(symbol name) {
-  return table->declare(level - 1, name, {proc_info(variable_count(level), level - 1)});
+  return table->declare(level - 1, name, recorded({proc_info(variable_count(level), level - 1)}));
 }
 
 void leave_procedure() { leave_level(); }

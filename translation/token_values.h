@@ -5,6 +5,7 @@
 
 #include "assembly/instructions.h"
 #include "translation/actions.h"
+#include "translation/recording.h"
 
 // Every token marks where the code behind it begins, so every construct
 // knows where its own code begins ($$ = $1 passes the mark on). The
@@ -16,10 +17,14 @@
 inline void token_value(int token, value& shifted) {
   shifted.mark = code_end();
   switch (token) {
-    case WHILE: return emit_label_slot(label_use::label);
+    case WHILE: record_line(shifted); return emit_label_slot(label_use::label);
     case DO:
-    case THEN: return emit_label_slot(label_use::jfalse);
-    case ELSE: emit_label_slot(label_use::jmp); return emit_label_slot(label_use::label);
+    case THEN: record_line(shifted); return emit_label_slot(label_use::jfalse);
+    case ELSE:
+      record_line(shifted);
+      emit_label_slot(label_use::jmp);
+      record_line(shifted);
+      return emit_label_slot(label_use::label);
     default: return;
   }
 }

@@ -20,7 +20,8 @@ const std::string grading = KELC_FIXTURE_DIR "/grading";
 const std::string correct = grading + "/correct.kel";
 const std::string digits = KELC_EXAMPLES_DIR "/digits.kel";
 const std::string usage =
-    "(usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] SOURCE [NAME=VALUE ...])\n";
+    "(usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] [--map=FILE] [--listing] SOURCE "
+    "[NAME=VALUE ...])\n";
 const std::string test_usage =
     "(usage: kelrun --test CASES [--proc | --basic] [--max-steps N] [-j JOBS] [--json | --junit FILE] SOURCE...)\n";
 
@@ -189,6 +190,20 @@ std::vector<file_case> faults() {
        {"--test", "FILE", "--trace", correct},
        "",
        "kelrun: --trace does not go with --test " + test_usage,
+       2},
+      {"listing_with_test",
+       "kelrun",
+       "-> p=1",
+       {"--test", "FILE", "--listing", correct},
+       "",
+       "kelrun: --listing does not go with --test " + test_usage,
+       2},
+      {"map_with_test",
+       "kelrun",
+       "-> p=1",
+       {"--test", "FILE", "--map=out.json", correct},
+       "",
+       "kelrun: --map does not go with --test " + test_usage,
        2},
       {"no_source", "kelrun", "-> p=1", {"--test", "FILE"}, "", "kelrun: no source named " + test_usage, 2},
       {"standard_input",

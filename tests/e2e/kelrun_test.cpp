@@ -13,7 +13,8 @@
 namespace {
 
 const std::string usage =
-    "(usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] SOURCE [NAME=VALUE ...])\n";
+    "(usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] [--map=FILE] [--listing] SOURCE "
+    "[NAME=VALUE ...])\n";
 const std::string sum =
     "in/out n, total; var i; begin i := 1; total := 0; while i <= n do begin total := total + i; i := i + 1 end end.";
 const std::string basic = "const two = 2; var a, b; begin a := two * 3; b := a + 1 end.";
@@ -25,6 +26,12 @@ const std::string twice_q =
     "r()\nend.\n";
 // q is called from outside p: kelc refuses it, kelc-proc writes no level.
 const std::string outside = "in/out x;\nproc p;\n  proc q;\n    x := 1;\n  q();\nbegin\n  p();\n  q()\nend.\n";
+
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
 
 std::vector<file_case> results() {
   return {
@@ -181,28 +188,53 @@ std::vector<file_case> failures() {
        "in/out n; n := n * n.",
        {"FILE", "n=4294967296"},
        "partial results, stopped by a runtime error:\nn = 4294967296\n",
-       "kelrun: FILE: line 6 of the compiled program: MULT overflows: 4294967296 * 4294967296\n",
+       "FILE:1:18: runtime error: MULT overflows: 4294967296 * 4294967296\n"
+       "    1 | in/out n; n := n * n.\n"
+       "      |                  ^\n"
+       "frames, innermost first:\n"
+       "  main block: (no variables)\n"
+       "  in/out: n = 4294967296\n",
        1},
       {"step_limit",
        "kelrun",
        sum,
        {"--max-steps", "100", "FILE", "n=1000"},
        "partial results, stopped by the step limit:\nn = 1000\ntotal = 28\n",
-       "kelrun: FILE: line 13 of the compiled program: stopped after 100 steps (--max-steps)\n",
+       "FILE:1:82: stopped: step limit of 100 reached (--max-steps)\n"
+       "    1 | " +
+           sum +
+           "\n"
+           "      |                                                                                  ^~~~~\n"
+           "frames, innermost first:\n"
+           "  main block: i = 8\n"
+           "  in/out: n = 1000, total = 28\n",
        3},
       {"step_limit_basic_shows_the_main_block",
        "kelrun",
        "var i, s; begin i := 1; while 1 do begin s := s + i; i := i + 1 end end.",
        {"--basic", "--max-steps", "50", "FILE"},
        "partial results, stopped by the step limit:\ni = 5\ns = 10\n",
-       "kelrun: FILE: line 10 of the compiled program: stopped after 50 steps (--max-steps)\n",
+       "FILE:1:51: stopped: step limit of 50 reached (--max-steps)\n"
+       "    1 | var i, s; begin i := 1; while 1 do begin s := s + i; i := i + 1 end end.\n"
+       "      |                                                   ^\n"
+       "frames, innermost first:\n"
+       "  main block: i = 5, s = 10\n",
        3},
       {"depth_limit",
        "kelrun",
        "in/out x; proc p; p(); p().",
        {"--max-depth=10", "FILE"},
        "partial results, stopped by a runtime error:\nx = 0\n",
-       "kelrun: FILE: line 4 of the compiled program: more than 10 calls active at once (--max-depth)\n",
+       "FILE:1:19: runtime error: more than 10 calls active at once\n"
+       "    1 | in/out x; proc p; p(); p().\n"
+       "      |                   ^\n"
+       "active calls, innermost first:\n" +
+           repeated("  p, called at FILE:1:19\n", 8) +
+           "  p, called at FILE:1:24\n"
+           "frames, innermost first:\n" +
+           repeated("  p: (no variables)\n", 9) +
+           "  main block: (no variables)\n"
+           "  in/out: x = 0\n",
        1},
       {"version", "kelrun", "", {"--version"}, "kelrun " KELC_VERSION "\n", "", 0},
       {"trace",
@@ -210,8 +242,8 @@ std::vector<file_case> failures() {
        "in/out x; x := x + 1.",
        {"--trace", "FILE", "x=41"},
        "x = 42\n",
-       "1 1: CALL aGamma 1 0 []\n2 4: LOAD 1 1 [41]\n3 5: LIT 1 [41 1]\n4 6: ADD [42]\n5 7: STO 1 1 []\n"
-       "6 8: RET []\n7 2: JMP 0 []\n",
+       "1 1: CALL aGamma 1 0 []\n2 4: LOAD 1 1 [41] at 1:16 x\n3 5: LIT 1 [41 1] at 1:20\n4 6: ADD [42] at 1:18\n"
+       "5 7: STO 1 1 [] at 1:11 x\n6 8: RET []\n7 2: JMP 0 []\n",
        0},
   };
 }
@@ -228,7 +260,13 @@ TEST(KelrunIo, SourceFromStandardInput) {
   for (const stdin_case& c : std::vector<stdin_case>{
            {"in/out n; n := n + 1.", "n = 42\n", "", 0},
            {"in/out n; n := n / 0.", "partial results, stopped by a runtime error:\nn = 41\n",
-            "kelrun: <stdin>: line 6 of the compiled program: division by zero: 41 / 0\n", 1},
+            "<stdin>:1:18: runtime error: division by zero: 41 / 0\n"
+            "    1 | in/out n; n := n / 0.\n"
+            "      |                  ^\n"
+            "frames, innermost first:\n"
+            "  main block: (no variables)\n"
+            "  in/out: n = 41\n",
+            1},
            {"", "",
             "SYNTACTIC ERROR (Line 1): syntax error, unexpected $end, expecting INOUT\n" + syntax_error +
                 "kelrun: <stdin>: not run: kelc ended with status 1\n",

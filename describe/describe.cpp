@@ -1,0 +1,54 @@
+#include "describe/describe.h"
+
+#include "assembly/output.h"
+#include "describe/recorder.h"
+#include "frontend/diagnostics.h"
+#include "frontend/parser.h"
+#include "frontend/scanner.h"
+#include "translation/name_table.h"
+
+namespace {
+
+// Puts the compilers' global state back as at start when it goes, however
+// the compile ended.
+struct clean_slate {
+  clean_slate() { reset_compiler(); }
+  ~clean_slate() {
+    stop_recording();
+    reset_compiler();
+  }
+  clean_slate(const clean_slate&) = delete;
+  clean_slate& operator=(const clean_slate&) = delete;
+};
+
+}  // namespace
+
+// As run_compiler does (driver/driver.cpp), from memory into memory.
+described_program describe(const compiler& chosen, std::string_view source) {
+  described_program result;
+  clean_slate slate;
+  start_recording(result.description, result.diagnostics, source, &chosen == &kelc_basic_compiler);
+  output_to_text(&result.text);
+  scan_text(source);
+  set_translation(*chosen.tables);
+  use_name_table(*chosen.names);
+  result.status = yyparse() == 0 ? 0 : 1;
+  record_no_token();
+  if (yynerrs != 0) report_syntax_error_count(yynerrs);
+  output_flush();
+  finish_recording();
+  return result;
+}
+
+const compiler* compiler_named(std::string_view name) {
+  if (name == "kelc") return &kelc_compiler;
+  if (name == "kelc-proc") return &kelc_proc_compiler;
+  if (name == "kelc-basic") return &kelc_basic_compiler;
+  return nullptr;
+}
+
+std::string_view compiler_name(const compiler& chosen) {
+  if (&chosen == &kelc_proc_compiler) return "kelc-proc";
+  if (&chosen == &kelc_basic_compiler) return "kelc-basic";
+  return "kelc";
+}

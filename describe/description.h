@@ -1,0 +1,100 @@
+// The description of a compiled program (describe/describe.h makes it):
+// where each line of the program text came from in the source, the blocks
+// with their variables and constants, every declaration, every use of a
+// name and what it resolved to, and the operands of every operator. Plain
+// data: indexes into the lists stand for the links between them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Bytes [begin, end) of the source, with the line and column of both ends.
+// Lines count from 1; a column is the byte's place in its line, from 1,
+// counted in bytes (a tab is one). `end_column` is the column just past the
+// last byte. Lines are counted in 32 bits, as the compilers count them.
+struct source_span {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+  std::uint32_t line = 0;
+  std::uint32_t column = 0;
+  std::uint32_t end_line = 0;
+  std::uint32_t end_column = 0;
+
+  std::uint64_t size() const { return end - begin; }
+  std::string_view text(std::string_view source) const { return source.substr(begin, end - begin); }
+};
+
+using list_index = std::uint32_t;  // a place in one of the lists below
+
+enum class declaration_kind : std::uint8_t { variable, constant, procedure };
+
+struct declaration {
+  declaration_kind kind = declaration_kind::variable;
+  source_span name;                 // the name where it is declared
+  std::int32_t level = 0;           // the static level it is declared at
+  std::optional<list_index> block;  // the block it is written in; none: the header
+  std::int32_t offset = 0;          // a variable's number in its block, from 1
+  std::string value;                // a constant's value, as its LIT writes it
+  std::optional<list_index> body;   // a procedure's own block
+  bool refused = false;             // already declared there: reported, and entered nowhere
+};
+
+struct block {
+  std::string label;                    // as the program text writes it: "aGamma" for the main block
+  std::optional<list_index> parent;     // the block around it; none for the main block
+  std::optional<list_index> procedure;  // the declaration that names it; none for the main block
+  std::int32_t level = 0;               // the static level of its own declarations
+  source_span span;                     // the whole block, from `proc` (or its first declaration) to its end
+  bool complete = false;                // read to its end (a syntax error may stop the parse inside it)
+  std::uint32_t label_line = 0;         // the line of its label in the program text; 0 if none was written
+  std::vector<list_index> variables;    // its variables, in offset order (variables[0] has offset 1)
+  std::vector<list_index> constants;    // in the order written
+  std::vector<list_index> procedures;   // the procedures declared in it, in the order written
+};
+
+enum class use_role : std::uint8_t { load, store, call };
+
+// A name where it is used: read (LOAD, or LIT for a constant), assigned to
+// (STO) or called (CALL).
+struct name_use {
+  use_role role = use_role::load;
+  source_span name;
+  list_index block = 0;  // the block it is in: its level less the declaration's is the level difference
+  std::optional<list_index> declaration;  // what it resolved to; none: not declared
+  std::optional<list_index> diagnostic;   // the error it drew, if any
+};
+
+// An operator with its operands' spans (`not` has no left operand).
+struct operator_use {
+  source_span op;
+  std::optional<source_span> left;
+  source_span right;
+};
+
+struct code_line {
+  std::optional<source_span> token;  // none: a line of the frame (CALL aGamma, JMP 0, aGamma:, the last RET)
+  std::optional<list_index> use;     // the name use it is the code of
+};
+
+struct diagnostic {
+  std::string text;                  // exactly as the compiler writes it
+  std::optional<source_span> token;  // the token it is about, if any
+};
+
+struct program_description {
+  // The token each line of the program text comes from, by line (lines[0]
+  // is line 1): an operator's, a name's (LOAD, STO, CALL, a constant's
+  // LIT), a number's (LIT), the keyword of a statement's jumps and labels
+  // (`while`, `do`, `if`, `then`, `else`), a procedure's name (its label)
+  // and the `;` that ends it (its RET).
+  std::vector<code_line> lines;
+  std::vector<list_index> header;  // the in/out variables, in offset order
+  std::vector<block> blocks;       // blocks[0] is the main block, then in the order begun
+  std::vector<declaration> declarations;
+  std::vector<name_use> uses;
+  std::vector<operator_use> operators;
+  std::vector<diagnostic> diagnostics;
+};

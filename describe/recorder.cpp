@@ -1,0 +1,361 @@
+// The hooks of the recording build, and what they gather. Places are kept
+// as byte ranges while the compile runs; their lines and columns are found
+// once at the end.
+#include "describe/recorder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+#include "assembly/code.h"
+#include "describe/source_lines.h"
+#include "frontend/parser.h"
+#include "frontend/recording.h"
+#include "frontend/scanner.h"
+#include "frontend/scanner_input.h"
+#include "frontend/scanner_rules.h"
+#include "frontend/tokens.h"
+#include "translation/levels.h"
+#include "translation/recording.h"
+
+namespace {
+
+// What the next diagnostic is about.
+enum class about { nothing, use, declaration, token };
+
+struct recording {
+  program_description* out = nullptr;
+  std::string* diagnostics = nullptr;
+  std::string_view source;
+  bool in_header = false;  // declarations go to the header
+  // Where each record of the program's code was appended (see
+  // record_name_label), in code order; the description's lines hold the
+  // rest of each, after the frame's first two lines.
+  std::vector<code_position> code;
+  std::vector<list_index> open;   // the blocks being read, innermost last
+  bool main_starts = false;       // the next token shifted begins the main block
+  source_range last_token{0, 0};  // the last token shifted
+  about next = about::nothing;    // what the next diagnostic is about
+  list_index next_index = 0;      // which use or declaration
+  source_range next_token;        // or which token
+  bool written = false;           // the program text was written
+  code_position main_block = 0;   // where the main block's code begins
+};
+
+recording now;
+bool active = false;
+
+source_span span_of(source_range range) { return {range.begin, range.end}; }
+
+// The length of a token that carries no text: its rule's pattern, a
+// literal or a keyword, is its text.
+std::uint64_t fixed_length(int code) {
+  static const std::vector<std::uint64_t> lengths = [] {
+    std::vector<std::uint64_t> by_code(LAST_TOKEN + 1, 0);
+    for (const scanner_rule& rule : scanner_rules())
+      if (rule.action == rule_action::token && rule.kind != pattern_kind::regex)
+        by_code[static_cast<std::size_t>(rule.token)] = std::strlen(rule.pattern);
+    return by_code;
+  }();
+  return code >= 0 && code <= LAST_TOKEN ? lengths[static_cast<std::size_t>(code)] : 0;
+}
+
+// The token `code` that the scanner delivered last: it ends where the scan
+// goes on (the text is scanned in place, so input offsets are source
+// offsets). END_OF_INPUT is where the input ends.
+source_range scanned_token(int code) {
+  std::uint64_t end = input.token_start;
+  bool text = code >= FIRST_TOKEN && code <= LAST_TOKEN && token(code).carries_text;
+  std::uint64_t length = text ? yylval.size() : fixed_length(code);
+  return {end - length, end};
+}
+
+void about_token(source_range token) {
+  now.next = about::token;
+  now.next_token = token;
+}
+
+// The frame's "CALL aGamma" and "JMP 0" come before the records.
+constexpr std::size_t frame_lines_before = 2;
+
+block& current_block() { return now.out->blocks[now.open.back()]; }
+
+list_index next_of(std::size_t size) { return static_cast<list_index>(size); }
+
+}  // namespace
+
+// The front end's hooks (frontend/recording.h).
+
+void record_shift(int code, semantic_value& value) {
+  value.range = scanned_token(code);
+  if (!active) return;
+  now.last_token = value.range;
+  if (!now.main_starts) return;
+  now.out->blocks[0].span.begin = value.range.begin;
+  now.main_starts = false;
+}
+
+// With no lookahead (the stack ran out as a token was shifted) it is the
+// token shifted last.
+void record_unexpected_token(int code) {
+  if (active) about_token(code == no_token ? now.last_token : scanned_token(code));
+}
+
+void record_stray_byte() {
+  if (active) about_token({input.token_start - 1, input.token_start});
+}
+
+bool record_diagnostic(std::string_view text) {
+  if (!active) return false;
+  now.diagnostics->append(text);
+  program_description& out = *now.out;
+  list_index index = next_of(out.diagnostics.size());
+  diagnostic& d = out.diagnostics.emplace_back(diagnostic{std::string(text), {}});
+  switch (now.next) {
+    case about::nothing: break;
+    case about::use:
+      d.token = out.uses[now.next_index].name;
+      out.uses[now.next_index].diagnostic = index;
+      break;
+    case about::declaration:
+      // The only report a declaration draws: it is a duplicate.
+      d.token = out.declarations[now.next_index].name;
+      out.declarations[now.next_index].refused = true;
+      break;
+    case about::token: d.token = span_of(now.next_token); break;
+  }
+  now.next = about::nothing;
+  return true;
+}
+
+// The translation's hooks (translation/recording.h).
+
+void record_line(const value& token) {
+  if (!active) return;
+  std::optional<list_index> use;
+  if (now.next == about::use && now.out->uses[now.next_index].name.begin == token.range.begin) use = now.next_index;
+  now.next = about::nothing;  // the use went through: no report follows
+  now.code.push_back(code_end());
+  now.out->lines.push_back({span_of(token.range), use});
+}
+
+void record_truncate(code_position at) {
+  if (!active) return;
+  while (!now.code.empty() && now.code.back() >= at) now.code.pop_back();
+  now.out->lines.resize(frame_lines_before + now.code.size());
+}
+
+// A name label goes in front of its procedure's statement, whose records
+// were all appended after the procedures inside it were complete: they
+// are the last ones, from `at` on. Records before them may have been moved
+// by labels put in since (their `at` is then too small), but only towards
+// the end, and never past `at`: so the order stays right, and so does
+// every later comparison with a position of code not yet complete. For
+// the same reason no record is ever put in before a name label: its line
+// is known at once.
+void record_name_label(code_position at, const value& name) {
+  if (!active) return;
+  auto before = now.code.end();
+  while (before != now.code.begin() && *std::prev(before) >= at) --before;
+  std::size_t line = frame_lines_before + static_cast<std::size_t>(before - now.code.begin());
+  now.code.insert(before, at);
+  now.out->lines.insert(now.out->lines.begin() + static_cast<std::ptrdiff_t>(line), {span_of(name.range), {}});
+  current_block().label_line = static_cast<std::uint32_t>(line + 1);
+}
+
+void record_declaration(std::int32_t kind, const value& name) {
+  if (!active) return;
+  program_description& out = *now.out;
+  declaration d;
+  d.name = span_of(name.range);
+  list_index here = now.open.back();
+  if (kind == procedure_kind) {
+    // Declared in the block around its own, which is being read.
+    d.kind = declaration_kind::procedure;
+    d.level = level - 1;
+    d.block = out.blocks[here].parent;
+    d.body = here;
+    out.blocks[here].procedure = next_of(out.declarations.size());
+  } else {
+    d.kind = kind == variable_kind ? declaration_kind::variable : declaration_kind::constant;
+    d.level = level;
+    if (!now.in_header) d.block = here;
+  }
+  now.next = about::declaration;
+  now.next_index = next_of(out.declarations.size());
+  out.declarations.push_back(std::move(d));
+}
+
+name_entry recorded(name_entry entry) {
+  if (!active) return entry;
+  entry.declaration = next_of(now.out->declarations.size() - 1);
+  declaration& d = now.out->declarations.back();
+  if (entry.info.kind == variable_kind) d.offset = entry.info.offset;
+  if (entry.info.kind == constant_kind) d.value = symbol_text(entry.operand);
+  return entry;
+}
+
+void record_use(name_use_role role, const value& name, const name_entry* entry) {
+  if (!active) return;
+  program_description& out = *now.out;
+  name_use use;
+  use.role = role == name_use_role::load    ? use_role::load
+             : role == name_use_role::store ? use_role::store
+                                            : use_role::call;
+  use.name = span_of(name.range);
+  use.block = now.open.back();
+  if (entry != nullptr) use.declaration = entry->declaration;
+  now.next = about::use;
+  now.next_index = next_of(out.uses.size());
+  out.uses.push_back(use);
+}
+
+void record_operation(const value& op, const value* left, const value& right) {
+  if (!active) return;
+  operator_use o{span_of(op.range), {}, span_of(right.range)};
+  if (left != nullptr) o.left = span_of(left->range);
+  now.out->operators.push_back(o);
+  record_line(op);
+}
+
+void record_header_begins() {
+  if (active) now.in_header = true;
+}
+
+void record_main_begins() {
+  if (!active) return;
+  now.in_header = false;
+  now.main_starts = true;
+}
+
+void record_procedure_begins(const value& keyword, const value& name) {
+  if (!active) return;
+  program_description& out = *now.out;
+  block b;
+  b.label = symbol_text(name.text);
+  b.parent = now.open.back();
+  b.level = level;
+  b.span = {keyword.range.begin, name.range.end};
+  now.open.push_back(next_of(out.blocks.size()));
+  out.blocks.push_back(std::move(b));
+}
+
+void record_procedure_ends(source_range whole) {
+  if (!active) return;
+  current_block().span = span_of(whole);
+  current_block().complete = true;
+  now.open.pop_back();
+}
+
+void record_program(code_position, code_position main_block, code_position, source_range whole) {
+  if (!active) return;
+  block& main = now.out->blocks[0];
+  main.span = span_of(whole);
+  main.complete = true;
+  now.written = true;
+  now.main_block = main_block;
+}
+
+// describe()'s side (describe/recorder.h).
+
+void start_recording(program_description& out, std::string& diagnostics, std::string_view source, bool basic) {
+  now = recording{};
+  now.out = &out;
+  now.diagnostics = &diagnostics;
+  now.source = source;
+  out = program_description{};
+  block main;
+  main.label = "aGamma";
+  main.level = basic ? 0 : 1;
+  out.blocks.push_back(std::move(main));
+  now.open.push_back(0);
+  out.lines.resize(frame_lines_before);
+  now.in_header = !basic;
+  now.main_starts = basic;
+  active = true;
+}
+
+void record_no_token() {
+  if (active) now.next = about::nothing;
+}
+
+namespace {
+
+// The lines of the program text: the frame's two, the procedures'
+// records, the frame's "aGamma:", the main block's records and the
+// frame's RET. Nothing is written without the final `.`.
+void order_lines(program_description& out) {
+  std::vector<code_line>& lines = out.lines;
+  if (!now.written) {
+    lines.clear();
+    for (block& b : out.blocks) b.label_line = 0;
+    return;
+  }
+  auto main =
+      std::partition_point(now.code.begin(), now.code.end(), [](code_position at) { return at < now.main_block; });
+  std::size_t label = frame_lines_before + static_cast<std::size_t>(main - now.code.begin());
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(label), code_line{});
+  out.blocks[0].label_line = static_cast<std::uint32_t>(label + 1);
+  lines.emplace_back();
+}
+
+// Blocks the parse stopped in end where it stopped.
+void close_blocks(program_description& out) {
+  for (block& b : out.blocks) {
+    if (b.complete) continue;
+    if (&b == &out.blocks[0] && now.main_starts) b.span.begin = now.last_token.end;
+    b.span.end = now.last_token.end;
+  }
+}
+
+// Each declaration that was entered, in its block's lists (or the header's).
+void list_declarations(program_description& out) {
+  for (list_index i = 0; i < out.declarations.size(); ++i) {
+    const declaration& d = out.declarations[i];
+    if (d.refused) continue;
+    if (!d.block) {
+      out.header.push_back(i);
+      continue;
+    }
+    block& b = out.blocks[*d.block];
+    switch (d.kind) {
+      case declaration_kind::variable: b.variables.push_back(i); break;
+      case declaration_kind::constant: b.constants.push_back(i); break;
+      case declaration_kind::procedure: b.procedures.push_back(i); break;
+    }
+  }
+}
+
+void place_all(program_description& out) {
+  source_lines lines(now.source);
+  for (code_line& l : out.lines)
+    if (l.token) lines.place(*l.token);
+  for (block& b : out.blocks) lines.place(b.span);
+  for (declaration& d : out.declarations) lines.place(d.name);
+  for (name_use& u : out.uses) lines.place(u.name);
+  for (operator_use& o : out.operators) {
+    lines.place(o.op);
+    if (o.left) lines.place(*o.left);
+    lines.place(o.right);
+  }
+  for (diagnostic& d : out.diagnostics)
+    if (d.token) lines.place(*d.token);
+}
+
+}  // namespace
+
+void finish_recording() {
+  if (!active) return;
+  program_description& out = *now.out;
+  order_lines(out);
+  close_blocks(out);
+  list_declarations(out);
+  place_all(out);
+  stop_recording();
+}
+
+void stop_recording() {
+  active = false;
+  now = recording{};
+}

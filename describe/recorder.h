@@ -1,0 +1,25 @@
+// The recorder behind describe(): it defines the hooks of the recording
+// build (frontend/recording.h, translation/recording.h) and gathers what
+// they report into a program_description.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "describe/description.h"
+
+// Starts a description of the compile of `source` that is about to run:
+// diagnostics are appended to `diagnostics` and noted in `out`. `basic`:
+// kelc-basic's grammar, whose declarations all belong to the main block.
+void start_recording(program_description& out, std::string& diagnostics, std::string_view source, bool basic);
+
+// The next diagnostic is about no token (the count of syntax errors).
+void record_no_token();
+
+// The compile is over: the lines of the program text are put in order and
+// every place gets its line and column.
+void finish_recording();
+
+// Forgets the compile, finished or not; the hooks record nothing until the
+// next start.
+void stop_recording();

@@ -1,0 +1,50 @@
+#include "describe/source_lines.h"
+
+#include <algorithm>
+#include <cstring>
+
+source_lines::source_lines(std::string_view source) : source_(source) {
+  starts_.push_back(0);
+  for (const char *at = source.data(), *end = at + source.size();;) {
+    at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+    if (at == nullptr) break;
+    ++at;
+    starts_.push_back(static_cast<std::uint64_t>(at - source.data()));
+  }
+}
+
+// Places come mostly in source order, a few lines apart: the line of the
+// last one, or the next, is tried before a search. Counted in 32 bits, as
+// the compilers count lines: a source of more than 2^32 lines wraps.
+void source_lines::locate(std::uint64_t offset, std::uint32_t& line, std::uint32_t& column) const {
+  auto holds = [&](std::size_t index) {
+    return index < starts_.size() && starts_[index] <= offset &&
+           (index + 1 == starts_.size() || offset < starts_[index + 1]);
+  };
+  std::size_t index = last_;
+  if (!holds(index) && !holds(++index)) {
+    auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
+    index = static_cast<std::size_t>(after - starts_.begin()) - 1;
+  }
+  last_ = index;
+  line = static_cast<std::uint32_t>(index + 1);
+  column = static_cast<std::uint32_t>(offset - starts_[index] + 1);
+}
+
+void source_lines::place(source_span& span) const {
+  locate(span.begin, span.line, span.column);
+  locate(span.end, span.end_line, span.end_column);
+}
+
+source_span source_lines::span(std::uint64_t begin, std::uint64_t end) const {
+  source_span span{begin, end};
+  place(span);
+  return span;
+}
+
+std::string_view source_lines::line_text(std::uint32_t line) const {
+  if (line == 0 || line > starts_.size()) return {};
+  std::uint64_t begin = starts_[line - 1];
+  std::uint64_t end = line < starts_.size() ? starts_[line] - 1 : source_.size();
+  return source_.substr(begin, end - begin);
+}

@@ -1,0 +1,50 @@
+// What the front end tells the recording build of the compilers about the
+// source as it reads it: the place of every token, of every construct, and
+// of the token each diagnostic is about.
+//
+// The compilers are built twice. As shipped (kelc, kelc-proc, kelc-basic)
+// these hooks are empty inline functions that an optimizing build removes,
+// so those programs carry no trace of them. The library describe/ builds
+// the same sources again with KELC_DESCRIBE defined, and defines the hooks
+// (describe/recorder.cpp): that build reads its source from memory and
+// notes, beside the program it writes, where each part of it came from.
+#pragma once
+
+#include <string_view>
+
+#include "frontend/semantic_value.h"
+
+#ifdef KELC_DESCRIBE
+
+// The place of the token `code` that the scanner has just delivered, set
+// in `value` as the parser shifts it.
+void record_shift(int code, semantic_value& value);
+
+// The next diagnostic is about the lookahead `code` (a syntax error, an
+// exhausted stack), or about the byte the scanner has just refused.
+void record_unexpected_token(int code);
+void record_stray_byte();
+
+// Takes a diagnostic's text while a description is being made (it goes
+// with the description then, not to standard error); false otherwise.
+bool record_diagnostic(std::string_view text);
+
+// A construct spans from the start of its first part that has a place to
+// the end of its last one.
+inline source_range range_of(const semantic_value* parts, int length) {
+  source_range range;
+  for (int i = 0; i < length && range.begin == no_place; ++i) range.begin = parts[i].range.begin;
+  for (int i = length - 1; i >= 0 && range.end == no_place; --i) range.end = parts[i].range.end;
+  return range;
+}
+inline void set_range(semantic_value& value, source_range range) { value.range = range; }
+
+#else
+
+inline void record_shift(int, semantic_value&) {}
+inline void record_unexpected_token(int) {}
+inline void record_stray_byte() {}
+inline source_range range_of(const semantic_value*, int) { return {}; }
+inline void set_range(semantic_value&, source_range) {}
+
+#endif

@@ -1,0 +1,66 @@
+// What the translation tells the recording build of the compilers (see
+// frontend/recording.h): which token each line of code comes from, the
+// blocks, every declaration and every use of a name, and the operands of
+// each operator. Empty inline functions in the compilers as shipped; the
+// library describe/ defines them (describe/recorder.cpp).
+//
+// A hook names the token or construct by its semantic value, whose place
+// the recording build carries (semantic_value::range).
+#pragma once
+
+#include <cstdint>
+
+#include "assembly/code.h"
+#include "frontend/recording.h"
+#include "translation/actions.h"
+#include "translation/name_entry.h"
+
+// How a use of a name reads it.
+enum class name_use_role : std::uint8_t { load, store, call };
+
+#ifdef KELC_DESCRIBE
+
+// The next line of code appended comes from `token`.
+void record_line(const value& token);
+// The code from `at` on was dropped (code_truncate).
+void record_truncate(code_position at);
+// A procedure's name label was put in at `at` (insert_name_label).
+void record_name_label(code_position at, const value& name);
+
+// A declaration of `name` is about to be made at the current level; the
+// entry made for it next carries its number (recorded).
+void record_declaration(std::int32_t kind, const value& name);
+name_entry recorded(name_entry entry);
+// A use of `name`, resolved to `entry` (null: not declared).
+void record_use(name_use_role role, const value& name, const name_entry* entry);
+// An operator and its operands (NOT has no left one); the line of code
+// appended next is the operator's.
+void record_operation(const value& op, const value* left, const value& right);
+
+// Blocks: the header's declarations follow, the main block's, a
+// procedure's (its keyword `proc` and its name), a procedure ends (the
+// range of all of it).
+void record_header_begins();
+void record_main_begins();
+void record_procedure_begins(const value& keyword, const value& name);
+void record_procedure_ends(source_range whole);
+// The program is written: its procedures' code [procedures, main_block),
+// the main block's [main_block, end), the main block's source `whole`.
+void record_program(code_position procedures, code_position main_block, code_position end, source_range whole);
+
+#else
+
+inline void record_line(const value&) {}
+inline void record_truncate(code_position) {}
+inline void record_name_label(code_position, const value&) {}
+inline void record_declaration(std::int32_t, const value&) {}
+inline name_entry recorded(name_entry entry) { return entry; }
+inline void record_use(name_use_role, const value&, const name_entry*) {}
+inline void record_operation(const value&, const value*, const value&) {}
+inline void record_header_begins() {}
+inline void record_main_begins() {}
+inline void record_procedure_begins(const value&, const value&) {}
+inline void record_procedure_ends(source_range) {}
+inline void record_program(code_position, code_position, code_position, source_range) {}
+
+#endif
