@@ -48,7 +48,7 @@
 namespace {
 
 // The status of a source that was not run because of what it holds.
-constexpr int not_compiled = 4;
+constexpr int not_runnable = 4;
 
 const char usage[] =
     "usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] SOURCE [NAME=VALUE ...]";
@@ -204,8 +204,8 @@ int compile(const command& cmd, const std::string& path, compile_outcome& outcom
     std::fprintf(stderr, "kelrun: hint: %s\n", hint.c_str());
   // Status 2 of a compiler is a failed read or write: not the source's fault.
   if (outcome.status != 0)
-    return not_run(cmd, cat(cmd.name, " ended with status ", outcome.status), outcome.status == 2 ? 2 : not_compiled);
-  return not_run(cmd, cat(cmd.name, " reported errors"), not_compiled);
+    return not_run(cmd, cat(cmd.name, " ended with status ", outcome.status), outcome.status == 2 ? 2 : not_runnable);
+  return not_run(cmd, cat(cmd.name, " reported errors"), not_runnable);
 }
 
 int write_results(const std::vector<std::string>& names, std::span<const std::int64_t> values,
@@ -248,7 +248,7 @@ int main(int argc, char** argv) {
   load_result loaded = load_program(compiled.program, {cmd.options.trace});
   if (!loaded.loaded) {
     const load_error& e = loaded.error;
-    return not_run(cmd, cat(cmd.name, "'s output cannot run: line ", e.line, ": ", e.message), not_compiled);
+    return not_run(cmd, cat(cmd.name, "'s output cannot run: line ", e.line, ": ", e.message), not_runnable);
   }
   std::unique_ptr<machine> m = start_machine(*loaded.loaded, cmd.options.limits, values);
   int status = run_and_report(*m, cmd.options, [&](std::uint32_t line) {
