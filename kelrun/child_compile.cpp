@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "assembly/output.h"
+#include "kelrun/write_all.h"
 
 namespace {
 
@@ -29,17 +30,6 @@ compile_outcome failed(const char* why) {
   compile_outcome outcome;
   outcome.failure = why;
   return outcome;
-}
-
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 // Reads both pipes until both end: the program text is kept, the

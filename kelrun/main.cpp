@@ -64,7 +64,7 @@
 namespace {
 
 // The status of a source that was not run because of what it holds.
-constexpr int not_compiled = 4;
+constexpr int not_runnable = 4;
 
 const char usage[] =
     "usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] [--map=FILE] [--listing] SOURCE "
@@ -283,8 +283,8 @@ int check_compile(const command& cmd, const std::string& path, const described_p
     std::fprintf(stderr, "kelrun: hint: %s\n", hint.c_str());
   // Status 2 of a compiler is a failed read or write: not the source's fault.
   if (compiled.status != 0)
-    return not_run(cmd, cat(cmd.name, " ended with status ", compiled.status), compiled.status == 2 ? 2 : not_compiled);
-  return not_run(cmd, cat(cmd.name, " reported errors"), not_compiled);
+    return not_run(cmd, cat(cmd.name, " ended with status ", compiled.status), compiled.status == 2 ? 2 : not_runnable);
+  return not_run(cmd, cat(cmd.name, " reported errors"), not_runnable);
 }
 
 // --listing: the compiled program with its source lines, whatever the
@@ -347,7 +347,7 @@ int main(int argc, char** argv) {
   load_result loaded = load_program(compiled.text, {cmd.options.trace});
   if (!loaded.loaded) {
     const load_error& e = loaded.error;
-    return not_run(cmd, cat(cmd.name, "'s output cannot run: line ", e.line, ": ", e.message), not_compiled);
+    return not_run(cmd, cat(cmd.name, "'s output cannot run: line ", e.line, ": ", e.message), not_runnable);
   }
   const program& code = *loaded.loaded;
   machine m(code, cmd.options.limits, std::max<std::uint64_t>(values.size(), code.root_variables_used()));

@@ -8,20 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
+#include "kelrun/write_all.h"
 
 source_file::source_file(const std::string& name, accept kind) : shown_(name == "-" ? "<stdin>" : name), path_(name) {
   if (name == "-") {

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include "kelrun/write_all.h"
+
 namespace {
 
 struct child {
@@ -20,17 +22,6 @@ struct child {
   int fd;  // the read end of its answer
   child_answer answer;
 };
-
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // Starts work(i) in a child. The child leaves by _exit: the parent's
 // buffered output and exit handlers are not its own.

@@ -365,6 +365,7 @@ halt:
 bail:
   SAVE();
   return;
+  // The macros are this loop's alone.
 #undef ADDRESS
 #undef LOAD_FRAMES
 #undef RELOAD
