@@ -1,0 +1,41 @@
+// Links the source and the assembly under the pointer: pointing at a source
+// line marks the instructions it became, pointing at an instruction marks
+// the source line (and token) it came from and the other instructions of
+// that line. Each line that became code has its own colour in both panes
+// (source_map.js); a linked line is filled with it.
+(function () {
+  'use strict';
+
+  const $ = (id) => document.getElementById(id);
+  const page = window.kelPage;
+  const editor = page.editor;
+
+  // Marks source line `line` and its instructions; 0 clears the marks.
+  // Marks go when a pane is drawn again, so each call starts afresh.
+  function link(line) {
+    document.querySelectorAll('#editor .linked, #assembly .linked').forEach((e) => e.classList.remove('linked'));
+    const map = page.sourceMap();
+    const lines = map && line ? map.assemblyLinesOf(line) : [];
+    if (!lines.length) return;
+    editor.toggleLineClass(line, 'linked', true);
+    for (const n of lines) {
+      $('assembly').querySelectorAll(`[data-line="${n}"]`).forEach((e) => e.classList.add('linked'));
+    }
+  }
+
+  // The editor's text lies under its textarea, so the line is found by the
+  // pointer's height.
+  function onEditor(event) { link(editor.lineAt(event.clientY)); }
+
+  function onAssembly(event) {
+    const map = page.sourceMap();
+    const element = event.target.closest('[data-line]');
+    link(map && element ? map.sourceLineOf(Number(element.dataset.line)) : 0);
+  }
+
+  const area = $('editor');
+  area.addEventListener('mousemove', onEditor);
+  area.addEventListener('mouseleave', () => link(0));
+  $('assembly').addEventListener('mousemove', onAssembly);
+  $('assembly').addEventListener('mouseleave', () => link(0));
+})();
