@@ -70,7 +70,8 @@
       this.textarea = root.querySelector('textarea');
       this.marks = {};
       this.hues = {};    // {line number: hue}: the colour that links a line to its instructions
-      this.tokens = [];  // [start, end, class] ranges marked in the text
+      this.tokens = [];   // [start, end, class] ranges marked in the text
+      this.pointed = [];  // the same, for what the pointer points at elsewhere
       this.onChange = onChange;
       this.textarea.addEventListener('input', () => this.changed());
       this.textarea.addEventListener('keydown', (event) => this.keydown(event));
@@ -88,6 +89,7 @@
       this.marks = {};
       this.hues = {};
       this.tokens = [];
+      this.pointed = [];
       this.render();
       if (this.onChange) this.onChange();
     }
@@ -118,8 +120,15 @@
       this.render();
     }
 
+    // Marks kept apart from markTokens', drawn again only when they change.
+    point(tokens) {
+      if (JSON.stringify(tokens) === JSON.stringify(this.pointed)) return;
+      this.pointed = tokens;
+      this.render();
+    }
+
     render() {
-      const lines = highlightLines(this.textarea.value, this.tokens);
+      const lines = highlightLines(this.textarea.value, [...this.tokens, ...this.pointed]);
       const open = (kind, n) => {
         const mapped = this.hues[n] !== undefined;
         return `<div class="${kind}${this.marks[n] ? ' ' + this.marks[n] : ''}${mapped ? ' mapped' : ''}" ` +

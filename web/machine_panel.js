@@ -168,7 +168,7 @@
   // described them (the debugger's state carries them).
   function frameTable(frame, index, count) {
     const names = frame.names || [];
-    const name = frame.name === 'main block' || !frame.name ? 'main block' : 'proc ' + frame.name;
+    const name = !frame.name ? `frame ${index}` : frame.name === 'main block' ? 'main block' : 'proc ' + frame.name;
     const title = index === 0 ? 'root: in/out variables' : `${name} (returns to line ${frame.return_line})`;
     const t = table(frame.variables.map((value, i) => [names[i] ?? `#${i + 1}`, value]));
     t.className = 'frame' + (index === count - 1 ? ' current' : '');

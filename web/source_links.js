@@ -1,6 +1,6 @@
 // Links the source and the assembly under the pointer: pointing at a source
 // line marks the instructions it became, pointing at an instruction marks
-// the source line (and token) it came from and the other instructions of
+// the source line and token it came from and the other instructions of
 // that line. Each line that became code has its own colour in both panes
 // (source_map.js); a linked line is filled with it.
 (function () {
@@ -25,17 +25,28 @@
 
   // The editor's text lies under its textarea, so the line is found by the
   // pointer's height.
-  function onEditor(event) { link(editor.lineAt(event.clientY)); }
+  function onEditor(event) {
+    editor.point([]);
+    link(editor.lineAt(event.clientY));
+  }
 
+  // An instruction also marks its own token.
   function onAssembly(event) {
     const map = page.sourceMap();
     const element = event.target.closest('[data-line]');
-    link(map && element ? map.sourceLineOf(Number(element.dataset.line)) : 0);
+    const span = map && element ? map.spanOf(Number(element.dataset.line)) : null;
+    editor.point(span ? [[...map.range(span), 'mark-linked']] : []);
+    link(span ? span[0] : 0);
+  }
+
+  function leave() {
+    editor.point([]);
+    link(0);
   }
 
   const area = $('editor');
   area.addEventListener('mousemove', onEditor);
-  area.addEventListener('mouseleave', () => link(0));
+  area.addEventListener('mouseleave', leave);
   $('assembly').addEventListener('mousemove', onAssembly);
-  $('assembly').addEventListener('mouseleave', () => link(0));
+  $('assembly').addEventListener('mouseleave', leave);
 })();

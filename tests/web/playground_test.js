@@ -392,6 +392,7 @@ async function checkLinks(page) {
   const instruction = linesOf(20)[1];
   await page.hover(`#assembly pre .line[data-line="${instruction}"]`);
   check('page: an instruction marks its source line', await page.eval(markedLines('#editor pre .line.linked')), ['20']);
+  check('page: and its token', await page.eval(`[...document.querySelectorAll('#editor .mark-linked')].map((e) => e.textContent).join('')`), 'w');
   check('page: and the instructions of that line', await page.eval(markedLines('#assembly pre .line.linked')), linesOf(20));
   const colour = (selector) => `[...document.querySelectorAll('${selector}')].map((e) => getComputedStyle(e).backgroundColor)`;
   const colours = [...new Set([...await page.eval(colour('#editor pre .line.linked')), ...await page.eval(colour('#assembly pre .line.linked'))])];
@@ -400,28 +401,40 @@ async function checkLinks(page) {
   await page.screenshot(path.join(shotDir, 'links.png'));
 }
 
-// A runtime error three calls deep, marked at its token, in kelrun's words;
-// in a run and at the end of a debugging session alike.
+// Stops marked at their token, in kelrun's words: [name, source, value of
+// x, the line marked, its token marked].
+const STOPS = [
+  ['three calls deep', fs.readFileSync(path.join(exampleDir, 'nested.kel'), 'utf8'), '9223372036854775807', '11', '+'],
+  ['after characters of several bytes', 'in/out x;\n// grüße\nbegin\n  x := 1 /* ü😀 */ / x\nend.\n', '0', '4', '/'],
+  ['at the step limit', 'in/out x;\nbegin\n  while 1 do\n    x := x + 1\nend.\n', '0', '4', 'x'],
+];
+const STEP_LIMIT = '1000';
+
+// Each stop in a run and at the end of a debugging session alike.
 async function checkStopInSource(page) {
-  const source = fs.readFileSync(path.join(exampleDir, 'nested.kel'), 'utf8');
-  const big = '9223372036854775807';
-  fs.writeFileSync(path.join(scratch, 'program.kel'), source);
-  const expected = native('kelrun', ['program.kel', 'x=' + big]);
-  check('kelrun: the overflow stops it', expected.status, 1);
-  await typeSource(page, source);
-  await waitForCompile(page, source);
-  await page.click('#inputs input[name="x"]');
+  await page.click('#max-steps');
   await page.selectAll();
-  await page.type(big);
-  for (const [way, buttons] of [['run', ['#run']], ['debugging', ['#debug', '#continue']]]) {
-    await page.eval(`document.getElementById('stop-report').textContent = ''`);
-    for (const button of buttons) await page.click(button);
-    await page.waitFor(`document.getElementById('stop-report').textContent !== ''`);
-    check(`page: ${way}: the stop in kelrun's words`, await page.eval(`document.getElementById('stop-report').textContent`), expected.stderr);
-    check(`page: ${way}: its line marked`, await page.eval(markedLines('#editor pre .line.error')), ['11']);
-    check(`page: ${way}: its token marked`, await page.eval(`[...document.querySelectorAll('#editor .mark-error')].map((e) => e.textContent).join('')`), '+');
+  await page.type(STEP_LIMIT);
+  for (const [name, source, x, line, token] of STOPS) {
+    fs.writeFileSync(path.join(scratch, 'program.kel'), source);
+    const expected = native('kelrun', ['--max-steps', STEP_LIMIT, 'program.kel', 'x=' + x]);
+    await typeSource(page, source);
+    await waitForCompile(page, source);
+    await page.click('#inputs input[name="x"]');
+    await page.selectAll();
+    await page.type(x);
+    for (const [way, buttons] of [['run', ['#run']], ['debugging', ['#debug', '#continue']]]) {
+      await page.eval(`document.getElementById('stop-report').textContent = ''`);
+      for (const button of buttons) await page.click(button);
+      await page.waitFor(`document.getElementById('stop-report').textContent !== ''`);
+      const where = `page: ${name}, ${way}`;
+      check(`${where}: the stop in kelrun's words`, await page.eval(`document.getElementById('stop-report').textContent`),
+        Buffer.from(expected.stderr, 'latin1').toString('utf8'));
+      check(`${where}: its line marked`, await page.eval(markedLines('#editor pre .line.error')), [line]);
+      check(`${where}: its token marked`, await page.eval(`[...document.querySelectorAll('#editor .mark-error')].map((e) => e.textContent).join('')`), token);
+    }
+    if (name === STOPS[0][0]) await page.screenshot(path.join(shotDir, 'stop.png'));
   }
-  await page.screenshot(path.join(shotDir, 'stop.png'));
 }
 
 async function checkSourceTerms(page) {
