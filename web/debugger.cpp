@@ -180,8 +180,8 @@ EMSCRIPTEN_KEEPALIVE const char* debugger_load(const char* text, std::uint32_t l
   return state();
 }
 
-// Compiles `length` bytes of source with `compiler` ("kelc", "kelc-proc",
-// "kelc-basic") exactly as that compiler does, and answers with the
+// Compiles `length` bytes of source with the compiler `name` names ("kelc",
+// "kelc-proc", "kelc-basic") exactly as that compiler does, and answers with the
 // description as JSON (describe/description_json.h). The compile is kept
 // for the next debugger_load_source.
 EMSCRIPTEN_KEEPALIVE const char* debugger_describe(const char* name, const char* text, std::uint32_t length) {

@@ -30,6 +30,7 @@
     }
     const [start, end] = compiled.map.range(span);
     editor.marks = { [span[0]]: cls };
+    if (sourceTarget) editor.marks[sourceTarget] = (editor.marks[sourceTarget] || '') + ' target';
     editor.markTokens([[start, end, 'mark-' + cls]]);
     editor.showLine(span[0]);
   }
@@ -172,7 +173,9 @@
     const title = index === 0 ? 'root: in/out variables' : `${name} (returns to line ${frame.return_line})`;
     const t = table(frame.variables.map((value, i) => [names[i] ?? `#${i + 1}`, value]));
     t.className = 'frame' + (index === count - 1 ? ' current' : '');
-    t.createCaption().textContent = title;
+    const caption = t.createCaption();
+    caption.textContent = title;
+    if (frame.call) caption.title = `called at line ${frame.call[0]}, column ${frame.call[1]}`;
     return t;
   }
 
@@ -183,7 +186,6 @@
     if (target && !marks[target]) marks[target] = 'target';
     showAssembly(marks);
     showInSource(state.status === 'halted' ? null : state.token, cls);
-    if (sourceTarget) page.editor.toggleLineClass(sourceTarget, 'target', true);
     showReport(state.report);
     const current = $('assembly').querySelector('.line.current, .line.error');
     if (current) current.scrollIntoView({ block: 'nearest' });
