@@ -243,6 +243,12 @@
     const line = Number($('run-to-source-line').value);
     if (!Number.isInteger(line) || line < 1) return;
     sourceTarget = line;
+    // The machine would run to its end looking for it.
+    if (!compiled.map.assemblyLinesOf(line).length) {
+      showState(session.state);
+      $('debug-status').textContent = `source line ${line} became no instruction: pick another`;
+      return;
+    }
     showState(session.runToSourceLine(line));
   }
 

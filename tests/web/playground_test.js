@@ -373,8 +373,13 @@ async function checkLineSteps(page) {
   await page.click('#step-over');
   check('page: next line out of the main block halts', await page.eval(`document.getElementById('debug-status').textContent.startsWith('halted')`), true);
   check('page: nothing marked after the halt', await page.eval(markedLines('#editor .line.current')), []);
-  // Run to a source line picked by a click on its number.
+  // Run to a source line picked by a click on its number; a line that
+  // became no instruction is refused.
   await startDebugging(page);
+  await page.click('#editor .gutter .number[data-line="16"]');
+  await page.click('#run-to-source');
+  check('page: run to a line without code', await page.eval(`document.getElementById('debug-status').textContent`),
+    'source line 16 became no instruction: pick another');
   await page.click('#editor .gutter .number[data-line="21"]');
   await page.click('#run-to-source');
   await checkMarks(page, 'run to source line 21', '21', 'w', [MAIN, B, ['proc q', ['w']]]);
