@@ -1,6 +1,6 @@
 #include "kelrun/listing.h"
 
-#include "kelrun/source_excerpt.h"
+#include "describe/source_excerpt.h"
 
 std::string listing(std::string_view text, const program_description& description, const source_lines& lines) {
   std::string out;

@@ -29,7 +29,7 @@
 // run: the compiler reported errors, or the machine refuses what it wrote.
 // A runtime error or the step limit is reported at the source token it
 // happened on, with the active calls and frames, and the trace names the
-// source place of each step (kelrun/stop_report.h, kelrun/source_run.h).
+// source place of each step (describe/stop_report.h, kelrun/source_run.h).
 //
 // --test is in kelrun/test_mode.h.
 #include <fcntl.h>
@@ -46,10 +46,10 @@
 
 #include "describe/describe.h"
 #include "describe/description_json.h"
+#include "describe/program_view.h"
 #include "kelrun/grouping_warnings.h"
 #include "kelrun/hints.h"
 #include "kelrun/listing.h"
-#include "kelrun/program_view.h"
 #include "kelrun/settings.h"
 #include "kelrun/shown_names.h"
 #include "kelrun/source_file.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "kelrun/stop_report.h"
+#include "describe/stop_report.h"
 #include "kelvm/text.h"
 #include "kelvm/trace.h"
 

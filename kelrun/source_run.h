@@ -1,6 +1,6 @@
 // kelrun's run of a compiled program in source terms: the trace names the
 // source place of each step, and a stop is reported at the token it
-// happened on (kelrun/stop_report.h).
+// happened on (describe/stop_report.h).
 //
 // The trace is kelvm's (kelvm/trace.h), one line per step, with the place
 // of the instruction's token and, for LOAD, STO, CALL and the LIT of a
@@ -19,7 +19,7 @@
 // that touch a variable or procedure named x.
 #pragma once
 
-#include "kelrun/program_view.h"
+#include "describe/program_view.h"
 #include "kelvm/machine.h"
 #include "kelvm/run_options.h"
 

@@ -1,14 +1,27 @@
 // The machine behind the page's debugger: one program loaded at a time and
 // driven from script. Every call answers with the machine's state as JSON;
 // values are decimal strings, which script numbers could not hold exactly.
+//
+// A program loaded from its source (debugger_load_source) is also seen in
+// source terms through the description its compile made (describe/): the
+// state then names each frame and its variables, gives the token of the
+// next instruction, and on a stop the report in kelrun's words; and it can
+// be stepped by source lines. debugger_describe answers with a compile's
+// description alone, for the page's editor.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "describe/describe.h"
+#include "describe/description_json.h"
+#include "describe/program_view.h"
+#include "describe/source_step.h"
+#include "describe/stop_report.h"
 #include "kelvm/machine.h"
 #include "kelvm/program.h"
 #include "kelvm/run_options.h"
@@ -19,6 +32,18 @@ namespace {
 std::optional<program> code;
 std::unique_ptr<machine> vm;
 std::string answer;  // the last answer, valid until the next call
+
+// For a program loaded from its source: the source, its compile and the
+// view of the loaded program through it. The name is the one the page
+// gives the source when it compiles it.
+constexpr std::string_view source_name = "program.kel";
+std::string source;
+described_program described;
+std::optional<program_view> view;
+
+// Steps one call of line stepping may take before it answers, still
+// running: a bound for a machine without a step limit.
+constexpr std::uint64_t line_step_budget = 50'000'000;
 
 std::string quoted(std::string_view text) {
   std::string out = "\"";
@@ -54,6 +79,26 @@ const char* status_name(machine_status status) {
   return "";
 }
 
+// [line, column, end_line, end_column, begin, end], as the description's
+// JSON writes a span; null for none.
+std::string span_json(const std::optional<source_span>& s) {
+  if (!s) return "null";
+  return "[" + std::to_string(s->line) + "," + std::to_string(s->column) + "," + std::to_string(s->end_line) + "," +
+         std::to_string(s->end_column) + "," + std::to_string(s->begin) + "," + std::to_string(s->end) + "]";
+}
+
+// A frame's name, its variables' names and the token of the call that made
+// it, from the description.
+std::string frame_in_source_terms(std::size_t i) {
+  if (!view) return "";
+  std::string names = "[";
+  for (std::string_view name : view->variable_names(view->block_of(*vm, i)))
+    names += (names.size() > 1 ? "," : "") + quoted(name);
+  std::optional<source_span> call;
+  if (i > 1) call = view->token_of(vm->frame(i).return_pc - 1);
+  return ",\"name\":" + quoted(view->frame_name(*vm, i)) + ",\"names\":" + names + "],\"call\":" + span_json(call);
+}
+
 std::string frames() {
   std::string out = "[";
   for (std::size_t i = 0; i < vm->frame_count(); ++i) {
@@ -61,9 +106,18 @@ std::string frames() {
     if (i > 0) out += ",";
     out += "{\"entry_line\":" + std::to_string(i == 0 ? 0 : code->line_of(f.entry_pc)) +
            ",\"return_line\":" + std::to_string(i == 0 ? 0 : code->line_of(f.return_pc)) +
-           ",\"depth\":" + std::to_string(f.depth) + ",\"variables\":" + value_list(f.variables) + "}";
+           ",\"depth\":" + std::to_string(f.depth) + ",\"variables\":" + value_list(f.variables) +
+           frame_in_source_terms(i) + "}";
   }
   return out + "]";
+}
+
+// The token of the next instruction and, after a stop, kelrun's report.
+std::string in_source_terms() {
+  if (!view) return "";
+  bool stopped = vm->status() == machine_status::runtime_error || vm->status() == machine_status::step_limit;
+  return ",\"token\":" + span_json(view->token_of(vm->pc())) +
+         ",\"report\":" + quoted(stopped ? stop_report(*vm, *view) : "");
 }
 
 const char* state() {
@@ -73,7 +127,7 @@ const char* state() {
            ",\"steps\":" + std::to_string(vm->steps()) +
            ",\"instruction\":" + quoted(at_instruction ? code->text_of(vm->pc()) : "") +
            ",\"error\":" + quoted(vm->error_message()) + ",\"stack\":" + value_list(vm->stack()) +
-           ",\"frames\":" + frames() + ",\"main\":" + value_list(vm->main_block_variables()) + "}";
+           ",\"frames\":" + frames() + ",\"main\":" + value_list(vm->main_block_variables()) + in_source_terms() + "}";
   return answer.c_str();
 }
 
@@ -96,6 +150,7 @@ bool parse_values(std::string_view rest, std::vector<std::int64_t>& values, std:
 
 const char* failure(std::uint32_t line, std::string_view message) {
   vm.reset();
+  view.reset();
   answer = "{\"status\":\"load_error\",\"line\":" + std::to_string(line) + ",\"error\":" + quoted(message) + "}";
   return answer.c_str();
 }
@@ -110,6 +165,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* debugger_load(const char* text, std::uint32_t length, const char* values,
                                                double max_steps) {
   vm.reset();
+  view.reset();
   load_result loaded = load_program(std::string_view(text, length), {.keep_text = true});
   if (!loaded.loaded) return failure(loaded.error.line, loaded.error.message);
   code.emplace(std::move(*loaded.loaded));
@@ -119,7 +175,33 @@ EMSCRIPTEN_KEEPALIVE const char* debugger_load(const char* text, std::uint32_t l
   machine_limits limits;
   if (max_steps > 0) limits.max_steps = static_cast<std::uint64_t>(max_steps);
   vm = start_machine(*code, limits, given);
+  if (!described.text.empty() && described.text == std::string_view(text, length))
+    view.emplace(source_name, source, described.description, *code);
   return state();
+}
+
+// Compiles `length` bytes of source with the compiler `name` names ("kelc",
+// "kelc-proc", "kelc-basic") exactly as that compiler does, and answers with the
+// description as JSON (describe/description_json.h). The compile is kept
+// for the next debugger_load_source.
+EMSCRIPTEN_KEEPALIVE const char* debugger_describe(const char* name, const char* text, std::uint32_t length) {
+  view.reset();
+  vm.reset();
+  const compiler* chosen = compiler_named(name);
+  source.assign(text, length);
+  described = chosen ? describe(*chosen, source) : described_program{};
+  answer = description_json(described, chosen ? compiler_name(*chosen) : "", source);
+  return answer.c_str();
+}
+
+// As debugger_load, of the program text the source compiles to, seen in
+// source terms. A source that does not compile gives the machine an empty
+// program, which it refuses to load.
+EMSCRIPTEN_KEEPALIVE const char* debugger_load_source(const char* name, const char* text, std::uint32_t length,
+                                                      const char* values, double max_steps) {
+  debugger_describe(name, text, length);
+  std::string program_text = described.text;
+  return debugger_load(program_text.data(), static_cast<std::uint32_t>(program_text.size()), values, max_steps);
 }
 
 // After a failed load there is no machine: the calls below repeat the failure.
@@ -133,6 +215,22 @@ EMSCRIPTEN_KEEPALIVE const char* debugger_step() {
 EMSCRIPTEN_KEEPALIVE const char* debugger_run_to_line(std::uint32_t line) {
   if (!vm) return answer.c_str();
   if (vm->status() == machine_status::running) vm->run_to(code->pc_at_or_after_line(line));
+  return state();
+}
+
+// Steps by source lines (describe/source_step.h): 0 into, 1 over, 2 out.
+// Without a source, one instruction.
+EMSCRIPTEN_KEEPALIVE const char* debugger_step_line(int kind) {
+  if (!vm) return answer.c_str();
+  if (!view) return debugger_step();
+  if (vm->status() == machine_status::running)
+    step_by_line(*vm, *view, static_cast<line_step>(std::clamp(kind, 0, 2)), line_step_budget);
+  return state();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* debugger_run_to_source_line(std::uint32_t line) {
+  if (!vm) return answer.c_str();
+  if (view && vm->status() == machine_status::running) run_to_source_line(*vm, *view, line, line_step_budget);
   return state();
 }
 

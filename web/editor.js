@@ -34,15 +34,26 @@
     return text.replace(/[&<>]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;' }[c]));
   }
 
-  // The highlighted text as one HTML string per line.
-  function highlightLines(text) {
+  // The highlighted text as one HTML string per line. `tokens` are
+  // [start, end, class] ranges of the text whose pieces take the class
+  // besides their own (the token a debugger stopped at).
+  function highlightLines(text, tokens = []) {
     const lines = [''];
-    for (const [start, end, cls] of scan(text, window.kelScannerTables)) {
-      const parts = text.slice(start, end).split('\n');
-      parts.forEach((part, i) => {
+    const cuts = tokens.flatMap(([start, end]) => [start, end]);
+    const emit = (piece, cls) => {
+      piece.split('\n').forEach((part, i) => {
         if (i > 0) lines.push('');
-        if (part) lines[lines.length - 1] += `<span class="tok-${cls}">${escapeHtml(part)}</span>`;
+        if (part) lines[lines.length - 1] += `<span class="${cls}">${escapeHtml(part)}</span>`;
       });
+    };
+    for (const [start, end, cls] of scan(text, window.kelScannerTables)) {
+      const inner = cuts.filter((cut) => cut > start && cut < end).sort((a, b) => a - b);
+      let from = start;
+      for (const to of [...inner, end]) {
+        const extra = tokens.filter(([s, e]) => s <= from && to <= e).map((t) => ' ' + t[2]).join('');
+        emit(text.slice(from, to), `tok-${cls}${extra}`);
+        from = to;
+      }
     }
     return lines;
   }
@@ -58,6 +69,9 @@
       this.pre = root.querySelector('.highlight');
       this.textarea = root.querySelector('textarea');
       this.marks = {};
+      this.hues = {};    // {line number: hue}: the colour that links a line to its instructions
+      this.tokens = [];   // [start, end, class] ranges marked in the text
+      this.pointed = [];  // the same, for what the pointer points at elsewhere
       this.onChange = onChange;
       this.textarea.addEventListener('input', () => this.changed());
       this.textarea.addEventListener('keydown', (event) => this.keydown(event));
@@ -73,6 +87,9 @@
 
     changed() {
       this.marks = {};
+      this.hues = {};
+      this.tokens = [];
+      this.pointed = [];
       this.render();
       if (this.onChange) this.onChange();
     }
@@ -90,11 +107,52 @@
       this.render();
     }
 
+    // hues: {line number: hue} of the lines that became code.
+    colour(hues) {
+      this.hues = hues;
+      this.render();
+    }
+
+    // tokens: [start, end, class] ranges (string indexes), e.g. the token
+    // of the next instruction.
+    markTokens(tokens) {
+      this.tokens = tokens;
+      this.render();
+    }
+
+    // Marks kept apart from markTokens', drawn again only when they change.
+    point(tokens) {
+      if (JSON.stringify(tokens) === JSON.stringify(this.pointed)) return;
+      this.pointed = tokens;
+      this.render();
+    }
+
     render() {
-      const lines = highlightLines(this.textarea.value);
-      const cls = (n) => (this.marks[n] ? ` ${this.marks[n]}` : '');
-      this.pre.innerHTML = lines.map((html, i) => `<div class="line${cls(i + 1)}">${html}</div>`).join('');
-      this.gutter.innerHTML = lines.map((_, i) => `<div class="number${cls(i + 1)}">${i + 1}</div>`).join('');
+      const lines = highlightLines(this.textarea.value, [...this.tokens, ...this.pointed]);
+      const open = (kind, n) => {
+        const mapped = this.hues[n] !== undefined;
+        return `<div class="${kind}${this.marks[n] ? ' ' + this.marks[n] : ''}${mapped ? ' mapped' : ''}" ` +
+          `data-line="${n}"${mapped ? ` style="--hue: ${this.hues[n]}"` : ''}>`;
+      };
+      this.pre.innerHTML = lines.map((html, i) => `${open('line', i + 1)}${html}</div>`).join('');
+      this.gutter.innerHTML = lines.map((_, i) => `${open('number', i + 1)}${i + 1}</div>`).join('');
+    }
+
+    // The line (from 1) at a point of the window's height; 0 outside the text.
+    lineAt(clientY) {
+      const first = this.pre.firstElementChild;
+      if (!first) return 0;
+      const box = first.getBoundingClientRect();
+      const n = Math.floor((clientY - box.top) / box.height) + 1;
+      return n >= 1 && n <= this.pre.children.length ? n : 0;
+    }
+
+    // Toggles a class on a line and its number without drawing again.
+    toggleLineClass(n, cls, on) {
+      for (const parent of [this.pre, this.gutter]) {
+        const element = parent.children[n - 1];
+        if (element) element.classList.toggle(cls, on);
+      }
     }
 
     showLine(n) {

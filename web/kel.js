@@ -12,6 +12,15 @@
 // kel.debug(asm, values, maxSteps) -> a debugger: {state, step(),
 //   runToLine(line), run()}, each giving the machine's state (status, line,
 //   instruction, stack, frames with their variables, error).
+// kel.debugSource(program, source, values, maxSteps) -> the same debugger
+//   on what the compiler makes of the source, seen in source terms: the
+//   state adds the token of the next instruction, each frame's name and
+//   variable names and, after a stop, kelrun's report; stepLine(kind)
+//   steps by source lines ('into', 'over' or 'out') and
+//   runToSourceLine(line) runs to a source line.
+// kel.describe(program, source) -> the description of the compile (JSON
+//   of describe/description_json.h, parsed): the program text, the token
+//   each of its lines comes from, blocks, declarations, names.
 // kel.exec(program, args, files) runs a program with any arguments over a
 //   file system holding `files` ({path: string or bytes}).
 //
@@ -100,25 +109,61 @@
     return { status: result.status, values: lines, stderr: result.stderr };
   }
 
-  async function debug(asm, values = [], maxSteps = 0) {
-    const instance = await instantiate('kelvm-debugger', [], []);
-    const call = (name, types = [], args = []) => JSON.parse(instance.ccall(name, 'string', types, args));
-    const bytes = toBytes(asm);
-    const text = instance._malloc(bytes.length + 1);
-    instance.HEAPU8.set(bytes, text);
-    const loaded = call('debugger_load', ['number', 'number', 'string', 'number'],
-      [text, bytes.length, values.map(String).join(' '), maxSteps || 0]);
-    instance._free(text);
+  // Calls an exported function of a debugger instance that answers JSON.
+  function caller(instance) {
+    return (name, types = [], args = []) => JSON.parse(instance.ccall(name, 'string', types, args));
+  }
+
+  // Calls `name` with the bytes of `data` as a pointer and a length in
+  // front of the other arguments.
+  function callWithBytes(instance, name, data, types = [], args = [], before = [], beforeTypes = []) {
+    const bytes = toBytes(data);
+    const pointer = instance._malloc(bytes.length + 1);
+    instance.HEAPU8.set(bytes, pointer);
+    try {
+      return caller(instance)(name, [...beforeTypes, 'number', 'number', ...types],
+        [...before, pointer, bytes.length, ...args]);
+    } finally {
+      instance._free(pointer);
+    }
+  }
+
+  const LINE_STEPS = { into: 0, over: 1, out: 2 };
+
+  function debugger_(instance, loaded) {
+    const call = caller(instance);
     return {
       state: loaded,
       step() { return (this.state = call('debugger_step')); },
       runToLine(line) { return (this.state = call('debugger_run_to_line', ['number'], [line])); },
       run() { return (this.state = call('debugger_run')); },
+      stepLine(kind) { return (this.state = call('debugger_step_line', ['number'], [LINE_STEPS[kind]])); },
+      runToSourceLine(line) { return (this.state = call('debugger_run_to_source_line', ['number'], [line])); },
     };
+  }
+
+  async function debug(asm, values = [], maxSteps = 0) {
+    const instance = await instantiate('kelvm-debugger', [], []);
+    return debugger_(instance, callWithBytes(instance, 'debugger_load', asm, ['string', 'number'],
+      [values.map(String).join(' '), maxSteps || 0]));
+  }
+
+  async function debugSource(program, source, values = [], maxSteps = 0) {
+    const instance = await instantiate('kelvm-debugger', [], []);
+    return debugger_(instance, callWithBytes(instance, 'debugger_load_source', source, ['string', 'number'],
+      [values.map(String).join(' '), maxSteps || 0], [program], ['string']));
+  }
+
+  // One instance describes every compile: describe() resets the compilers'
+  // state each time, and nothing it does can end the instance.
+  let describer = null;
+  async function describe(program, source) {
+    describer = describer || instantiate('kelvm-debugger', [], []);
+    return callWithBytes(await describer, 'debugger_describe', source, [], [], [program], ['string']);
   }
 
   // Resolves once every program has been fetched and compiled.
   const ready = Promise.all(Object.keys(factories).map(wasmModule));
 
-  window.kel = { programs: compilers, compile, run, debug, exec, ready, byteString, toBytes };
+  window.kel = { programs: compilers, compile, run, debug, debugSource, describe, exec, ready, byteString, toBytes };
 })();

@@ -1,18 +1,44 @@
 // Run and debug the compiled program: inputs for the header variables by
-// name, the results, runtime errors in words, and a debugger that steps
-// through the assembly showing the operand stack and the frames with their
-// variables named as the source names them.
+// name, the results, runtime errors in words and at their token in the
+// source, and a debugger that steps through the assembly or by source
+// lines, marking the next instruction and its token, and showing the
+// operand stack and the frames with their variables named as the compile
+// described them.
 (function () {
   'use strict';
 
   const $ = (id) => document.getElementById(id);
   const page = window.kelPage;
-  let compiled = null;  // {asm, outline, runnable}
+  let compiled = null;  // {program, source, asm, map, header, runnable}
   let session = null;   // the debugger while one runs
   let target = null;    // the assembly line to run to
+  let sourceTarget = null;  // the source line to run to
 
   function showAssembly(marks) {
-    page.renderListing($('assembly'), page.display(compiled.asm), marks);
+    page.renderListing($('assembly'), page.display(compiled.asm), marks,
+      compiled.map ? compiled.map.assemblyHues() : undefined);
+  }
+
+  // Marks a source line ('current' or 'error') and its token in the editor;
+  // null clears the marks.
+  function showInSource(span, cls) {
+    const editor = page.editor;
+    if (!compiled.map || !span) {
+      editor.marks = {};
+      editor.markTokens([]);
+      return;
+    }
+    const [start, end] = compiled.map.range(span);
+    editor.marks = { [span[0]]: cls };
+    if (sourceTarget) editor.marks[sourceTarget] = (editor.marks[sourceTarget] || '') + ' target';
+    editor.markTokens([[start, end, 'mark-' + cls]]);
+    editor.showLine(span[0]);
+  }
+
+  // kelrun's report of a stop, beside the source.
+  function showReport(text) {
+    $('stop-report').textContent = text || '';
+    $('stop-report').hidden = !text;
   }
 
   // One input per header variable, keeping the values typed before.
@@ -32,17 +58,19 @@
   }
 
   function onCompiled({ detail }) {
-    const { result, source } = detail;
+    const { program, result, source, map } = detail;
     const runnable = result.status === 0 && result.stderr === '' && result.stdout !== '';
-    compiled = { asm: result.stdout, outline: window.kelOutline(source), runnable };
+    compiled = { program, source, asm: result.stdout, map, header: map ? map.headerNames() : [], runnable };
     session = null;
     target = null;
+    sourceTarget = null;
     $('debugger').hidden = true;
     $('results').innerHTML = '';
-    buildInputs(runnable ? compiled.outline.header : []);
+    showReport('');
+    buildInputs(runnable ? compiled.header : []);
     $('run').disabled = $('debug').disabled = !runnable;
     $('run-note').textContent = runnable
-      ? (compiled.outline.header.length ? 'Values for the in/out variables:' : 'The program has no in/out header.')
+      ? (compiled.header.length ? 'Values for the in/out variables:' : 'The program has no in/out header.')
       : 'Compile a program without diagnostics to run it.';
   }
 
@@ -101,57 +129,64 @@
     if (!values) return;
     $('debugger').hidden = true;
     session = null;
+    showReport('');
+    showInSource(null);
     const limit = maxSteps();
     const result = await window.kel.run(compiled.asm, values, limit);
     if (result.status !== 0) {
       const failure = failureText(result.status, page.display(result.stderr), limit);
       showMessage(failure.text, 'error-text');
       showAssembly(failure.line ? { [failure.line]: 'error' } : {});
+      await showStopInSource(values, limit);
       return;
     }
     showAssembly({});
-    const header = compiled.outline.header;
+    const header = compiled.header;
     const rows = result.values.map((value, i) => [header[i] ?? `variable ${i + 1}`, value]);
     $('results').innerHTML = '<p class="ok-text">Halted normally.</p>';
     if (rows.length) $('results').appendChild(table(rows));
     if (!header.length) await showMainBlock(values);
   }
 
+  // The same run again, seen in source terms: kelrun's report and the
+  // token it stopped at.
+  async function showStopInSource(values, limit) {
+    if (!compiled.map) return;
+    const state = (await window.kel.debugSource(compiled.program, compiled.source, values, limit)).run();
+    showReport(state.report);
+    showInSource(state.token, 'error');
+  }
+
   // Programs without a header: the main block's variables when it returned.
   async function showMainBlock(values) {
     const machine = await window.kel.debug(compiled.asm, values, maxSteps());
-    const names = compiled.outline.blocks.aGamma || [];
+    const names = compiled.map ? compiled.map.mainBlockNames() : [];
     const rows = machine.run().main.map((value, i) => [names[i] ?? `variable ${i + 1}`, value]);
     if (rows.length) $('results').appendChild(table(rows));
   }
 
-  // The label of the code a frame runs: the label line nearest above its
-  // first instruction.
-  function labelAbove(line) {
-    const lines = compiled.asm.split('\n');
-    for (let i = line - 2; i >= 0; i--) {
-      if (/^[^\t ].*:$/.test(lines[i])) return lines[i].slice(0, -1);
-    }
-    return '';
-  }
-
+  // A frame with its name and its variables' names, as the compile
+  // described them (the debugger's state carries them).
   function frameTable(frame, index, count) {
-    const outline = compiled.outline;
-    const label = index === 0 ? '' : labelAbove(frame.entry_line);
-    const names = index === 0 ? outline.header : outline.blocks[label] || [];
-    const title = index === 0 ? 'root: in/out variables'
-      : `${label === 'aGamma' ? 'main block' : 'proc ' + label} (returns to line ${frame.return_line})`;
+    const names = frame.names || [];
+    const name = !frame.name ? `frame ${index}` : frame.name === 'main block' ? 'main block' : 'proc ' + frame.name;
+    const title = index === 0 ? 'root: in/out variables' : `${name} (returns to line ${frame.return_line})`;
     const t = table(frame.variables.map((value, i) => [names[i] ?? `#${i + 1}`, value]));
     t.className = 'frame' + (index === count - 1 ? ' current' : '');
-    t.createCaption().textContent = title;
+    const caption = t.createCaption();
+    caption.textContent = title;
+    if (frame.call) caption.title = `called at line ${frame.call[0]}, column ${frame.call[1]}`;
     return t;
   }
 
   function showState(state) {
     const marks = {};
+    const cls = state.status === 'runtime_error' || state.status === 'step_limit' ? 'error' : 'current';
     if (state.line) marks[state.line] = state.status === 'runtime_error' ? 'error' : 'current';
     if (target && !marks[target]) marks[target] = 'target';
     showAssembly(marks);
+    showInSource(state.status === 'halted' ? null : state.token, cls);
+    showReport(state.report);
     const current = $('assembly').querySelector('.line.current, .line.error');
     if (current) current.scrollIntoView({ block: 'nearest' });
     const words = {
@@ -168,14 +203,19 @@
     $('frames').innerHTML = '';
     (state.frames || []).forEach((frame, i, all) => $('frames').appendChild(frameTable(frame, i, all.length)));
     const stopped = state.status !== 'running';
-    $('step').disabled = $('run-to').disabled = $('continue').disabled = stopped;
+    for (const id of ['step', 'run-to', 'continue', 'step-over', 'step-into', 'step-out', 'run-to-source']) {
+      $(id).disabled = stopped;
+    }
+    $('source-steps').hidden = !compiled.map;
   }
 
   async function debug() {
     const values = inputValues();
     if (!values) return;
     $('results').innerHTML = '';
-    session = await window.kel.debug(compiled.asm, values, maxSteps());
+    session = compiled.map
+      ? await window.kel.debugSource(compiled.program, compiled.source, values, maxSteps())
+      : await window.kel.debug(compiled.asm, values, maxSteps());
     $('debugger').hidden = false;
     showState(session.state);
   }
@@ -193,11 +233,39 @@
     showState(session.runToLine(line));
   }
 
+  function setSourceTarget(line) {
+    sourceTarget = line;
+    $('run-to-source-line').value = line;
+    if (session) showState(session.state);
+  }
+
+  function runToSource() {
+    const line = Number($('run-to-source-line').value);
+    if (!Number.isInteger(line) || line < 1) return;
+    sourceTarget = line;
+    // The machine would run to its end looking for it.
+    if (!compiled.map.assemblyLinesOf(line).length) {
+      showState(session.state);
+      $('debug-status').textContent = `source line ${line} became no instruction: pick another`;
+      return;
+    }
+    showState(session.runToSourceLine(line));
+  }
+
   $('run').addEventListener('click', run);
   $('debug').addEventListener('click', debug);
   $('step').addEventListener('click', () => showState(session.step()));
   $('run-to').addEventListener('click', runTo);
   $('continue').addEventListener('click', () => showState(session.run()));
+  for (const kind of ['over', 'into', 'out']) {
+    $('step-' + kind).addEventListener('click', () => showState(session.stepLine(kind)));
+  }
+  $('run-to-source').addEventListener('click', runToSource);
+  // A click on a source line number picks the source line to run to.
+  page.editor.gutter.addEventListener('click', (event) => {
+    const number = event.target.closest('.number');
+    if (number && session && compiled.map) setSourceTarget(Number(number.dataset.line));
+  });
   // A click on an assembly line number picks the line to run to.
   $('assembly').addEventListener('click', (event) => {
     const number = event.target.closest('.number');

@@ -60,7 +60,7 @@ add_custom_command(
   DEPENDS ${EXAMPLES} ${CMAKE_CURRENT_SOURCE_DIR}/examples_js.cmake
   COMMENT "Embedding the examples in the page")
 
-set(PAGE_SOURCES index.html style.css editor.js kel.js outline.js playground.js machine_panel.js)
+set(PAGE_SOURCES index.html style.css editor.js kel.js source_map.js playground.js source_links.js machine_panel.js)
 set(PAGE_OUTPUTS ${PAGE_DIR}/highlight_tables.js ${PAGE_DIR}/examples.js)
 foreach(file ${PAGE_SOURCES})
   add_custom_command(

@@ -1,10 +1,12 @@
-// The page: editor, compiler choice, examples, compile, share link.
+// The page: editor, compiler choice, examples, compile (as the user types,
+// and on the button), share link.
 (function () {
   'use strict';
 
   const $ = (id) => document.getElementById(id);
   const editor = new window.KelEditor($('editor'), () => {
     $('share-link').hidden = true;
+    compileSoon();
   });
   editor.textarea.addEventListener('input', () => { $('example').value = ''; });
 
@@ -18,14 +20,18 @@
     return text.replace(/[&<>]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;' }[c]));
   }
 
-  // A listing with line numbers; `marks` maps line numbers to classes.
-  function renderListing(root, text, marks) {
+  // A listing with line numbers; `marks` maps line numbers to classes,
+  // `hues` line numbers to the colour of the source line they came from.
+  function renderListing(root, text, marks, hues) {
     const lines = text.split('\n');
     if (lines.length > 1 && lines[lines.length - 1] === '') lines.pop();
-    const cls = (n) => (marks && marks[n] ? ` ${marks[n]}` : '');
-    root.innerHTML = '<div class="gutter">' +
-      lines.map((_, i) => `<div class="number${cls(i + 1)}" data-line="${i + 1}">${i + 1}</div>`).join('') +
-      '</div><pre>' + lines.map((line, i) => `<div class="line${cls(i + 1)}">${escapeHtml(line)}</div>`).join('') + '</pre>';
+    const open = (kind, n) => {
+      const hue = hues ? hues[n] : undefined;
+      return `<div class="${kind}${marks && marks[n] ? ' ' + marks[n] : ''}${hue !== undefined ? ' mapped' : ''}" ` +
+        `data-line="${n}"${hue !== undefined ? ` style="--hue: ${hue}"` : ''}>`;
+    };
+    root.innerHTML = '<div class="gutter">' + lines.map((_, i) => `${open('number', i + 1)}${i + 1}</div>`).join('') +
+      '</div><pre>' + lines.map((line, i) => `${open('line', i + 1)}${escapeHtml(line)}</div>`).join('') + '</pre>';
   }
 
   // Diagnostics from standard error: each starts with its kind and
@@ -42,7 +48,7 @@
   }
 
   function showCompile(result) {
-    renderListing($('assembly'), display(result.stdout));
+    renderListing($('assembly'), display(result.stdout), {}, sourceMap ? sourceMap.assemblyHues() : undefined);
     $('assembly').classList.toggle('empty', result.stdout === '');
     const status = $('status');
     status.textContent = `exit status ${result.status}`;
@@ -67,24 +73,54 @@
       list.appendChild(item);
     }
     editor.mark(marks);
+    editor.colour(sourceMap ? sourceMap.sourceHues() : {});
   }
 
   let lastCompile = null;
+  let sourceMap = null;  // the last compile's description, read (source_map.js)
+  let generation = 0;    // of the compile last begun: an older one that ends later is not shown
+  let timer = null;
+
+  // The description of the same compile; null if it does not describe the
+  // program text shown (the compiler's output is what the page shows).
+  async function describeCompile(program, source, result) {
+    try {
+      const description = await window.kel.describe(program, source);
+      return description.text === result.stdout ? new window.KelSourceMap(description, source) : null;
+    } catch (error) {
+      return null;
+    }
+  }
 
   async function compile() {
+    clearTimeout(timer);
+    const mine = ++generation;
     const program = $('program').value;
+    const source = editor.text;
     let result;
+    let map;
     try {
-      result = await window.kel.compile(program, editor.text);
+      result = await window.kel.compile(program, source);
+      map = await describeCompile(program, source, result);
     } catch (error) {
+      if (mine !== generation) return null;
       $('status').textContent = `${program} stopped: ${error.message}`;
       $('status').className = 'status failed';
       return null;
     }
-    lastCompile = { program, source: editor.text, result };
+    if (mine !== generation) return null;
+    lastCompile = { program, source, result, map };
+    sourceMap = map;
     showCompile(result);
     document.dispatchEvent(new CustomEvent('kel-compiled', { detail: lastCompile }));
     return result;
+  }
+
+  // Compiles once the typing pauses, so that the assembly follows the text.
+  const TYPING_PAUSE_MS = 300;
+  function compileSoon() {
+    clearTimeout(timer);
+    timer = setTimeout(() => { window.kel.ready.then(compile, () => {}); }, TYPING_PAUSE_MS);
   }
 
   // Programs with an in/out header are for kelc; without one, only
@@ -144,6 +180,7 @@
     for (const name of Object.keys(window.kelExamples)) examples.add(new Option(name, name));
     examples.addEventListener('change', () => { if (examples.value) loadExample(examples.value); });
     $('compile').addEventListener('click', compile);
+    $('program').addEventListener('change', compileSoon);
     $('share').addEventListener('click', () => {
       const field = $('share-link');
       field.value = shareLink();
@@ -161,6 +198,7 @@
     window.kel.ready.then(() => {
       $('loading').hidden = true;
       $('compile').disabled = false;
+      compileSoon();
     }, (error) => {
       const hint = location.protocol === 'file:' ? ' Open the page through a web server: python3 -m http.server in its directory.' : '';
       $('loading').textContent = `The compilers could not be loaded: ${error.message}.${hint}`;
@@ -169,5 +207,5 @@
 
   setup();
   window.kelPage = { editor, compile, parseDiagnostics, renderListing, display, escapeHtml,
-    lastCompile: () => lastCompile };
+    lastCompile: () => lastCompile, sourceMap: () => sourceMap };
 })();

@@ -12,13 +12,14 @@ foreach(program kelc kelc-proc kelc-basic kelvm)
   target_link_options(${program} PRIVATE ${KELC_WASM_LINK_FLAGS} -sEXPORT_NAME=make_${name})
 endforeach()
 
-# The debugger: the machine as a library, driven from script.
+# The debugger: the machine as a library, driven from script, with the
+# compilers' recording build that describes a source (describe/).
 add_executable(kelvm-debugger debugger.cpp)
-target_link_libraries(kelvm-debugger PRIVATE kelvm_cli)
+target_link_libraries(kelvm-debugger PRIVATE kelc_source_terms kelvm_cli)
 target_link_options(kelvm-debugger PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=make_kelvm_debugger --no-entry -sFORCE_FILESYSTEM=1
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=_malloc,_free,_debugger_load,_debugger_step,_debugger_run_to_line,_debugger_run
+  -sEXPORTED_FUNCTIONS=_malloc,_free,_debugger_load,_debugger_step,_debugger_run_to_line,_debugger_run,_debugger_describe,_debugger_load_source,_debugger_step_line,_debugger_run_to_source_line
   -sEXPORTED_RUNTIME_METHODS=ccall,FS)
 
 # The table generator runs under node at build time: it writes real files,

@@ -126,8 +126,8 @@ class Page {
     }
   }
 
-  // A real mouse click in the middle of the element.
-  async click(selector) {
+  // The middle of the element, scrolled into view.
+  async middle(selector) {
     const box = await this.call((s) => {
       const element = document.querySelector(s);
       if (!element) return null;
@@ -136,9 +136,22 @@ class Page {
       return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
     }, selector);
     if (!box) throw new Error('no element ' + selector);
+    return box;
+  }
+
+  // A real mouse click in the middle of the element.
+  async click(selector) {
+    const box = await this.middle(selector);
     for (const type of ['mousePressed', 'mouseReleased']) {
       await this.send('Input.dispatchMouseEvent', { type, x: box.x, y: box.y, button: 'left', clickCount: 1 });
     }
+  }
+
+  // The pointer moved to the middle of the element (whatever lies on top
+  // of it there gets the events).
+  async hover(selector) {
+    const box = await this.middle(selector);
+    await this.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: box.x, y: box.y });
   }
 
   // Chooses an option of a select element, as a user's pick does.

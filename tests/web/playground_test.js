@@ -40,6 +40,19 @@ function nativeCompile(program, bytes) {
   return native(program, [file]);
 }
 
+// The description kelrun writes with --map, compiled as `program` does.
+const KELRUN_FLAGS = { 'kelc': [], 'kelc-proc': ['--proc'], 'kelc-basic': ['--basic'] };
+function nativeDescription(program, bytes) {
+  fs.writeFileSync(path.join(scratch, 'program.kel'), bytes);
+  native('kelrun', [...KELRUN_FLAGS[program], '--map=map.json', '--listing', 'program.kel']);
+  return JSON.parse(fs.readFileSync(path.join(scratch, 'map.json'), 'utf8'));
+}
+
+function pageDescription(page, program, bytes) {
+  return page.call((p, b64) => window.kel.describe(p, Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))),
+    program, Buffer.from(bytes).toString('base64'));
+}
+
 function pageCompile(page, program, bytes) {
   return page.call((p, b64) => window.kel.compile(p, Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))),
     program, Buffer.from(bytes).toString('base64'));
@@ -79,6 +92,7 @@ async function checkCompilers(page) {
     const bytes = fs.readFileSync(path.join(exampleDir, example));
     for (const program of PROGRAMS) {
       check(`compile ${program} ${example}`, await pageCompile(page, program, bytes), nativeCompile(program, bytes));
+      check(`describe ${program} ${example}`, await pageDescription(page, program, bytes), nativeDescription(program, bytes));
     }
   }
   for (const [name, program, source] of ERROR_PROGRAMS) {
@@ -145,7 +159,8 @@ async function checkMachine(page) {
   let runs = 0;
   for (const example of fs.readdirSync(exampleDir).filter((f) => f.endsWith('.kel'))) {
     const source = fs.readFileSync(path.join(exampleDir, example));
-    const header = await page.call((s) => window.kelOutline(s).header, source.toString('utf8'));
+    const header = await page.call((s) => window.kel.describe('kelc', s).then((d) => d.header.map((h) => h.name)),
+      source.toString('utf8'));
     const values = exampleValues(example, header);
     for (const program of PROGRAMS) {
       const compiled = nativeCompile(program, source);
@@ -290,6 +305,150 @@ async function stepIntoProcedure(page) {
   await page.screenshot(path.join(shotDir, 'step-procedure.png'));
 }
 
+// Blocks whose variables share names: each frame is named by the block
+// whose code it runs, with that block's own names, as the compile
+// described them.
+const SHARED_NAMES = 'in/out r;\nvar n;\nproc a;\n  var n;\n  proc p;\n    var u;\n    begin\n      u := 1;\n' +
+  '      n := u\n    end;\n  begin\n    p();\n    r := r + n\n  end;\nproc b;\n  var t, n;\n  proc q;\n' +
+  '    var w;\n    begin\n      w := 2;\n      t := w\n    end;\n  begin\n    q();\n    r := r + t\n  end;\n' +
+  'begin\n  n := 1;\n  a();\n  b()\nend.\n';
+
+// Steps by source line through the calls: [button, the source line marked,
+// its token marked, the frames below the root: [caption, variable names]].
+const MAIN = ['main block', ['n']];
+const A = ['proc a', ['n']];
+const B = ['proc b', ['t', 'n']];
+const LINE_STEPS = [
+  ['step-into', '28', '1', [MAIN]],
+  ['step-over', '29', 'a', [MAIN]],
+  ['step-into', '12', 'p', [MAIN, A]],
+  ['step-into', '8', '1', [MAIN, A, ['proc p', ['u']]]],
+  ['step-out', '13', 'r', [MAIN, A]],
+  ['step-over', '14', ';', [MAIN, A]],
+  ['step-over', '30', 'b', [MAIN]],
+  ['step-into', '24', 'q', [MAIN, B]],
+  ['step-into', '20', '2', [MAIN, B, ['proc q', ['w']]]],
+  ['step-out', '25', 'r', [MAIN, B]],
+  ['step-over', '26', ';', [MAIN, B]],
+];
+
+const frameNames = `[...document.querySelectorAll('#frames .frame')].map((t) => [t.caption.textContent.replace(/ \\(.*/, ''), [...t.querySelectorAll('tr')].map((r) => r.cells[0].textContent)])`;
+const markedLines = (selector) => `[...document.querySelectorAll('${selector}')].map((e) => e.dataset.line)`;
+
+async function waitForCompile(page, source) {
+  await page.waitFor(`kelPage.lastCompile() && kelPage.lastCompile().source === ${JSON.stringify(source)}`);
+}
+
+// Typing alone compiles, once the typing pauses.
+async function checkCompileAsYouType(page) {
+  const source = 'in/out x;\nbegin\n  x := x + 1\nend.\n';
+  await page.choose('#program', 'kelc');
+  await typeSource(page, source.slice(0, -6));  // without its end: a syntax error
+  await typeSource(page, source);
+  await waitForCompile(page, source);
+  check('page: typing fills the assembly', await page.eval(`[...document.querySelectorAll('#assembly pre .line')].map((l) => l.textContent + '\\n').join('')`),
+    nativeCompile('kelc', Buffer.from(source)).stdout);
+  check('page: typing sets the status', await page.eval(`document.getElementById('status').textContent`), 'exit status 0');
+}
+
+async function checkMarks(page, where, line, token, frames) {
+  check(`page: ${where}: line marked`, await page.eval(markedLines('#editor .line.current')), [line]);
+  check(`page: ${where}: token marked`, await page.eval(`[...document.querySelectorAll('#editor .mark-current')].map((e) => e.textContent).join('')`), token);
+  check(`page: ${where}: frames`, await page.eval(frameNames), [['root: in/out variables', ['r']], ...frames]);
+}
+
+async function startDebugging(page) {
+  await page.click('#debug');
+  await page.waitFor(`!document.getElementById('debugger').hidden`);
+}
+
+async function checkLineSteps(page) {
+  await typeSource(page, SHARED_NAMES);
+  await waitForCompile(page, SHARED_NAMES);
+  await startDebugging(page);
+  for (const [button, line, token, frames] of LINE_STEPS) {
+    await page.click('#' + button);
+    await checkMarks(page, `${button} to line ${line}`, line, token, frames);
+  }
+  await page.click('#step-over');
+  check('page: next line out of the main block halts', await page.eval(`document.getElementById('debug-status').textContent.startsWith('halted')`), true);
+  check('page: nothing marked after the halt', await page.eval(markedLines('#editor .line.current')), []);
+  // Run to a source line picked by a click on its number; a line that
+  // became no instruction is refused.
+  await startDebugging(page);
+  await page.click('#editor .gutter .number[data-line="16"]');
+  await page.click('#run-to-source');
+  check('page: run to a line without code', await page.eval(`document.getElementById('debug-status').textContent`),
+    'source line 16 became no instruction: pick another');
+  await page.click('#editor .gutter .number[data-line="21"]');
+  await page.click('#run-to-source');
+  await checkMarks(page, 'run to source line 21', '21', 'w', [MAIN, B, ['proc q', ['w']]]);
+  check('page: the instruction marked beside it', await page.eval(`document.querySelector('#assembly .line.current').textContent`), '\tLOAD 0 1');
+}
+
+// Pointing at a source line marks its instructions in its colour, and back.
+async function checkLinks(page) {
+  const description = nativeDescription('kelc', Buffer.from(SHARED_NAMES));
+  const linesOf = (line) => description.lines.flatMap((l, i) => (l && l.at[0] === line ? [String(i + 1)] : []));
+  for (const line of [13, 28]) {
+    await page.hover(`#editor pre .line[data-line="${line}"]`);
+    check(`page: source line ${line} marks its instructions`, await page.eval(markedLines('#assembly pre .line.linked')), linesOf(line));
+  }
+  const instruction = linesOf(20)[1];
+  await page.hover(`#assembly pre .line[data-line="${instruction}"]`);
+  check('page: an instruction marks its source line', await page.eval(markedLines('#editor pre .line.linked')), ['20']);
+  check('page: and its token', await page.eval(`[...document.querySelectorAll('#editor .mark-linked')].map((e) => e.textContent).join('')`), 'w');
+  check('page: and the instructions of that line', await page.eval(markedLines('#assembly pre .line.linked')), linesOf(20));
+  const colour = (selector) => `[...document.querySelectorAll('${selector}')].map((e) => getComputedStyle(e).backgroundColor)`;
+  const colours = [...new Set([...await page.eval(colour('#editor pre .line.linked')), ...await page.eval(colour('#assembly pre .line.linked'))])];
+  check('page: one colour for a source line and its instructions', colours.length, 1);
+  check('page: a colour of its own', colours[0] !== await page.eval(`getComputedStyle(document.querySelector('#assembly pre .line:not(.linked)')).backgroundColor`), true);
+  await page.screenshot(path.join(shotDir, 'links.png'));
+}
+
+// Stops marked at their token, in kelrun's words: [name, source, value of
+// x, the line marked, its token marked].
+const STOPS = [
+  ['three calls deep', fs.readFileSync(path.join(exampleDir, 'nested.kel'), 'utf8'), '9223372036854775807', '11', '+'],
+  ['after characters of several bytes', 'in/out x;\n// grüße\nbegin\n  x := 1 /* ü😀 */ / x\nend.\n', '0', '4', '/'],
+  ['at the step limit', 'in/out x;\nbegin\n  while 1 do\n    x := x + 1\nend.\n', '0', '4', 'x'],
+];
+const STEP_LIMIT = '1000';
+
+// Each stop in a run and at the end of a debugging session alike.
+async function checkStopInSource(page) {
+  await page.click('#max-steps');
+  await page.selectAll();
+  await page.type(STEP_LIMIT);
+  for (const [name, source, x, line, token] of STOPS) {
+    fs.writeFileSync(path.join(scratch, 'program.kel'), source);
+    const expected = native('kelrun', ['--max-steps', STEP_LIMIT, 'program.kel', 'x=' + x]);
+    await typeSource(page, source);
+    await waitForCompile(page, source);
+    await page.click('#inputs input[name="x"]');
+    await page.selectAll();
+    await page.type(x);
+    for (const [way, buttons] of [['run', ['#run']], ['debugging', ['#debug', '#continue']]]) {
+      await page.eval(`document.getElementById('stop-report').textContent = ''`);
+      for (const button of buttons) await page.click(button);
+      await page.waitFor(`document.getElementById('stop-report').textContent !== ''`);
+      const where = `page: ${name}, ${way}`;
+      check(`${where}: the stop in kelrun's words`, await page.eval(`document.getElementById('stop-report').textContent`),
+        Buffer.from(expected.stderr, 'latin1').toString('utf8'));
+      check(`${where}: its line marked`, await page.eval(markedLines('#editor pre .line.error')), [line]);
+      check(`${where}: its token marked`, await page.eval(`[...document.querySelectorAll('#editor .mark-error')].map((e) => e.textContent).join('')`), token);
+    }
+    if (name === STOPS[0][0]) await page.screenshot(path.join(shotDir, 'stop.png'));
+  }
+}
+
+async function checkSourceTerms(page) {
+  await checkCompileAsYouType(page);
+  await checkLineSteps(page);
+  await checkLinks(page);
+  await checkStopInSource(page);
+}
+
 async function main() {
   if (!fs.existsSync(CHROMIUM)) {
     console.log(`skipped: no browser at ${CHROMIUM} (install the Debian package chromium)`);
@@ -309,6 +468,7 @@ async function main() {
     const runs = await checkMachine(page);
     console.log(`run: ${runs} compiled examples, ${RUN_PROGRAMS.length} failing runs`);
     await checkPage(page);
+    await checkSourceTerms(page);
     await checkExampleAndLink(page, url);
     check('page: no script errors', page.errors, []);
     console.log(`screenshots in ${shotDir}`);

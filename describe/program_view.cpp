@@ -1,4 +1,4 @@
-#include "kelrun/program_view.h"
+#include "describe/program_view.h"
 
 program_view::program_view(std::string_view name, std::string_view source, const program_description& description,
                            const program& code)

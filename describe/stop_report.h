@@ -1,5 +1,5 @@
-// What kelrun writes when a run stops on a runtime error or the step
-// limit, in source terms:
+// What kelrun writes (and the playground shows) when a run stops on a
+// runtime error or the step limit, in source terms:
 //
 //   nested.kel:11:19: runtime error: ADD overflows: 9223372036854775807 + 4230
 //      11 |       result := x + a + b + c;
@@ -27,7 +27,7 @@
 
 #include <string>
 
-#include "kelrun/program_view.h"
+#include "describe/program_view.h"
 #include "kelvm/machine.h"
 
 std::string stop_report(const machine& m, const program_view& view);

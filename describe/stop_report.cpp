@@ -1,9 +1,9 @@
-#include "kelrun/stop_report.h"
+#include "describe/stop_report.h"
 
 #include <cstdint>
 #include <functional>
 
-#include "kelrun/source_excerpt.h"
+#include "describe/source_excerpt.h"
 #include "kelvm/text.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "kelrun/source_excerpt.h"
+#include "describe/source_excerpt.h"
 
 #include <string_view>
 
