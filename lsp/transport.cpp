@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace {
 
@@ -106,6 +107,7 @@ void message_reader::resynchronise() {
 }
 
 frame message_reader::next() {
+  if (skip_ != 0 && !skip_body(std::exchange(skip_, 0))) return {};
   std::size_t length = 0;
   bool has_length = false;
   bool any_header = false;
@@ -134,7 +136,7 @@ frame message_reader::next() {
     return bad("the header has no Content-Length");
   }
   if (length > limit_) {
-    if (!skip_body(length)) return {};
+    skip_ = length;  // on the next call, so that the answer goes out first
     return bad("the message of " + std::to_string(length) + " bytes is over the limit of " + std::to_string(limit_) +
                " bytes");
   }

@@ -45,6 +45,7 @@ class message_reader {
   std::string buffer_;
   std::size_t at_ = 0;  // bytes of buffer_ before it are used
   bool ended_ = false;
+  std::size_t skip_ = 0;  // the body of a message too large, still to be skipped
 };
 
 // A body framed for writing.
