@@ -87,6 +87,11 @@ json range_of(std::string_view source, std::string_view text, int nth) {
   return {{"start", position_of(source, text, nth)}, {"end", position_of(source, text, nth, text.size())}};
 }
 
+json range_in(std::string_view source, std::string_view context, std::size_t plus, std::size_t length, int nth) {
+  return {{"start", position_of(source, context, nth, plus)},
+          {"end", position_of(source, context, nth, plus + length)}};
+}
+
 json location_of(const std::string& uri, std::string_view source, std::string_view text, int nth) {
   return {{"uri", uri}, {"range", range_of(source, text, nth)}};
 }

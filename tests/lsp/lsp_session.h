@@ -34,4 +34,6 @@ run_result run_server(const std::string& input, const std::vector<std::string>& 
 // of `text`, as a protocol position, range or location.
 json position_of(std::string_view source, std::string_view text, int nth = 0, std::size_t plus = 0);
 json range_of(std::string_view source, std::string_view text, int nth = 0);
+// The `length` bytes `plus` bytes into the `nth` occurrence of `context`.
+json range_in(std::string_view source, std::string_view context, std::size_t plus, std::size_t length, int nth = 0);
 json location_of(const std::string& uri, std::string_view source, std::string_view text, int nth = 0);
