@@ -2,7 +2,7 @@
 // against a file of cases.
 //
 //   kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N]
-//          [--map=FILE] [--listing] SOURCE [NAME=VALUE ...]
+//          [--map=FILE] [--listing] [--no-warn] SOURCE [NAME=VALUE ...]
 //   kelrun --test CASES [--proc | --basic] [--max-steps N] [-j JOBS] [--json | --junit FILE] SOURCE...
 //
 // SOURCE is compiled exactly as kelc (default), kelc-proc (--proc) or
@@ -46,6 +46,7 @@
 
 #include "describe/describe.h"
 #include "describe/description_json.h"
+#include "kelrun/grouping_warnings.h"
 #include "kelrun/hints.h"
 #include "kelrun/listing.h"
 #include "kelrun/program_view.h"
@@ -67,8 +68,8 @@ namespace {
 constexpr int not_runnable = 4;
 
 const char usage[] =
-    "usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] [--map=FILE] [--listing] SOURCE "
-    "[NAME=VALUE ...]";
+    "usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] [--map=FILE] [--listing] [--no-warn] "
+    "SOURCE [NAME=VALUE ...]";
 const char test_usage[] =
     "usage: kelrun --test CASES [--proc | --basic] [--max-steps N] [-j JOBS] [--json | --junit FILE] SOURCE...";
 
@@ -84,7 +85,8 @@ const char help[] =
     "  --proc           compile as kelc-proc\n"
     "  --basic          compile as kelc-basic\n"
     "  --map=FILE       write the description of the compiled program to FILE (JSON)\n"
-    "  --listing        write the compiled program with its source lines; run nothing\n" KELVM_RUN_OPTIONS_HELP
+    "  --listing        write the compiled program with its source lines; run nothing\n"
+    "  --no-warn        no warnings about operators that group other than arithmetic\n" KELVM_RUN_OPTIONS_HELP
     "\n"
     "With --test, each SOURCE is compiled once and run on every case of the file\n"
     "CASES ('a=1 b=2 -> g=1', '-> runtime error', '-> step limit'; see kelrun(1)):\n"
@@ -105,7 +107,8 @@ struct command {
   const char* name = "kelc";
   bool basic = false;
   bool listing = false;
-  std::string map;  // where --map writes the description; empty: nowhere
+  bool warn = true;  // the grouping warnings (kelrun/grouping_warnings.h)
+  std::string map;   // where --map writes the description; empty: nowhere
   run_options options;
   std::string source;
   std::vector<std::string> settings;
@@ -117,10 +120,14 @@ struct command {
   std::vector<std::string> operands;
 };
 
-// --listing and --map=FILE; -1 for another option.
+// --listing, --no-warn and --map=FILE; -1 for another option.
 int source_option(std::string_view arg, command& cmd, std::string& error) {
   if (arg == "--listing") {
     cmd.listing = true;
+    return static_cast<int>(option_match::yes);
+  }
+  if (arg == "--no-warn") {
+    cmd.warn = false;
     return static_cast<int>(option_match::yes);
   }
   if (arg.substr(0, 5) != "--map") return -1;
@@ -337,6 +344,7 @@ int main(int argc, char** argv) {
   if (cmd.listing) return write_listing(compiled, source);
   if (int status = check_compile(cmd, file.path(), compiled); status >= 0) return status;
 
+  if (cmd.warn) warn_of_grouping(cmd.source, compiled.description, source);
   std::vector<std::string> names = shown_names(compiled.description, source, cmd.basic);
   std::vector<std::int64_t> values(cmd.basic ? 0 : names.size(), 0);
   if (std::string problem = apply_settings(cmd.settings, names, cmd.basic, values); !problem.empty()) {

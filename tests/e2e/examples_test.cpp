@@ -154,6 +154,15 @@ TEST_P(Example, CompiledAndRun) {
   }
 }
 
+// The one example that shows the grouping trap, with kelrun's warning
+// about it; every other example draws none.
+std::string grouping_warnings(const example& e) {
+  if (e.name != "basic") return "";
+  return path_of(e, ".kel") +
+         ":9:19: warning: '(total - 1) * two > limit' groups as '(total - 1) * (two > limit)', not as '((total - 1) * "
+         "two) > limit'\n";
+}
+
 TEST_P(Example, Kelrun) {
   const example& e = GetParam();
   for (const example_case& c : e.cases) {
@@ -169,7 +178,7 @@ TEST_P(Example, Kelrun) {
     std::string out;
     for (const std::string& r : c.results) out += r.substr(0, r.find('=')) + " = " + r.substr(r.find('=') + 1) + "\n";
     EXPECT_EQ(ran.out, out);
-    EXPECT_EQ(ran.err, "");
+    EXPECT_EQ(ran.err, grouping_warnings(e));
     EXPECT_EQ(ran.status, 0);
   }
 }

@@ -20,8 +20,8 @@ const std::string grading = KELC_FIXTURE_DIR "/grading";
 const std::string correct = grading + "/correct.kel";
 const std::string digits = KELC_EXAMPLES_DIR "/digits.kel";
 const std::string usage =
-    "(usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] [--map=FILE] [--listing] SOURCE "
-    "[NAME=VALUE ...])\n";
+    "(usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] [--map=FILE] [--listing] [--no-warn] "
+    "SOURCE [NAME=VALUE ...])\n";
 const std::string test_usage =
     "(usage: kelrun --test CASES [--proc | --basic] [--max-steps N] [-j JOBS] [--json | --junit FILE] SOURCE...)\n";
 

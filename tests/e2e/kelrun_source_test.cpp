@@ -229,7 +229,7 @@ std::vector<file_case> goldens() {
        {"--listing", "FILE", "n=1"},
        "",
        "kelrun: --listing runs nothing: it takes no NAME=VALUE (usage: kelrun [--proc | --basic] [--trace] "
-       "[--max-steps N] [--max-depth N] [--map=FILE] [--listing] SOURCE [NAME=VALUE ...])\n",
+       "[--max-steps N] [--max-depth N] [--map=FILE] [--listing] [--no-warn] SOURCE [NAME=VALUE ...])\n",
        2},
   };
 }
@@ -245,7 +245,7 @@ std::vector<file_case> map_failures() {
        {"--map", "FILE"},
        "",
        "kelrun: --map needs a file: --map=FILE (usage: kelrun [--proc | --basic] [--trace] [--max-steps N] "
-       "[--max-depth N] [--map=FILE] [--listing] SOURCE [NAME=VALUE ...])\n",
+       "[--max-depth N] [--map=FILE] [--listing] [--no-warn] SOURCE [NAME=VALUE ...])\n",
        2},
       {"map_cannot_be_written",
        "kelrun",
@@ -258,6 +258,37 @@ std::vector<file_case> map_failures() {
 }
 
 FILE_CASES(KelrunMapFailures, map_failures());
+
+// The grouping trap: a warning for each expression that means something
+// other than ordinary arithmetic, before the run, with no change of status;
+// --no-warn leaves it out. A learner's integer square root: (s + 1) *
+// (s + 1) <= x compares first, so s counts up to x.
+const std::string isqrt =
+    "in/out x, s;\nbegin\n  s := 0;\n  while (s + 1) * (s + 1) <= x do s := s + 1;\n  x := x - s - 1\nend.\n";
+
+std::vector<file_case> grouping_warnings() {
+  return {
+      {"warns_before_the_run",
+       "kelrun",
+       isqrt,
+       {"FILE", "x=10"},
+       "x = 1\ns = 10\n",
+       "FILE:4:9: warning: '(s + 1) * (s + 1) <= x' groups as '(s + 1) * ((s + 1) <= x)', not as "
+       "'((s + 1) * (s + 1)) <= x'\n"
+       "FILE:5:8: warning: 'x - s - 1' groups as 'x - (s - 1)', not as '(x - s) - 1'\n",
+       0},
+      {"no_warn", "kelrun", isqrt, {"--no-warn", "FILE", "x=10"}, "x = 1\ns = 10\n", "", 0},
+      {"not_when_not_compiled",
+       "kelrun",
+       "in/out x;\nx := x - x - y.\n",
+       {"FILE"},
+       "",
+       "ERROR (line 2): y is not declared\nkelrun: FILE: not run: kelc reported errors\n",
+       4},
+  };
+}
+
+FILE_CASES(KelrunGroupingWarnings, grouping_warnings());
 
 // --map=FILE writes the description as one line of JSON, the same content
 // as the golden file (which is indented to be read), and the run goes on.

@@ -13,8 +13,8 @@
 namespace {
 
 const std::string usage =
-    "(usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] [--map=FILE] [--listing] SOURCE "
-    "[NAME=VALUE ...])\n";
+    "(usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] [--map=FILE] [--listing] [--no-warn] "
+    "SOURCE [NAME=VALUE ...])\n";
 const std::string sum =
     "in/out n, total; var i; begin i := 1; total := 0; while i <= n do begin total := total + i; i := i + 1 end end.";
 const std::string basic = "const two = 2; var a, b; begin a := two * 3; b := a + 1 end.";

@@ -14,6 +14,7 @@
 
 #include "describe/describe.h"
 #include "describe/description_json.h"
+#include "describe/grouping.h"
 #include "tests/fuzz/outcome_checks.h"
 
 namespace {
@@ -125,6 +126,8 @@ void check(const compiler& chosen, std::string_view source) {
   c.blocks();
   c.names();
   c.diagnostics();
+  for (const grouping_trap& t : grouping_traps(described.description, source))
+    if (t.expression.end > source.size() || t.as_grouped == t.as_usual) fail(program, "a grouping trap is wrong");
   std::string json = description_json(described, program, source);
   if (!nlohmann::json::accept(json)) fail(program, "the JSON does not parse");
   if (description_json(describe(chosen, source), program, source) != json) fail(program, "a second run differs");

@@ -1,0 +1,98 @@
+// The grouping trap: expressions that the compilers group (one priority,
+// to the right) other than ordinary arithmetic would, found from the
+// compiler's own reductions.
+#include "describe/grouping.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "describe/describe.h"
+
+namespace {
+
+struct grouping_case {
+  std::string expression;  // the right side of one assignment
+  std::string as_grouped;  // empty: no trap
+  std::string as_usual;
+};
+
+void PrintTo(const grouping_case& c, std::ostream* os) { *os << c.expression; }
+
+class Grouping : public testing::TestWithParam<grouping_case> {};
+
+TEST_P(Grouping, IsFoundWhereTheReadingsDiffer) {
+  const grouping_case& c = GetParam();
+  std::string source = "in/out a, b, c, s, x, r;\nr :=\n  " + c.expression + ".\n";
+  described_program described = describe(kelc_compiler, source);
+  ASSERT_EQ(described.diagnostics, "");
+  std::vector<grouping_trap> traps = grouping_traps(described.description, source);
+  if (c.as_grouped.empty()) {
+    EXPECT_TRUE(traps.empty()) << traps.front().as_grouped;
+    return;
+  }
+  ASSERT_EQ(traps.size(), 1u);
+  EXPECT_EQ(traps[0].expression.text(source), c.expression);
+  EXPECT_EQ(traps[0].expression.line, 3u);
+  EXPECT_EQ(traps[0].expression.column, 3u);
+  EXPECT_EQ(traps[0].as_grouped, c.as_grouped);
+  EXPECT_EQ(traps[0].as_usual, c.as_usual);
+}
+
+const grouping_case cases[] = {
+    // The readings agree: no warning.
+    {"a + b + c", "", ""},
+    {"a + b - c", "", ""},
+    {"a * b * c", "", ""},
+    {"a and b and c", "", ""},
+    {"a + b * c", "", ""},
+    {"a = b + c", "", ""},
+    {"a + (b - c) - 1", "", ""},
+    {"(a - b) - c", "", ""},
+    {"not a = b", "", ""},
+    {"not a and b", "", ""},
+    {"a or b and c", "", ""},
+    // They differ.
+    {"a - b * c = 0", "a - (b * (c = 0))", "(a - (b * c)) = 0"},
+    {"(s + 1) * (s + 1) <= x", "(s + 1) * ((s + 1) <= x)", "((s + 1) * (s + 1)) <= x"},
+    {"a - b - c", "a - (b - c)", "(a - b) - c"},
+    {"a * b + c", "a * (b + c)", "(a * b) + c"},
+    {"a * b / c", "a * (b / c)", "(a * b) / c"},
+    {"a / b * c", "a / (b * c)", "(a / b) * c"},
+    {"a = b = c", "a = (b = c)", "(a = b) = c"},
+    {"a and b or c", "a and (b or c)", "(a and b) or c"},
+    {"not a + b = c", "not (a + (b = c))", "not ((a + b) = c)"},
+    {"not a = b and c", "not (a = (b and c))", "(not (a = b)) and c"},
+    // Written over lines, the texts are on one.
+    {"a\n  - b\n  - c", "a - (b - c)", "(a - b) - c"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Expressions, Grouping, testing::ValuesIn(cases));
+
+// A parenthesised part is an expression of its own, and each trap is
+// found once, in source order.
+TEST(Grouping, ParenthesesHoldTheirOwnTraps) {
+  std::string source =
+      "in/out a, b, c, r;\nbegin\n  r := a * (b - c - a);\n  while a - b - c > 0 do a := a - 1\nend.\n";
+  described_program described = describe(kelc_compiler, source);
+  std::vector<grouping_trap> traps = grouping_traps(described.description, source);
+  ASSERT_EQ(traps.size(), 2u);
+  EXPECT_EQ(traps[0].expression.text(source), "b - c - a");
+  EXPECT_EQ(traps[0].as_grouped, "b - (c - a)");
+  EXPECT_EQ(traps[1].expression.text(source), "a - b - c > 0");
+  EXPECT_EQ(traps[1].as_usual, "((a - b) - c) > 0");
+}
+
+// What the compile did not read is not warned about, and a compile that
+// stopped early is no fault.
+TEST(Grouping, ProgramsWithErrors) {
+  std::string source = "in/out a, r;\nr := a - a - a;\nr := a - .\n";
+  described_program described = describe(kelc_compiler, source);
+  ASSERT_NE(described.status, 0);
+  std::vector<grouping_trap> traps = grouping_traps(described.description, source);
+  ASSERT_EQ(traps.size(), 1u);
+  EXPECT_EQ(traps[0].expression.line, 2u);
+}
+
+}  // namespace
