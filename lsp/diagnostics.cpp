@@ -6,8 +6,10 @@
 // about a token on another line (a store reported when the next line's
 // token was read) stays at the quoted line and points at the token as
 // related information. The count of syntax errors, which quotes no line,
-// goes with the error before it.
+// goes with the error before it. The grouping warnings follow
+// (lsp/grouping_warnings.h).
 #include "lsp/features.h"
+#include "lsp/grouping_warnings.h"
 #include "lsp/params.h"
 
 namespace {
@@ -59,5 +61,6 @@ json diagnostics_of(const document& d) {
     last_range = made["range"];
     found.push_back(std::move(made));
   }
+  for (json& warning : grouping_warnings(d)) found.push_back(std::move(warning));
   return found;
 }

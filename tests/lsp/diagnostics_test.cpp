@@ -1,7 +1,8 @@
 // Diagnostics against the compilers themselves: for every example and a
 // set of sources with mistakes, under each compiler, the messages the
 // server publishes, joined, are exactly what that compiler writes on
-// standard error, and each sits on the line the message quotes.
+// standard error, and each sits on the line the message quotes. (The
+// server's own grouping warnings follow them.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,6 +81,7 @@ TEST_P(diagnostics, are_what_the_compiler_writes) {
   json published = json::parse(served.out.substr(body, served.out.find("Content-Length", body) - body));
   std::string joined;
   for (const json& d : published["params"]["diagnostics"]) {
+    if (d["source"] == "kel-lsp") continue;  // the grouping warnings
     std::string message = d["message"];
     joined += message;
     EXPECT_EQ(d["source"], compiler);

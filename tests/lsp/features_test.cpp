@@ -57,6 +57,9 @@ const std::string commented =
     "  p()\n"
     "end.\n";
 
+// All binary operators share one priority and group to the right.
+const std::string trap = "in/out s, x;\nbegin\n  if (s + 1) * (s + 1) <= x then x := 0\nend.\n";
+
 struct feature_case {
   const char* name;
   std::string source;
@@ -125,6 +128,29 @@ json capture_diagnostics(const char* compiler = "kelc") {
            {"severity", 1},
            {"source", compiler},
            {"message", "ERROR (line 5): z is not declared\n"}}};
+}
+
+json trap_warning() {
+  return {{"range", range_of(trap, "(s + 1) * (s + 1) <= x")},
+          {"severity", 2},
+          {"source", "kel-lsp"},
+          {"code", "grouping"},
+          {"message",
+           "'(s + 1) * (s + 1) <= x' groups as '(s + 1) * ((s + 1) <= x)', not as '((s + 1) * (s + 1)) <= x': "
+           "all operators have one priority and group to the right"}};
+}
+
+json trap_fix(const char* title, const char* text, bool preferred) {
+  return {{"title", std::string(title) + text},
+          {"kind", "quickfix"},
+          {"diagnostics", {trap_warning()}},
+          {"isPreferred", preferred},
+          {"edit", {{"changes", {{uri, {{{"range", range_of(trap, "(s + 1) * (s + 1) <= x")}, {"newText", text}}}}}}}}};
+}
+
+json range_params(const std::string& source, std::string_view from, std::string_view to) {
+  return {{"range", {{"start", position_of(source, from)}, {"end", position_of(source, to)}}},
+          {"context", {{"diagnostics", json::array()}}}};
 }
 
 json proc_duplicates() {
@@ -288,6 +314,21 @@ std::vector<feature_case> cases() {
        {},
        capture_diagnostics(),
        refused("'z' is not declared: there is nothing to rename.")},
+      {"grouping_trap_fixes_keep_or_change_the_meaning",
+       trap,
+       "textDocument/codeAction",
+       range_params(trap, "1) <=", "1) <="),
+       {trap_fix("Keep the meaning, with parentheses: ", "(s + 1) * ((s + 1) <= x)", true),
+        trap_fix("Change to the usual grouping: ", "((s + 1) * (s + 1)) <= x", false)},
+       {},
+       {trap_warning()}},
+      {"no_fixes_away_from_a_trap",
+       trap,
+       "textDocument/codeAction",
+       range_params(trap, "x := 0", "x := 0"),
+       json::array(),
+       {},
+       {trap_warning()}},
       {"rename_refused_where_there_is_no_name",
        capture,
        "textDocument/rename",
