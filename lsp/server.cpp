@@ -13,6 +13,32 @@ namespace {
 
 bool valid_id(const json& id) { return id.is_string() || id.is_number_integer(); }
 
+// The JSON library parses nested arrays and objects by recursion: a body
+// of a million '[' would overflow the stack. No message of the protocol
+// nests deeper than a few levels.
+constexpr int deepest_nesting = 256;
+
+bool nests_too_deep(std::string_view body) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    char c = body[i];
+    if (in_string) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
+      continue;
+    }
+    if (c == '"') in_string = true;
+    if (c == '[' || c == '{') {
+      if (++depth > deepest_nesting) return true;
+    }
+    if (c == ']' || c == '}') --depth;
+  }
+  return false;
+}
+
 // The setting a client gives: "auto" (or nothing) leaves the choice to each
 // source; another name must be one of the three compilers.
 const compiler* setting_named(const json& value, const compiler* otherwise) {
@@ -83,6 +109,9 @@ server::server(const compiler* setting, std::function<void(std::string)> sender)
 void server::receive(const frame& received) {
   if (received.status == frame_status::bad_frame) return fail(nullptr, error_code::parse_error, received.problem);
   if (received.status != frame_status::message) return;
+  if (nests_too_deep(received.body))
+    return fail(nullptr, error_code::parse_error,
+                "the message nests deeper than " + std::to_string(deepest_nesting) + " levels");
   json parsed = json::parse(received.body, nullptr, false);
   if (parsed.is_discarded()) return fail(nullptr, error_code::parse_error, "the message is not valid JSON");
   message(parsed);

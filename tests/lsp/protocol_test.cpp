@@ -36,6 +36,13 @@ json hover_at(int id, const std::string& document, json position) {
   return request(id, "textDocument/hover", {{"textDocument", {{"uri", document}}}, {"position", position}});
 }
 
+// A million nested arrays: a recursive parser would overflow its stack.
+std::string framed_deep() {
+  std::string body = R"({"jsonrpc":"2.0","id":2,"method":"textDocument/hover","params":)" + std::string(1000000, '[') +
+                     std::string(1000000, ']') + "}";
+  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
 std::vector<protocol_case> cases() {
   json no_diagnostics = diagnostics_notification(uri, json::array());
   return {
@@ -85,6 +92,8 @@ std::vector<protocol_case> cases() {
         error_answer(nullptr, -32700, "the message of 999999999999 bytes is over the limit of 67108864 bytes")},
        "",
        1},
+      {"nesting_too_deep_for_the_parser", with_init(framed_deep()),
+       answers({error_answer(nullptr, -32700, "the message nests deeper than 256 levels")})},
       {"an_array_is_not_a_message", with_init(framed(json::array({request(5, "shutdown", nullptr)}))),
        answers({error_answer(nullptr, -32600, "a message is a JSON object")})},
       {"a_message_without_jsonrpc", with_init(framed({{"id", 5}, {"method", "shutdown"}})),
