@@ -98,6 +98,16 @@ check_contents() {
     done
   fi
 
+  # The packaged language server answers a session's start and end.
+  if [ -x "$root/bin/kel-lsp" ]; then
+    local session='{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}}'
+    local stop='{"jsonrpc":"2.0","id":2,"method":"shutdown"}'
+    local leave='{"jsonrpc":"2.0","method":"exit"}'
+    printf 'Content-Length: %d\r\n\r\n%s' "${#session}" "$session" "${#stop}" "$stop" "${#leave}" "$leave" |
+      "$root/bin/kel-lsp" >"$work/lsp.out" || fail "kel-lsp: the session did not end with status 0"
+    grep -q '"id":2,"jsonrpc":"2.0","result":null' "$work/lsp.out" || fail "kel-lsp: no answer to shutdown"
+  fi
+
   if command -v man >/dev/null; then
     for page in "$root"/share/man/man*/*; do
       local warnings

@@ -1,0 +1,47 @@
+#include "lsp/documents.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "lsp/comments.h"
+
+document::document(std::string uri_, std::string text_, std::int64_t version_, const compiler& chosen_,
+                   position_encoding encoding)
+    : uri(std::move(uri_)),
+      text(std::move(text_)),
+      version(version_),
+      chosen(chosen_),
+      lines(text, encoding),
+      described(describe(chosen_, text)) {}
+
+const compiler& compiler_for(std::string_view source, const compiler* setting) {
+  if (setting != nullptr) return *setting;
+  constexpr std::string_view header = "in/out";
+  std::string_view start = source.substr(first_token(source));
+  bool has_header = start.size() >= header.size() &&
+                    std::equal(header.begin(), header.end(), start.begin(),
+                               [](char h, char c) { return h == std::tolower(static_cast<unsigned char>(c)); });
+  return has_header ? kelc_compiler : kelc_basic_compiler;
+}
+
+const document& document_store::put(const std::string& uri, std::string text, std::int64_t version,
+                                    const compiler* setting, position_encoding encoding) {
+  const compiler& chosen = compiler_for(text, setting);
+  auto made = std::make_unique<const document>(uri, std::move(text), version, chosen, encoding);
+  auto& kept = open_[uri];
+  kept = std::move(made);
+  return *kept;
+}
+
+const document* document_store::find(const std::string& uri) const {
+  auto found = open_.find(uri);
+  return found == open_.end() ? nullptr : found->second.get();
+}
+
+bool document_store::close(const std::string& uri) { return open_.erase(uri) != 0; }
+
+std::vector<std::string> document_store::uris() const {
+  std::vector<std::string> all;
+  for (const auto& [uri, kept] : open_) all.push_back(uri);
+  return all;
+}

@@ -1,0 +1,21 @@
+// The requests the server answers about a document, one file each. Each
+// takes the request's params and returns its result; a wrong parameter
+// throws request_error (lsp/protocol.h).
+#pragma once
+
+#include "lsp/session.h"
+
+json definition(session& s, const json& params);          // navigation.cpp
+json references(session& s, const json& params);          // navigation.cpp
+json document_highlight(session& s, const json& params);  // navigation.cpp
+json hover(session& s, const json& params);
+json prepare_rename(session& s, const json& params);  // rename.cpp
+json rename(session& s, const json& params);
+json document_symbols(session& s, const json& params);
+json completion(session& s, const json& params);
+json folding_ranges(session& s, const json& params);
+json code_actions(session& s, const json& params);
+
+// The diagnostics of a document, as textDocument/publishDiagnostics sends
+// them (diagnostics.cpp).
+json diagnostics_of(const document& d);

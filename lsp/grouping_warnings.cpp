@@ -1,0 +1,26 @@
+#include "lsp/grouping_warnings.h"
+
+#include "describe/grouping.h"
+#include "lsp/params.h"
+
+namespace {
+
+constexpr int warning_severity = 2;
+
+json warning(const document& d, const grouping_trap& trap) {
+  std::string written = one_line(trap.expression.text(d.text));
+  return {{"range", range_json(d, trap.expression)},
+          {"severity", warning_severity},
+          {"source", "kel-lsp"},
+          {"code", "grouping"},
+          {"message", "'" + written + "' groups as '" + trap.as_grouped + "', not as '" + trap.as_usual +
+                          "': all operators have one priority and group to the right"}};
+}
+
+}  // namespace
+
+json grouping_warnings(const document& d) {
+  json found = json::array();
+  for (const grouping_trap& trap : grouping_traps(d.described.description, d.text)) found.push_back(warning(d, trap));
+  return found;
+}

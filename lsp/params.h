@@ -1,0 +1,26 @@
+// Reading a request's parameters: each accessor checks what it reads and
+// throws an InvalidParams error that says what was wrong.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "lsp/protocol.h"
+#include "lsp/session.h"
+
+const json& member(const json& object, std::string_view key);
+const json* optional_member(const json& object, std::string_view key);
+std::string string_member(const json& object, std::string_view key);
+std::uint32_t unsigned_member(const json& object, std::string_view key);
+
+// The open document that params.textDocument.uri names.
+const document& document_of(const session& s, const json& params);
+// params.position as a byte offset; its line must exist.
+std::uint64_t offset_at(const document& d, const json& params);
+
+// Ranges and locations in the document's own terms.
+json position_json(const document& d, std::uint64_t offset);
+json range_json(const document& d, std::uint64_t begin, std::uint64_t end);
+json range_json(const document& d, const source_span& span);
+json location_json(const document& d, const source_span& span);

@@ -1,0 +1,41 @@
+// Places in a document as the protocol counts them: a line from 0 (lines
+// end at LF, CR LF or a lone CR) and a character within it, counted in
+// UTF-16 code units (the protocol's default) or in bytes, when the client
+// offers "utf-8" as a position encoding. A byte that is not part of valid
+// UTF-8 counts as one unit. The compilers count lines at LF only and
+// columns in bytes (describe/description.h); the conversions meet at byte
+// offsets.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+enum class position_encoding { utf16, utf8 };
+
+struct text_position {
+  std::uint32_t line = 0;
+  std::uint32_t character = 0;
+};
+
+class line_index {
+ public:
+  line_index(std::string_view text, position_encoding encoding);
+
+  std::size_t line_count() const { return starts_.size(); }
+  text_position position_of(std::uint64_t offset) const;
+  // A character past the end of its line means the line's end, as the
+  // protocol says; the caller checks that the line exists.
+  std::uint64_t offset_of(text_position position) const;
+  // The first byte of the compiler's line `line` (from 1, counted at LF);
+  // past the last line, the end of the text.
+  std::uint64_t offset_of_compiler_line(std::uint32_t line) const;
+  // The byte just past line `line`'s content (before its line end).
+  std::uint64_t line_end(std::uint32_t line) const;
+
+ private:
+  std::string_view text_;
+  position_encoding encoding_;
+  std::vector<std::uint64_t> starts_;     // where each protocol line begins
+  std::vector<std::uint64_t> lf_starts_;  // where each compiler line begins
+};

@@ -1,0 +1,93 @@
+// Rename: every place that names a declaration, by the compiler's
+// resolution. The renamed source is compiled again with the same compiler:
+// if any use would then resolve elsewhere (captured by an inner
+// declaration or taken from an outer one, in kelc's hiding or kelc-proc's
+// one table), or a declaration would clash with one already there, the
+// rename is refused with what it would break. Checking by compiling, not
+// by re-deriving the rules, keeps each compiler's rules in one place.
+#include "describe/describe.h"
+#include "lsp/features.h"
+#include "lsp/keywords.h"
+#include "lsp/names.h"
+#include "lsp/params.h"
+
+namespace {
+
+request_error refused(const std::string& why) { return request_error(error_code::request_failed, why); }
+
+name_at_place renamable_at(const document& d, const json& params) {
+  auto found = name_at(d.described.description, offset_at(d, params));
+  if (!found) throw refused("There is no name here to rename.");
+  if (!found->declaration)
+    throw refused("'" + std::string(found->name.text(d.text)) + "' is not declared: there is nothing to rename.");
+  return *found;
+}
+
+std::string renamed_source(const document& d, const std::vector<occurrence>& places, std::string_view name) {
+  std::string text;
+  std::uint64_t at = 0;
+  for (const occurrence& o : places) {
+    text.append(d.text, at, o.name.begin - at);
+    text.append(name);
+    at = o.name.end;
+  }
+  text.append(d.text, at);
+  return text;
+}
+
+std::string line_of(const source_span& span) { return "line " + std::to_string(span.line); }
+
+// Why the renamed program `after` does not mean what `before` meant, if
+// it does not; `target` is the renamed declaration.
+std::optional<std::string> what_changes(const program_description& before, const program_description& after,
+                                        list_index target, std::string_view old_name, std::string_view name) {
+  std::string quoted = "'" + std::string(name) + "'";
+  if (after.declarations.size() != before.declarations.size() || after.uses.size() != before.uses.size())
+    return "Renaming to " + quoted + " would change how the program reads.";
+  for (list_index i = 0; i < before.declarations.size(); ++i) {
+    if (before.declarations[i].refused == after.declarations[i].refused) continue;
+    if (i == target)
+      return quoted + " is already declared where '" + std::string(old_name) + "' is declared (" +
+             line_of(before.declarations[i].name) + "): the names would clash.";
+    return quoted + " is declared on " + line_of(before.declarations[i].name) + ", where '" + std::string(old_name) +
+           "' renamed would already be declared: the names would clash.";
+  }
+  for (list_index i = 0; i < before.uses.size(); ++i) {
+    auto was = before.uses[i].declaration;
+    auto will = after.uses[i].declaration;
+    if (was == will) continue;
+    std::string place = "on " + line_of(before.uses[i].name);
+    std::string other = will ? "the " + std::string(name) + " declared on " + line_of(after.declarations[*will].name)
+                             : "no declaration";
+    if (was == target)
+      return "The use of '" + std::string(old_name) + "' " + place + " would then refer to " + other + ".";
+    return "The use of " + quoted + " " + place + " would then refer to the renamed declaration.";
+  }
+  if (after.diagnostics.size() != before.diagnostics.size())
+    return "Renaming to " + quoted + " would change what the compiler reports.";
+  return {};
+}
+
+}  // namespace
+
+json prepare_rename(session& s, const json& params) {
+  const document& d = document_of(s, params);
+  name_at_place found = renamable_at(d, params);
+  return {{"range", range_json(d, found.name)}, {"placeholder", found.name.text(d.text)}};
+}
+
+json rename(session& s, const json& params) {
+  const document& d = document_of(s, params);
+  std::string name = string_member(params, "newName");
+  name_at_place found = renamable_at(d, params);
+  if (is_keyword(name)) throw refused("'" + name + "' is a keyword, not a name.");
+  if (!is_identifier(name)) throw refused("'" + name + "' is not a name: a name is a letter, then letters and digits.");
+  const program_description& before = d.described.description;
+  std::vector<occurrence> places = occurrences(before, *found.declaration);
+  described_program after = describe(d.chosen, renamed_source(d, places, name));
+  if (auto why = what_changes(before, after.description, *found.declaration, found.name.text(d.text), name))
+    throw refused(*why);
+  json edits = json::array();
+  for (const occurrence& o : places) edits.push_back({{"range", range_json(d, o.name)}, {"newText", name}});
+  return {{"changes", {{d.uri, edits}}}};
+}

@@ -1,0 +1,152 @@
+#include "lsp/transport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+namespace {
+
+constexpr std::size_t read_size = 65536;
+constexpr std::size_t longest_header_line = 4096;
+constexpr std::string_view length_header = "Content-Length";
+
+bool same_name(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// A decimal length of at most 18 digits (no overflow), or nothing.
+bool parse_length(std::string_view digits, std::size_t& length) {
+  if (digits.empty() || digits.size() > 18) return false;
+  length = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    length = length * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return true;
+}
+
+frame bad(std::string problem) { return {frame_status::bad_frame, {}, std::move(problem)}; }
+
+}  // namespace
+
+bool message_reader::fill() {
+  if (ended_) return false;
+  // Drop what is used once it is most of the buffer, so that a long
+  // session does not keep every message it read.
+  if (at_ > read_size && at_ * 2 > buffer_.size()) {
+    buffer_.erase(0, at_);
+    at_ = 0;
+  }
+  std::size_t had = buffer_.size();
+  buffer_.resize(had + read_size);
+  std::size_t got = source_(buffer_.data() + had, read_size);
+  buffer_.resize(had + got);
+  if (got == 0) ended_ = true;
+  return got != 0;
+}
+
+// False at the end of the stream, or for a line too long to be a header
+// (`line` then holds what was read of it, marked by its size).
+bool message_reader::take_line(std::string& line) {
+  std::size_t searched = at_;
+  for (;;) {
+    std::size_t newline = buffer_.find('\n', searched);
+    if (newline != std::string::npos) {
+      std::size_t end = newline > at_ && buffer_[newline - 1] == '\r' ? newline - 1 : newline;
+      line.assign(buffer_, at_, end - at_);
+      at_ = newline + 1;
+      return true;
+    }
+    if (buffer_.size() - at_ > longest_header_line) {
+      line.assign(longest_header_line + 1, ' ');
+      return true;
+    }
+    searched = buffer_.size();
+    if (!fill()) return false;
+  }
+}
+
+bool message_reader::take_body(std::size_t size, std::string& body) {
+  while (buffer_.size() - at_ < size)
+    if (!fill()) return false;
+  body.assign(buffer_, at_, size);
+  at_ += size;
+  return true;
+}
+
+bool message_reader::skip_body(std::size_t size) {
+  for (;;) {
+    std::size_t here = std::min(size, buffer_.size() - at_);
+    at_ += here;
+    size -= here;
+    if (size == 0) return true;
+    if (!fill()) return false;
+  }
+}
+
+void message_reader::resynchronise() {
+  for (;;) {
+    std::size_t found = buffer_.find(length_header, at_);
+    if (found != std::string::npos) {
+      at_ = found;
+      return;
+    }
+    // Keep the bytes that may begin the header, to be completed by the
+    // next read.
+    at_ = std::max(at_, buffer_.size() - std::min(buffer_.size(), length_header.size()));
+    if (!fill()) return;
+  }
+}
+
+frame message_reader::next() {
+  if (skip_ != 0 && !skip_body(std::exchange(skip_, 0))) return {};
+  std::size_t length = 0;
+  bool has_length = false;
+  bool any_header = false;
+  std::string line;
+  for (;;) {
+    if (!take_line(line)) return {};
+    if (line.empty()) {
+      if (!any_header) continue;  // blank lines between messages
+      break;
+    }
+    any_header = true;
+    std::size_t colon = line.find(':');
+    if (line.size() > longest_header_line || colon == std::string::npos) {
+      resynchronise();
+      return bad("the header line is not \"Name: value\"");
+    }
+    if (!same_name(trimmed(std::string_view(line).substr(0, colon)), length_header)) continue;
+    if (!parse_length(trimmed(std::string_view(line).substr(colon + 1)), length)) {
+      resynchronise();
+      return bad("Content-Length is not a decimal number");
+    }
+    has_length = true;
+  }
+  if (!has_length) {
+    resynchronise();
+    return bad("the header has no Content-Length");
+  }
+  if (length > limit_) {
+    skip_ = length;  // on the next call, so that the answer goes out first
+    return bad("the message of " + std::to_string(length) + " bytes is over the limit of " + std::to_string(limit_) +
+               " bytes");
+  }
+  frame result{frame_status::message, {}, {}};
+  if (!take_body(length, result.body)) return {};
+  return result;
+}
+
+std::string framed(std::string_view body) {
+  std::string out = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  out.append(body);
+  return out;
+}

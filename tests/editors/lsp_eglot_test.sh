@@ -1,0 +1,45 @@
+#!/bin/bash
+# kel-lsp in Emacs with eglot, in batch mode (lsp/eglot_check.el):
+#   lsp_eglot_test.sh SOURCE_DIR BUILD_DIR
+# The same checks as lsp_nvim_test.sh, with the same expected results.
+# Without emacs or eglot (Debian packages emacs-nox, elpa-eglot) the test
+# is skipped (status 77).
+set -euo pipefail
+src=$(cd "$1" && pwd)
+build=$(cd "$2" && pwd)
+
+if ! command -v emacs >/dev/null; then
+  echo "emacs is not installed: kel-lsp was not tried in Emacs"
+  exit 77
+fi
+if ! emacs --batch --eval "(require 'eglot)" >/dev/null 2>&1; then
+  echo "eglot is not installed: kel-lsp was not tried in Emacs"
+  exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+here=$src/tests/editors/lsp
+cp "$here/mistakes.kel" "$work/"
+# eglot asks the project for the server's root: a repository is one.
+git -C "$work" init -q
+"$build/kelc" "$work/mistakes.kel" >/dev/null 2>"$work/expected" || true
+
+KEL_WORK=$work KEL_LSP=$build/kel-lsp timeout 60 emacs --batch -l "$here/eglot_check.el" </dev/null >"$work/emacs.log" 2>&1 || {
+  cat "$work/emacs.log"
+  exit 1
+}
+
+failed=0
+if [ -s "$work/failures" ] || [ ! -e "$work/failures" ]; then
+  echo "Emacs: $(cat "$work/failures" 2>/dev/null || echo 'the check did not finish')"
+  cat "$work/emacs.log"
+  failed=1
+fi
+if ! cmp -s "$work/diagnostics" "$work/expected"; then
+  echo "the diagnostics differ from what kelc writes:"
+  diff "$work/diagnostics" "$work/expected" || true
+  failed=1
+fi
+diff "$here/mistakes.lines" "$work/diagnostic-lines" || failed=1
+diff "$here/mistakes.renamed" "$work/renamed" || failed=1
+exit $failed

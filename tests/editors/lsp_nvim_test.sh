@@ -1,0 +1,37 @@
+#!/bin/bash
+# kel-lsp in Neovim, headless (lsp/nvim_check.lua):
+#   lsp_nvim_test.sh SOURCE_DIR BUILD_DIR
+# The diagnostics Neovim receives for lsp/mistakes.kel are exactly what
+# kelc writes, each on the line its message quotes; a definition jumps
+# through two levels of hiding; a rename changes the right names; a rename
+# that would change a name's meaning is refused. Without nvim the test is
+# skipped (status 77).
+set -euo pipefail
+src=$(cd "$1" && pwd)
+build=$(cd "$2" && pwd)
+
+if ! command -v nvim >/dev/null; then
+  echo "nvim is not installed: kel-lsp was not tried in Neovim"
+  exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+here=$src/tests/editors/lsp
+cp "$here/mistakes.kel" "$work/"
+"$build/kelc" "$work/mistakes.kel" >/dev/null 2>"$work/expected" || true
+
+KEL_WORK=$work KEL_LSP=$build/kel-lsp timeout 60 nvim --headless --clean -c "luafile $here/nvim_check.lua" </dev/null
+
+failed=0
+if [ -s "$work/failures" ] || [ ! -e "$work/failures" ]; then
+  echo "Neovim: $(cat "$work/failures" 2>/dev/null || echo 'the check did not finish')"
+  failed=1
+fi
+if ! cmp -s "$work/diagnostics" "$work/expected"; then
+  echo "the diagnostics differ from what kelc writes:"
+  diff "$work/diagnostics" "$work/expected" || true
+  failed=1
+fi
+diff "$here/mistakes.lines" "$work/diagnostic-lines" || failed=1
+diff "$here/mistakes.renamed" "$work/renamed" || failed=1
+exit $failed
