@@ -151,9 +151,20 @@ void compile_trace::declared(std::int32_t at, symbol name, const name_entry& ent
   std::string text = text_of(name) + " at level " + std::to_string(at) + ": ";
   note("declare", text + (entered ? described(entry, false) : "not entered, the name is declared already"), true);
   if (entry.info.kind == procedure_kind) procedures_.push_back(text_of(name));
+  if (!entered) return;
+  by_symbol_.emplace(name, entry);
+  std::size_t index = static_cast<std::size_t>(std::max(at, 0));
+  if (index >= by_level_.size()) by_level_.resize(index + 1);
+  by_level_[index].emplace_back(name, entry);
 }
 
-void compile_trace::block_began(std::int32_t at) { note("block", "begins at level " + std::to_string(at), true); }
+// A block begun at a level ends the one before it there: kelc's table
+// forgets that block's names.
+void compile_trace::block_began(std::int32_t at) {
+  note("block", "begins at level " + std::to_string(at), true);
+  if (static_cast<std::size_t>(std::max(at, 0)) < by_level_.size())
+    by_level_[static_cast<std::size_t>(std::max(at, 0))].clear();
+}
 
 void compile_trace::looked_up(std::int32_t at, symbol name, const name_entry* found) {
   note("lookup",
@@ -228,18 +239,17 @@ std::string compile_trace::stack_text() const {
 std::vector<std::string> compile_trace::table_lines() const {
   if (!setup_.table_per_level) {
     std::string all;
-    setup_.names->each([&](std::int32_t, symbol name, const name_entry& e) {
+    for (const auto& [name, e] : by_symbol_)
       all += (all.empty() ? "" : ", ") + text_of(name) + " (" + described(e, true) + ")";
-    });
     return {"table: " + (all.empty() ? std::string("(empty)") : all)};
   }
-  std::vector<std::string> levels(static_cast<std::size_t>(std::max(level, 0)) + 1);
-  setup_.names->each([&](std::int32_t at, symbol name, const name_entry& e) {
-    if (at < 0 || at > level) return;  // a deeper block's, not visible from here
-    std::string& listed = levels[static_cast<std::size_t>(at)];
-    listed += (listed.empty() ? "" : ", ") + text_of(name) + " (" + described(e, false) + ")";
-  });
-  for (std::size_t at = 0; at < levels.size(); ++at)
-    levels[at] = "level " + std::to_string(at) + ": " + (levels[at].empty() ? "(empty)" : levels[at]);
+  std::vector<std::string> levels;
+  for (std::int32_t at = 0; at <= std::max(level, 0); ++at) {
+    std::string listed;
+    if (static_cast<std::size_t>(at) < by_level_.size())
+      for (const auto& [name, e] : by_level_[static_cast<std::size_t>(at)])
+        listed += (listed.empty() ? "" : ", ") + text_of(name) + " (" + described(e, false) + ")";
+    levels.push_back("level " + std::to_string(at) + ": " + (listed.empty() ? "(empty)" : listed));
+  }
   return levels;
 }

@@ -22,7 +22,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "describe/compile_listener.h"
@@ -64,7 +66,6 @@ class step_sink {
 struct trace_setup {
   const parse_tables* tables;
   const grammar_text* grammar;  // the productions as written
-  const name_table* names;      // the compiler's own table, for listings
   bool table_per_level;
   bool with_code;  // each step carries the code so far
 };
@@ -114,4 +115,10 @@ class compile_trace : public compile_listener, public name_observer {
   std::int32_t level_ = 0;
   std::vector<std::string> procedures_;  // declared and not yet ended
   std::string ending_;                   // the line of an error that ends the parse
+  // The name table as the declarations the compiler's table took made it:
+  // by level, in the order made (kelc's tables, one per level), and by
+  // symbol, that is in the order the names were first seen (the one table
+  // of kelc-proc and kelc-basic).
+  std::vector<std::vector<std::pair<symbol, name_entry>>> by_level_;
+  std::map<symbol, name_entry> by_symbol_;
 };

@@ -14,7 +14,7 @@ explained_compiler explained_compiler_named(std::string_view name) {
 
 int explain_compile(const explained_compiler& c, std::string_view source, bool with_code, step_sink& sink) {
   code_text text;
-  compile_trace trace({c.chosen->tables, c.grammar, c.chosen->names, c.table_per_level, with_code}, text, sink);
+  compile_trace trace({c.chosen->tables, c.grammar, c.table_per_level, with_code}, text, sink);
   compiler recorded{c.chosen->tables, &recording_table(*c.chosen->names, trace)};
   listen_to_compile(&trace);
   int status = describe(recorded, source).status;

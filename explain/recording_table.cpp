@@ -24,9 +24,7 @@ const name_entry* lookup(std::int32_t at, symbol name) {
 
 void reset() { real->reset(); }
 
-void each(const std::function<void(std::int32_t, symbol, const name_entry&)>& visit) { real->each(visit); }
-
-const name_table recording{declare, block_begins, lookup, reset, each};
+const name_table recording{declare, block_begins, lookup, reset};
 
 }  // namespace
 

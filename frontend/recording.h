@@ -15,6 +15,12 @@
 #include "frontend/semantic_value.h"
 
 #ifdef KELC_DESCRIBE
+constexpr bool recording_build = true;
+#else
+constexpr bool recording_build = false;
+#endif
+
+#ifdef KELC_DESCRIBE
 
 // The place of the token `code` that the scanner has just delivered, set
 // in `value` as the parser shifts it.
@@ -30,11 +36,10 @@ void record_stray_byte();
 bool record_diagnostic(std::string_view text);
 
 // The engine's steps, for an account of the parse step by step (kelrun
-// --explain, explain/): a token read, a token shifted and its action done
-// entering `state`, `rule` reduced and its action done entering `state`;
-// `depth` counts the entries on the stack above the start state. The
-// parse ends on an error: the token `code` cannot follow in `state`, or
-// the stack has no room for another entry.
+// --explain, explain/), called under `if constexpr (recording_build)`: a token read, a token shifted and its action
+// done entering `state`, `rule` reduced and its action done entering `state`; `depth` counts the entries on the stack
+// above the start state. The parse ends on an error: the token `code` cannot follow in `state`, or the stack has no
+// room for another entry.
 void record_read(int code);
 void record_shifted(int state, int depth);
 void record_reduced(int rule, int state, int depth);

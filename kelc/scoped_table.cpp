@@ -9,8 +9,6 @@
 // which seldom holds more than one binding, and drops the dead ones.
 #include "kelc/scoped_table.h"
 
-#include <algorithm>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -87,17 +85,6 @@ void reset() {
   blocks = 0;
 }
 
-// The live bindings in the order they were made. Found through the names'
-// lists (a binding does not hold its name), which are left as they are.
-void each(const std::function<void(std::int32_t, symbol, const name_entry&)>& visit) {
-  std::vector<std::pair<std::uint32_t, symbol>> made;
-  for (symbol name = 0; name < first.size(); ++name)
-    for (std::uint32_t b = first[name]; b != 0; b = bindings[b].next)
-      if (live(bindings[b])) made.emplace_back(b, name);
-  std::sort(made.begin(), made.end());
-  for (const auto& [b, name] : made) visit(bindings[b].level, name, bindings[b].entry);
-}
-
 }  // namespace
 
-const name_table scoped_table{declare, block_begins, lookup, reset, each};
+const name_table scoped_table{declare, block_begins, lookup, reset};

@@ -200,7 +200,8 @@ class engine_writer {
     bool unknown = entered(s, entry::unknown);
     if (unknown) out << base << ":\n  if (lookahead != no_token) goto " << base << "_read;\n";
     if (entered(s, entry::fresh) || s == 0) out << base << "_fresh:\n";
-    if (unknown || entered(s, entry::fresh) || s == 0) out << "  lookahead = yylex();\n  record_read(lookahead);\n";
+    if (unknown || entered(s, entry::fresh) || s == 0)
+      out << "  lookahead = yylex();\n  if constexpr (recording_build) record_read(lookahead);\n";
     if (unknown || entered(s, entry::read)) out << base << "_read:\n";
     out << "  switch (lookahead) {\n";
     for (int terminal = 0; terminal < t_.terminal_count; ++terminal)
@@ -241,14 +242,17 @@ class engine_writer {
   }
 
   // The recording build's hooks (frontend/recording.h) of a shift and a
-  // reduction, after the action; the compilers' engines drop the calls.
+  // reduction, after the action. The engine is a template, so that the
+  // compilers' engines discard the calls when they are instantiated: their
+  // code is as if the calls were not written at all.
   static void write_shifted(std::ostream& out, int s) {
-    out << "  record_shifted(" << s << ", static_cast<int>(top - values));\n";
+    out << "  if constexpr (recording_build) record_shifted(" << s << ", static_cast<int>(top - values));\n";
   }
 
   void write_goto(std::ostream& out, int rule, int to, entry next, const char* indent) {
     if (kept_[to]) out << indent << "*state = " << to << ";\n";
-    out << indent << "record_reduced(" << rule << ", " << to << ", static_cast<int>(top - values));\n";
+    out << indent << "if constexpr (recording_build) record_reduced(" << rule << ", " << to
+        << ", static_cast<int>(top - values));\n";
     out << indent << "goto " << label(to, next) << ";\n";
   }
 

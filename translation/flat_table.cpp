@@ -30,12 +30,6 @@ const name_entry* lookup(std::int32_t, symbol name) {
 
 void reset() { names.clear(); }
 
-// By symbol: in the order the names were first seen.
-void each(const std::function<void(std::int32_t, symbol, const name_entry&)>& visit) {
-  for (symbol name = 0; name < names.size(); ++name)
-    if (names[name].declared) visit(names[name].entry.info.decl_level, name, names[name].entry);
-}
-
 }  // namespace
 
-const name_table flat_table{declare, block_begins, lookup, reset, each};
+const name_table flat_table{declare, block_begins, lookup, reset};

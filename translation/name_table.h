@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "frontend/symbols.h"
 #include "translation/name_entry.h"
@@ -23,10 +22,6 @@ struct name_table {
   const name_entry* (*lookup)(std::int32_t at, symbol name);
   // Empty, as at start.
   void (*reset)();
-  // Calls `visit` with each entry a lookup may still find, with the level
-  // it was declared at; for reports (kelrun --explain=names), never
-  // called by the compilers.
-  void (*each)(const std::function<void(std::int32_t at, symbol name, const name_entry& entry)>& visit);
 };
 
 // The table the operations below run over, until another is chosen.
