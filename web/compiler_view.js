@@ -139,7 +139,9 @@
     const before = index > 0 ? explained.steps[index - 1].code : [];
     const marks = {};
     code.forEach((line, i) => { if (before[i] !== line) marks[i + 1] = 'fresh'; });
-    window.kelPage.renderListing($('explain-code'), code.map((line) => '\t' + line).join('\n') + '\n', marks);
+    // Instruction lines are indented, labels are not, as the compiler writes them.
+    const lines = code.map((line) => (line.endsWith(':') ? line : '\t' + line));
+    window.kelPage.renderListing($('explain-code'), lines.join('\n') + '\n', marks);
     $('explain-code').classList.toggle('empty', code.length === 0);
     const fresh = $('explain-code').querySelector('.line.fresh');
     if (fresh && fresh.scrollIntoView) fresh.scrollIntoView({ block: 'nearest' });
@@ -166,7 +168,7 @@
   function showState(n) {
     const a = automata[explained.program];
     if (!a || !a.states[n]) return;
-    $('automaton-title').textContent = `${a.header[0].replace(/:.*/, '')}: state ${n}`;
+    $('automaton-title').textContent = `State ${n} of the automaton of ${a.header[0].replace(/^automaton of /, '').replace(/:.*/, '')}`;
     $('automaton-lines').innerHTML = a.states[n].map((line) =>
       escapeHtml(line).replace(/to state (\d+)/g, '<a href="#" class="state-link" data-state="$1">to state $1</a>')).join('\n');
     $('automaton-state').hidden = false;

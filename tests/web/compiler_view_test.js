@@ -115,38 +115,42 @@ async function checkStepping(page) {
   await page.click('#explain');
   await page.waitFor(`document.getElementById('explain-position').textContent === 'step 1 of ${steps.length}'`);
   check('view: the first step', (await shown(page)).header, steps[0][0]);
-  // Forward to the step that reads the else: the inner if is on the stack.
-  const elseStep = steps.findIndex((s) => s[0].startsWith('read    ELSE'));
-  await clickTimes(page, '#explain-forward', elseStep);
+  // Forward to the step that reads the else: the inner if is on the stack,
+  // and the assignment before the else is reduced next.
+  const elseRead = steps.findIndex((step) => step[0].startsWith('read    ELSE'));
+  await clickTimes(page, '#explain-forward', elseRead);
   const atElse = await shown(page);
-  check('view: at the else', atElse.position, `step ${elseStep + 1} of ${steps.length}`);
-  check('view: its line', atElse.header, steps[elseStep][0]);
+  check('view: at the else', atElse.position, `step ${elseRead + 1} of ${steps.length}`);
+  check('view: its line', atElse.header, steps[elseRead][0]);
   check('view: the else marked in the source', atElse.token, 'else');
-  check('view: the stack', atElse.stack.join(' '), stackOf(steps[elseStep - 1][0]));
-  // The next step shifts the else (the conflict goes to the inner if).
+  check('view: the stack', stackTail(atElse.stack, steps[elseRead - 1][0]), stackOf(steps[elseRead - 1][0]));
+  check('view: the production about to be reduced', atElse.production, 'about to reduce: statement: ID ASSIGN expression');
+  await page.click('#explain-forward');
+  const reduced = await shown(page);
+  check('view: the assignment reduced', reduced.header, steps[elseRead + 1][0]);
+  check('view: the production reduced', reduced.production, 'reduced: statement: ID ASSIGN expression');
+  check('view: the code it appended', reduced.fresh, ['\tSTO 1 1']);
+  check('view: the name table', reduced.names, ['level 0: x (variable, offset 1)', 'level 1: (empty)']);
+  // The else is shifted (the conflict goes to the inner if): it reserves a
+  // jump and a label, their numbers to come.
   await page.click('#explain-forward');
   const shifted = await shown(page);
-  check('view: the else shifted', shifted.header, steps[elseStep + 1][0]);
-  check('view: the stack after the shift', shifted.stack.join(' '), stackOf(steps[elseStep + 1][0]));
-  check('view: the jump the else reserves', shifted.fresh, steps[elseStep + 1].filter((l) => l.startsWith('reserve'))
-    .map((l) => '\t' + l.replace(/^reserve +/, '').replace(/ a\?$/, ' a0').replace(/a\?:$/, 'a0:')));
+  check('view: the else shifted', shifted.header, steps[elseRead + 2][0]);
+  check('view: the stack after the shift', stackTail(shifted.stack, steps[elseRead + 2][0]), stackOf(steps[elseRead + 2][0]));
+  check('view: the lines the else reserves', shifted.fresh, ['\tJMP a0', 'a0:']);
   // Back again: the view is as it was.
-  await page.click('#explain-back');
+  await clickTimes(page, '#explain-back', 2);
   check('view: back at the else', await shown(page), atElse);
   await page.screenshot(path.join(shotDir, 'compiler-view.png'));
 
-  // Onwards to the first reduction of an assignment: its production is the
-  // next one, then the one reduced, and its code appended.
-  const assign = steps.findIndex((s) => s[0].includes('reduce  rule') && s[0].includes('statement: ID ASSIGN'));
-  await page.eval(`document.getElementById('explain-slider').value = '${assign - 1}';
+  // By the slider to the reduction of the if with the else: its slots are
+  // filled.
+  const ifElse = steps.findIndex((step) => step[0].includes('statement: IF expression THEN statement ELSE statement'));
+  await page.eval(`document.getElementById('explain-slider').value = '${ifElse}';
     document.getElementById('explain-slider').dispatchEvent(new Event('input'))`);
-  const before = await shown(page);
-  check('view: the production about to be reduced', before.production.startsWith('about to reduce: statement: ID ASSIGN'), true);
-  await page.click('#explain-forward');
-  const after = await shown(page);
-  check('view: the production reduced', after.production.startsWith('reduced: statement: ID ASSIGN'), true);
-  check('view: the code appended', after.fresh, steps[assign].filter((l) => l.startsWith('append')).map((l) => '\t' + l.replace(/^append +/, '')));
-  check('view: the name table', after.names, ['level 0: x (variable, offset 3)']);
+  const filled = await shown(page);
+  check('view: the if and else reduced', filled.header, steps[ifElse][0]);
+  check('view: its labels filled in', filled.fresh, ['\tJFALSE a1', '\tJMP a2', 'a1:', 'a2:']);
 
   // To the end: the status, and the whole program's records.
   await page.click('#explain-last');
@@ -156,7 +160,7 @@ async function checkStepping(page) {
 
   // A state on the stack, clicked: the automaton's lines for it.
   await page.click('#explain-first');
-  await clickTimes(page, '#explain-forward', elseStep);
+  await clickTimes(page, '#explain-forward', elseRead);
   const top = await page.eval(`document.querySelector('#explain-stack li.top .state').dataset.state`);
   await page.click('#explain-stack li.top .state');
   check('view: the state clicked', await page.eval(`document.getElementById('automaton-lines').textContent.split('\\n')`),
@@ -164,12 +168,19 @@ async function checkStepping(page) {
   await page.screenshot(path.join(shotDir, 'compiler-view-state.png'));
 }
 
-// "shift   X to state 5 [0 a 1 b 5]" -> "(start) 0 a 1 b 5"
+// "shift   X to state 5 [0 ... 2 more ... a 1 b 5]" -> "a 1 b 5", the
+// entries shown after any left out ("(start) 0" first when none are).
 function stackOf(header) {
-  const inside = header.slice(header.indexOf('[') + 1, header.lastIndexOf(']')).split(' ');
-  const entries = ['(start) ' + inside[0]];
-  for (let i = 1; i < inside.length; i += 2) entries.push(`${inside[i]} ${inside[i + 1]}`);
+  const inside = header.slice(header.indexOf('[') + 1, header.lastIndexOf(']'));
+  const words = inside.replace(/^0 \.\.\. \d+ more \.\.\. ?/, '').split(' ');
+  const entries = inside === words.join(' ') ? ['(start) ' + words.shift()] : [];
+  for (let i = 0; i < words.length; i += 2) entries.push(`${words[i]} ${words[i + 1]}`);
   return entries.join(' ');
+}
+
+// As many entries of the view's stack, from its top, as the line shows.
+function stackTail(stack, header) {
+  return stack.slice(stack.length - stackOf(header).split(' ').length / 2).join(' ');
 }
 
 async function main() {
