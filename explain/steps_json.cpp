@@ -17,9 +17,10 @@ const char* kind_name(step_kind kind) {
   return "end";
 }
 
-class steps_json : public step_sink {
+// Each step as an object, in order.
+class step_collector : public step_sink {
  public:
-  steps_json(const explained_compiler& c) : c_(c) {}
+  explicit step_collector(const explained_compiler& c) : c_(c) {}
 
   void step(const explained_step& s) override {
     const char* const* names = c_.chosen->tables->symbol_names;
@@ -34,10 +35,11 @@ class steps_json : public step_sink {
     steps_.push_back(std::move(step));
   }
 
-  nlohmann::json steps_ = nlohmann::json::array();
+  nlohmann::json take() { return std::move(steps_); }
 
  private:
   const explained_compiler& c_;
+  nlohmann::json steps_ = nlohmann::json::array();
 };
 
 }  // namespace
@@ -45,8 +47,8 @@ class steps_json : public step_sink {
 // Invalid UTF-8 in the source (a message may quote it) is replaced, not
 // thrown on.
 std::string explain_json(const explained_compiler& c, std::string_view source) {
-  steps_json sink(c);
+  step_collector sink(c);
   int status = explain_compile(c, source, true, sink);
-  nlohmann::json all{{"status", status}, {"steps", std::move(sink.steps_)}};
+  nlohmann::json all{{"status", status}, {"steps", sink.take()}};
   return all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
