@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "assembly/recording.h"
+
 code_block program_code;
 
 // realloc moves a large block by remapping its pages, so growing it copies
@@ -19,13 +21,17 @@ void grow_code(std::size_t size) {
 }
 
 std::uint8_t* code_open_gap(code_position at, std::size_t size) {
+  record_code_change(at, 0, size);
   grow_code(size);
   std::memmove(program_code.bytes + at + size, program_code.bytes + at, program_code.used - at);
   program_code.used += size;
   return program_code.bytes + at;
 }
 
-void code_truncate(code_position at) { program_code.used = at; }
+void code_truncate(code_position at) {
+  record_code_change(at, program_code.used - at, 0);
+  program_code.used = at;
+}
 
 void code_reset() {
   std::free(program_code.bytes);

@@ -5,6 +5,7 @@
 
 #include "assembly/itoa.h"
 #include "assembly/output.h"
+#include "assembly/recording.h"
 
 namespace {
 
@@ -108,7 +109,10 @@ void emit_return() { emit<opcode::ret>(); }
 
 void emit_label_slot(label_use use) { emit_label_use(use, 0); }
 
-void fill_label(code_position slot, std::int32_t number) { std::memcpy(code_at(slot) + 1, &number, sizeof number); }
+void fill_label(code_position slot, std::int32_t number) {
+  record_code_change(slot, label_slot_size, label_slot_size);
+  std::memcpy(code_at(slot) + 1, &number, sizeof number);
+}
 
 void emit_label_use(label_use use, std::int32_t number) {
   put_label(code_reserve(label_slot_size), use, number);

@@ -90,6 +90,7 @@ void output_to_descriptor(int fd) { out.fd = fd; }
 
 #ifdef KELC_DESCRIBE
 void output_to_text(std::string* text) { out.text = text; }
+std::string* output_text() { return out.text; }
 #endif
 
 void reset_output() {

@@ -25,6 +25,8 @@ void output_to_descriptor(int fd);
 // The recording build (describe/) appends further output to `text`
 // instead, until reset_output.
 void output_to_text(std::string* text);
+// Where output_to_text sent the output; null for a descriptor.
+std::string* output_text();
 #endif
 
 // Drops buffered output and any error, and writes to standard output again.

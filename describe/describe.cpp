@@ -1,6 +1,7 @@
 #include "describe/describe.h"
 
 #include "assembly/output.h"
+#include "describe/compile_listener.h"
 #include "describe/recorder.h"
 #include "frontend/diagnostics.h"
 #include "frontend/parser.h"
@@ -27,7 +28,7 @@ struct clean_slate {
 described_program describe(const compiler& chosen, std::string_view source) {
   described_program result;
   clean_slate slate;
-  start_recording(result.description, result.diagnostics, source, &chosen == &kelc_basic_compiler);
+  start_recording(result.description, result.diagnostics, source, chosen.tables == kelc_basic_compiler.tables);
   output_to_text(&result.text);
   scan_text(source);
   set_translation(*chosen.tables);
@@ -36,6 +37,7 @@ described_program describe(const compiler& chosen, std::string_view source) {
   record_no_token();
   if (yynerrs != 0) report_syntax_error_count(yynerrs);
   output_flush();
+  compile_events().finished(result.status);
   finish_recording();
   return result;
 }
@@ -49,6 +51,6 @@ const compiler* compiler_named(std::string_view name) {
 
 std::string_view compiler_name(const compiler& chosen) {
   if (&chosen == &kelc_proc_compiler) return "kelc-proc";
-  if (&chosen == &kelc_basic_compiler) return "kelc-basic";
+  if (chosen.tables == kelc_basic_compiler.tables) return "kelc-basic";
   return "kelc";
 }

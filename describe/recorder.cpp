@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assembly/code.h"
+#include "describe/compile_listener.h"
 #include "describe/source_lines.h"
 #include "frontend/parser.h"
 #include "frontend/recording.h"
@@ -107,6 +108,7 @@ void record_stray_byte() {
 }
 
 bool record_diagnostic(std::string_view text) {
+  compile_events().diagnostic(text);
   if (!active) return false;
   now.diagnostics->append(text);
   program_description& out = *now.out;

@@ -27,6 +27,7 @@ std::vector<const char*> expected_tokens(const parse_tables& t, int state) {
 
 int stack_exhausted(int lookahead) {
   yychar = lookahead;
+  record_stack_exhausted();
   record_unexpected_token(lookahead);
   report_stack_exhausted();
   return 2;
@@ -35,6 +36,7 @@ int stack_exhausted(int lookahead) {
 int syntax_error(const parse_tables& t, int state, int lookahead) {
   yychar = lookahead;
   ++yynerrs;
+  record_syntax_error(state, lookahead);
   record_unexpected_token(lookahead);
   report_syntax_error(t.symbol_names[terminal_of(yychar)], expected_tokens(t, state));
   return 1;

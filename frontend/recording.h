@@ -15,6 +15,12 @@
 #include "frontend/semantic_value.h"
 
 #ifdef KELC_DESCRIBE
+constexpr bool recording_build = true;
+#else
+constexpr bool recording_build = false;
+#endif
+
+#ifdef KELC_DESCRIBE
 
 // The place of the token `code` that the scanner has just delivered, set
 // in `value` as the parser shifts it.
@@ -28,6 +34,17 @@ void record_stray_byte();
 // Takes a diagnostic's text while a description is being made (it goes
 // with the description then, not to standard error); false otherwise.
 bool record_diagnostic(std::string_view text);
+
+// The engine's steps, for an account of the parse step by step (kelrun
+// --explain, explain/), called under `if constexpr (recording_build)`: a token read, a token shifted and its action
+// done entering `state`, `rule` reduced and its action done entering `state`; `depth` counts the entries on the stack
+// above the start state. The parse ends on an error: the token `code` cannot follow in `state`, or the stack has no
+// room for another entry.
+void record_read(int code);
+void record_shifted(int state, int depth);
+void record_reduced(int rule, int state, int depth);
+void record_syntax_error(int state, int code);
+void record_stack_exhausted();
 
 // A construct spans from the start of its first part that has a place to
 // the end of its last one.
@@ -44,6 +61,11 @@ inline void set_range(semantic_value& value, source_range range) { value.range =
 inline void record_shift(int, semantic_value&) {}
 inline void record_unexpected_token(int) {}
 inline void record_stray_byte() {}
+inline void record_read(int) {}
+inline void record_shifted(int, int) {}
+inline void record_reduced(int, int, int) {}
+inline void record_syntax_error(int, int) {}
+inline void record_stack_exhausted() {}
 inline source_range range_of(const semantic_value*, int) { return {}; }
 inline void set_range(semantic_value&, source_range) {}
 

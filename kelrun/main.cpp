@@ -4,6 +4,7 @@
 //   kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N]
 //          [--map=FILE] [--listing] [--no-warn] SOURCE [NAME=VALUE ...]
 //   kelrun --test CASES [--proc | --basic] [--max-steps N] [-j JOBS] [--json | --junit FILE] SOURCE...
+//   kelrun [--proc | --basic] --explain[=names] SOURCE | --automaton[=dot]   (kelrun/explain_command.h)
 //
 // SOURCE is compiled exactly as kelc (default), kelc-proc (--proc) or
 // kelc-basic (--basic) would, linked in here through describe/, which
@@ -47,6 +48,7 @@
 #include "describe/describe.h"
 #include "describe/description_json.h"
 #include "describe/program_view.h"
+#include "kelrun/explain_command.h"
 #include "kelrun/grouping_warnings.h"
 #include "kelrun/hints.h"
 #include "kelrun/listing.h"
@@ -74,9 +76,10 @@ const char test_usage[] =
     "usage: kelrun --test CASES [--proc | --basic] [--max-steps N] [-j JOBS] [--json | --junit FILE] SOURCE...";
 
 const char help[] =
-    "usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] [--map=FILE] [--listing] SOURCE "
-    "[NAME=VALUE ...]\n"
+    "usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] [--map=FILE] [--listing] [--no-warn] "
+    "SOURCE [NAME=VALUE ...]\n"
     "       kelrun --test CASES [--proc | --basic] [--max-steps N] [-j JOBS] [--json | --junit FILE] SOURCE...\n"
+    "       kelrun [--proc | --basic] --explain[=names] SOURCE | --automaton[=dot]\n"
     "Compiles a kel source as kelc does (kelc-proc with --proc, kelc-basic with\n"
     "--basic) and runs it. NAME=VALUE sets a header variable; after a halt each\n"
     "header variable is written as 'name = value' (for --basic: the main block's\n"
@@ -86,7 +89,9 @@ const char help[] =
     "  --basic          compile as kelc-basic\n"
     "  --map=FILE       write the description of the compiled program to FILE (JSON)\n"
     "  --listing        write the compiled program with its source lines; run nothing\n"
-    "  --no-warn        no warnings about operators that group other than arithmetic\n" KELVM_RUN_OPTIONS_HELP
+    "  --no-warn        no warnings about operators that group other than arithmetic\n"
+    "  --explain[=names] instead of a run: the compile step by step (the name tables)\n"
+    "  --automaton[=dot] instead of a run: the automaton of the compiler's grammar\n" KELVM_RUN_OPTIONS_HELP
     "\n"
     "With --test, each SOURCE is compiled once and run on every case of the file\n"
     "CASES ('a=1 b=2 -> g=1', '-> runtime error', '-> step limit'; see kelrun(1)):\n"
@@ -243,23 +248,6 @@ int not_run(const command& cmd, const std::string& why, int status) {
   return status;
 }
 
-// The whole source; false with errno set when it cannot be read.
-bool read_source(const std::string& path, std::string& text) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buffer[1 << 16];
-  ssize_t got;
-  while ((got = read(fd, buffer, sizeof buffer)) != 0) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  int error = errno;
-  close(fd);
-  errno = error;
-  return got == 0;
-}
-
 bool write_text(std::FILE* to, std::string_view text) {
   return std::fwrite(text.data(), 1, text.size(), to) == text.size() && std::fflush(to) == 0;
 }
@@ -325,6 +313,7 @@ int write_partial_results(const std::vector<std::string>& names, std::span<const
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (int status = explain_command(argc, argv); status >= 0) return status;
   command cmd;
   if (int status = parse_command(argc, argv, cmd); status >= 0) return status;
   if (cmd.cases) return run_test_command(cmd);

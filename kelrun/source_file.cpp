@@ -59,3 +59,19 @@ void source_file::copy_from(int in) {
   }
   close(out);
 }
+
+bool read_source(const std::string& path, std::string& text) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[1 << 16];
+  ssize_t got;
+  while ((got = read(fd, buffer, sizeof buffer)) != 0) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  int error = errno;
+  close(fd);
+  errno = error;
+  return got == 0;
+}

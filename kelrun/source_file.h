@@ -33,3 +33,6 @@ class source_file {
   std::string problem_;
   bool temporary_ = false;
 };
+
+// Reads the whole file; false (errno set) if it cannot be read.
+bool read_source(const std::string& path, std::string& text);

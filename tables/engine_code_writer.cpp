@@ -144,11 +144,13 @@ class engine_writer {
         << "  if (++top == last) return stack_exhausted(lookahead);\n";
     if (kept_[s]) out << "  *state = " << s << ";\n";
     if (s == t_.accept_state) {
+      write_shifted(out, s);
       out << "  return 0;\n";
       return;
     }
-    out << "  shift_value<bound, " << token_code_name(terminal) << ">(*top);\n"
-        << "  goto " << label(s, entry::fresh) << ";\n";
+    out << "  shift_value<bound, " << token_code_name(terminal) << ">(*top);\n";
+    write_shifted(out, s);
+    out << "  goto " << label(s, entry::fresh) << ";\n";
   }
 
   bool entered_by_token(int s) const { return accessing_[s] >= 0 && accessing_[s] < t_.terminal_count; }
@@ -175,9 +177,10 @@ class engine_writer {
           << "  lookahead = no_token;\n  ++state;\n"
           << "  if (++top == last) return stack_exhausted(lookahead);\n"
           // Nothing is pushed above the state, so it is never kept.
-          << "  shift_value<bound, " << token_code_name(accessing_[s]) << ">(*top);\n"
-          << "  reduce_value<bound, " << rule << ", 1>(top);\n";
-      write_goto(out, go(from, t_.rule_lhs[rule]), entry::unknown, "  ");
+          << "  shift_value<bound, " << token_code_name(accessing_[s]) << ">(*top);\n";
+      write_shifted(out, s);
+      out << "  reduce_value<bound, " << rule << ", 1>(top);\n";
+      write_goto(out, rule, go(from, t_.rule_lhs[rule]), entry::unknown, "  ");
     }
   }
 
@@ -197,7 +200,8 @@ class engine_writer {
     bool unknown = entered(s, entry::unknown);
     if (unknown) out << base << ":\n  if (lookahead != no_token) goto " << base << "_read;\n";
     if (entered(s, entry::fresh) || s == 0) out << base << "_fresh:\n";
-    if (unknown || entered(s, entry::fresh) || s == 0) out << "  lookahead = yylex();\n";
+    if (unknown || entered(s, entry::fresh) || s == 0)
+      out << "  lookahead = yylex();\n  if constexpr (recording_build) record_read(lookahead);\n";
     if (unknown || entered(s, entry::read)) out << base << "_read:\n";
     out << "  switch (lookahead) {\n";
     for (int terminal = 0; terminal < t_.terminal_count; ++terminal)
@@ -222,7 +226,7 @@ class engine_writer {
     entry next = reads(s) ? entry::read : entry::unknown;
     std::map<int, int> targets = goto_targets(s);
     if (one_target(targets)) {
-      write_goto(out, targets.begin()->second, next, "  ");
+      write_goto(out, rule, targets.begin()->second, next, "  ");
       return;
     }
     std::map<int, std::vector<int>> by_target;
@@ -232,13 +236,23 @@ class engine_writer {
       out << "   ";
       for (int under : unders) out << " case " << under << ":";
       out << "\n";
-      write_goto(out, to, next, "      ");
+      write_goto(out, rule, to, next, "      ");
     }
     out << "    default: __builtin_unreachable();\n  }\n";
   }
 
-  void write_goto(std::ostream& out, int to, entry next, const char* indent) {
+  // The recording build's hooks (frontend/recording.h) of a shift and a
+  // reduction, after the action. The engine is a template, so that the
+  // compilers' engines discard the calls when they are instantiated: their
+  // code is as if the calls were not written at all.
+  static void write_shifted(std::ostream& out, int s) {
+    out << "  if constexpr (recording_build) record_shifted(" << s << ", static_cast<int>(top - values));\n";
+  }
+
+  void write_goto(std::ostream& out, int rule, int to, entry next, const char* indent) {
     if (kept_[to]) out << indent << "*state = " << to << ";\n";
+    out << indent << "if constexpr (recording_build) record_reduced(" << rule << ", " << to
+        << ", static_cast<int>(top - values));\n";
     out << indent << "goto " << label(to, next) << ";\n";
   }
 

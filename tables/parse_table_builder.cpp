@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "frontend/tokens.h"
+#include "tables/parse_automaton.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ struct parse_state {
   bool reads = false;
 };
 
-struct item {
-  int rule;
-  int dot;
-  auto operator<=>(const item&) const = default;
-};
+using item = lr_item;
 
 using item_set = std::vector<item>;  // sorted
 
@@ -46,6 +43,12 @@ class table_builder {
     collect_states();
     for (const reduce_preference& p : grammar.preferences) apply(p);
     return flatten();
+  }
+
+  // What a report shows beside the tables; after build.
+  void describe(parse_automaton& automaton) const {
+    for (const rule& r : rules_) automaton.rhs.push_back(r.rhs);
+    automaton.items = item_sets_;
   }
 
  private:
@@ -125,6 +128,7 @@ class table_builder {
     state_of({{1, 0}});
     for (size_t s = 0; s < kernels_.size(); ++s) {
       item_set items = closure(kernels_[s]);
+      item_sets_.push_back(items);
       parse_state state;
       state.shift.assign(static_cast<size_t>(tables_.terminal_count), -1);
       state.go.assign(tables_.symbol_names.size() - static_cast<size_t>(tables_.terminal_count), -1);
@@ -186,6 +190,7 @@ class table_builder {
   std::vector<rule> rules_;
   std::map<item_set, int> states_;
   std::vector<item_set> kernels_;
+  std::vector<item_set> item_sets_;  // by state: kernel and closure
 };
 
 }  // namespace
@@ -201,4 +206,11 @@ parse_tables parse_table_data::view() {
 parse_table_data build_parse_tables(const grammar_text& grammar) {
   table_builder builder(grammar);
   return builder.build(grammar);
+}
+
+parse_automaton build_parse_automaton(const grammar_text& grammar) {
+  table_builder builder(grammar);
+  parse_automaton automaton{builder.build(grammar), {}, {}};
+  builder.describe(automaton);
+  return automaton;
 }

@@ -22,6 +22,14 @@ target_link_options(kelvm-debugger PRIVATE
   -sEXPORTED_FUNCTIONS=_malloc,_free,_debugger_load,_debugger_step,_debugger_run_to_line,_debugger_run,_debugger_describe,_debugger_load_source,_debugger_step_line,_debugger_run_to_source_line
   -sEXPORTED_RUNTIME_METHODS=ccall,FS)
 
+# The compiler view: a compile step by step and the automaton, as JSON
+# (compiler_view.cpp, over explain/).
+add_executable(kelc-explain compiler_view.cpp)
+target_link_libraries(kelc-explain PRIVATE kelc_explain)
+target_link_options(kelc-explain PRIVATE
+  -sMODULARIZE=1 -sEXPORT_NAME=make_kelc_explain --no-entry -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+  -sEXPORTED_FUNCTIONS=_malloc,_free,_explain_steps,_explain_automaton -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString)
+
 # The table generator runs under node at build time: it writes real files,
 # and carries its code inline (node's fetch cannot load a file path).
 target_link_options(kelc-tables PRIVATE -sNODERAWFS=1 -sSINGLE_FILE=1)

@@ -18,6 +18,7 @@ int basic_parser() {
 // state 0
 s0_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case CONST: goto t1;
     default:
@@ -27,6 +28,7 @@ s0_fresh:
   reduce_value<bound, 3, 0>(top);
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
+  if constexpr (recording_build) record_reduced(3, 3, static_cast<int>(top - values));
   goto s3_read;
 t1:  // shift CONST
   lookahead = no_token;
@@ -34,10 +36,12 @@ t1:  // shift CONST
   if (++top == last) return stack_exhausted(lookahead);
   *state = 1;
   shift_value<bound, CONST>(*top);
+  if constexpr (recording_build) record_shifted(1, static_cast<int>(top - values));
   goto s1_fresh;
 // state 1
 s1_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case ID: goto t4;
     default:
@@ -47,6 +51,7 @@ s1_fresh:
 s2:
   if (lookahead != no_token) goto s2_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s2_read:
   switch (lookahead) {
     case END_OF_INPUT: goto t6;
@@ -58,6 +63,7 @@ s2_read:
 s3:
   if (lookahead != no_token) goto s3_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s3_read:
   switch (lookahead) {
     case VAR: goto t7;
@@ -69,16 +75,19 @@ s3_read:
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 8;
+  if constexpr (recording_build) record_reduced(8, 8, static_cast<int>(top - values));
   goto s8_read;
 t4:  // shift ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, ID>(*top);
+  if constexpr (recording_build) record_shifted(4, static_cast<int>(top - values));
   goto s4_fresh;
 // state 4
 s4_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case EQ: goto t9;
     default:
@@ -88,6 +97,7 @@ s4_fresh:
 s5:
   if (lookahead != no_token) goto s5_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s5_read:
   switch (lookahead) {
     case SEMICOLON: goto t10;
@@ -98,6 +108,7 @@ t6:  // shift $end
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
+  if constexpr (recording_build) record_shifted(6, static_cast<int>(top - values));
   return 0;
 t7:  // shift VAR
   lookahead = no_token;
@@ -105,10 +116,12 @@ t7:  // shift VAR
   if (++top == last) return stack_exhausted(lookahead);
   *state = 7;
   shift_value<bound, VAR>(*top);
+  if constexpr (recording_build) record_shifted(7, static_cast<int>(top - values));
   goto s7_fresh;
 // state 7
 s7_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case ID: goto t11;
     default:
@@ -118,6 +131,7 @@ s7_fresh:
 s8:
   if (lookahead != no_token) goto s8_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s8_read:
   switch (lookahead) {
     case BEGN: goto t13;
@@ -132,10 +146,12 @@ t9:  // shift EQ
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, EQ>(*top);
+  if constexpr (recording_build) record_shifted(9, static_cast<int>(top - values));
   goto s9_fresh;
 // state 9
 s9_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case NUM: goto t18;
     default:
@@ -146,6 +162,7 @@ t10:  // shift SEMICOLON
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, SEMICOLON>(*top);
+  if constexpr (recording_build) record_shifted(10, static_cast<int>(top - values));
   goto s10;
 // state 10
 s10:
@@ -153,16 +170,19 @@ s10:
   reduce_value<bound, 4, 3>(top);
   state -= 2;
   top -= 2;
+  if constexpr (recording_build) record_reduced(4, 3, static_cast<int>(top - values));
   goto s3;
 t11:  // shift ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, ID>(*top);
+  if constexpr (recording_build) record_shifted(11, static_cast<int>(top - values));
   goto s11_fresh;
 // state 11
 s11_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case COMMA: goto t19;
     default:
@@ -172,8 +192,10 @@ s11_fresh:
   reduce_value<bound, 10, 1>(top);
   switch (state[-1]) {
     case 7:
+      if constexpr (recording_build) record_reduced(10, 12, static_cast<int>(top - values));
       goto s12_read;
     case 32:
+      if constexpr (recording_build) record_reduced(10, 54, static_cast<int>(top - values));
       goto s54;
     default: __builtin_unreachable();
   }
@@ -181,6 +203,7 @@ s11_fresh:
 s12:
   if (lookahead != no_token) goto s12_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s12_read:
   switch (lookahead) {
     case SEMICOLON: goto t20;
@@ -193,10 +216,12 @@ t13:  // shift BEGN
   if (++top == last) return stack_exhausted(lookahead);
   *state = 13;
   shift_value<bound, BEGN>(*top);
+  if constexpr (recording_build) record_shifted(13, static_cast<int>(top - values));
   goto s13_fresh;
 // state 13
 s13_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case BEGN: goto t13;
     case IF: goto t14;
@@ -211,10 +236,12 @@ t14:  // shift IF
   if (++top == last) return stack_exhausted(lookahead);
   *state = 14;
   shift_value<bound, IF>(*top);
+  if constexpr (recording_build) record_shifted(14, static_cast<int>(top - values));
   goto s14_fresh;
 // state 14
 s14_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case OPEN: goto t23;
     case NUM: goto t24_from_14;
@@ -229,10 +256,12 @@ t15:  // shift WHILE
   if (++top == last) return stack_exhausted(lookahead);
   *state = 15;
   shift_value<bound, WHILE>(*top);
+  if constexpr (recording_build) record_shifted(15, static_cast<int>(top - values));
   goto s15_fresh;
 // state 15
 s15_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case OPEN: goto t23;
     case NUM: goto t24_from_15;
@@ -246,10 +275,12 @@ t16:  // shift ID
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, ID>(*top);
+  if constexpr (recording_build) record_shifted(16, static_cast<int>(top - values));
   goto s16_fresh;
 // state 16
 s16_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case ASSIGN: goto t29;
     default:
@@ -259,6 +290,7 @@ s16_fresh:
 s17:
   if (lookahead != no_token) goto s17_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s17_read:
   switch (lookahead) {
     case DOT: goto t30;
@@ -270,10 +302,12 @@ t18:  // shift NUM
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, NUM>(*top);
+  if constexpr (recording_build) record_shifted(18, static_cast<int>(top - values));
   goto s18_fresh;
 // state 18
 s18_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case COMMA: goto t31;
     default:
@@ -285,8 +319,10 @@ s18_fresh:
   top -= 2;
   switch (state[-1]) {
     case 1:
+      if constexpr (recording_build) record_reduced(5, 5, static_cast<int>(top - values));
       goto s5_read;
     case 53:
+      if constexpr (recording_build) record_reduced(5, 60, static_cast<int>(top - values));
       goto s60;
     default: __builtin_unreachable();
   }
@@ -295,6 +331,7 @@ t19:  // shift COMMA
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, COMMA>(*top);
+  if constexpr (recording_build) record_shifted(19, static_cast<int>(top - values));
   goto s19;
 // state 19
 s19:
@@ -303,12 +340,14 @@ s19:
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 32;
+  if constexpr (recording_build) record_reduced(11, 32, static_cast<int>(top - values));
   goto s32;
 t20:  // shift SEMICOLON
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, SEMICOLON>(*top);
+  if constexpr (recording_build) record_shifted(20, static_cast<int>(top - values));
   goto s20;
 // state 20
 s20:
@@ -317,11 +356,13 @@ s20:
   state -= 2;
   top -= 2;
   *state = 8;
+  if constexpr (recording_build) record_reduced(9, 8, static_cast<int>(top - values));
   goto s8;
 // state 21
 s21:
   if (lookahead != no_token) goto s21_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s21_read:
   switch (lookahead) {
     case END: goto t33;
@@ -332,6 +373,7 @@ s21_read:
 s22:
   if (lookahead != no_token) goto s22_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s22_read:
   switch (lookahead) {
     case SEMICOLON: goto t34;
@@ -342,8 +384,10 @@ s22_read:
   reduce_value<bound, 13, 1>(top);
   switch (state[-1]) {
     case 13:
+      if constexpr (recording_build) record_reduced(13, 21, static_cast<int>(top - values));
       goto s21_read;
     case 34:
+      if constexpr (recording_build) record_reduced(13, 55, static_cast<int>(top - values));
       goto s55;
     default: __builtin_unreachable();
   }
@@ -353,10 +397,12 @@ t23:  // shift OPEN
   if (++top == last) return stack_exhausted(lookahead);
   *state = 23;
   shift_value<bound, OPEN>(*top);
+  if constexpr (recording_build) record_shifted(23, static_cast<int>(top - values));
   goto s23_fresh;
 // state 23
 s23_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case OPEN: goto t23;
     case NUM: goto t24_from_23;
@@ -370,84 +416,108 @@ t24_from_14:  // shift NUM, reduce expression: NUM
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, NUM>(*top);
+  if constexpr (recording_build) record_shifted(24, static_cast<int>(top - values));
   reduce_value<bound, 20, 1>(top);
+  if constexpr (recording_build) record_reduced(20, 27, static_cast<int>(top - values));
   goto s27;
 t24_from_15:  // shift NUM, reduce expression: NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, NUM>(*top);
+  if constexpr (recording_build) record_shifted(24, static_cast<int>(top - values));
   reduce_value<bound, 20, 1>(top);
+  if constexpr (recording_build) record_reduced(20, 28, static_cast<int>(top - values));
   goto s28;
 t24_from_23:  // shift NUM, reduce expression: NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, NUM>(*top);
+  if constexpr (recording_build) record_shifted(24, static_cast<int>(top - values));
   reduce_value<bound, 20, 1>(top);
+  if constexpr (recording_build) record_reduced(20, 35, static_cast<int>(top - values));
   goto s35;
 t24_from_26:  // shift NUM, reduce expression: NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, NUM>(*top);
+  if constexpr (recording_build) record_shifted(24, static_cast<int>(top - values));
   reduce_value<bound, 20, 1>(top);
+  if constexpr (recording_build) record_reduced(20, 36, static_cast<int>(top - values));
   goto s36;
 t24_from_29:  // shift NUM, reduce expression: NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, NUM>(*top);
+  if constexpr (recording_build) record_shifted(24, static_cast<int>(top - values));
   reduce_value<bound, 20, 1>(top);
+  if constexpr (recording_build) record_reduced(20, 52, static_cast<int>(top - values));
   goto s52;
 t24_from_50:  // shift NUM, reduce expression: NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, NUM>(*top);
+  if constexpr (recording_build) record_shifted(24, static_cast<int>(top - values));
   reduce_value<bound, 20, 1>(top);
+  if constexpr (recording_build) record_reduced(20, 58, static_cast<int>(top - values));
   goto s58;
 t25_from_14:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, ID>(*top);
+  if constexpr (recording_build) record_shifted(25, static_cast<int>(top - values));
   reduce_value<bound, 21, 1>(top);
+  if constexpr (recording_build) record_reduced(21, 27, static_cast<int>(top - values));
   goto s27;
 t25_from_15:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, ID>(*top);
+  if constexpr (recording_build) record_shifted(25, static_cast<int>(top - values));
   reduce_value<bound, 21, 1>(top);
+  if constexpr (recording_build) record_reduced(21, 28, static_cast<int>(top - values));
   goto s28;
 t25_from_23:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, ID>(*top);
+  if constexpr (recording_build) record_shifted(25, static_cast<int>(top - values));
   reduce_value<bound, 21, 1>(top);
+  if constexpr (recording_build) record_reduced(21, 35, static_cast<int>(top - values));
   goto s35;
 t25_from_26:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, ID>(*top);
+  if constexpr (recording_build) record_shifted(25, static_cast<int>(top - values));
   reduce_value<bound, 21, 1>(top);
+  if constexpr (recording_build) record_reduced(21, 36, static_cast<int>(top - values));
   goto s36;
 t25_from_29:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, ID>(*top);
+  if constexpr (recording_build) record_shifted(25, static_cast<int>(top - values));
   reduce_value<bound, 21, 1>(top);
+  if constexpr (recording_build) record_reduced(21, 52, static_cast<int>(top - values));
   goto s52;
 t25_from_50:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, ID>(*top);
+  if constexpr (recording_build) record_shifted(25, static_cast<int>(top - values));
   reduce_value<bound, 21, 1>(top);
+  if constexpr (recording_build) record_reduced(21, 58, static_cast<int>(top - values));
   goto s58;
 t26:  // shift NOT
   lookahead = no_token;
@@ -455,10 +525,12 @@ t26:  // shift NOT
   if (++top == last) return stack_exhausted(lookahead);
   *state = 26;
   shift_value<bound, NOT>(*top);
+  if constexpr (recording_build) record_shifted(26, static_cast<int>(top - values));
   goto s26_fresh;
 // state 26
 s26_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case OPEN: goto t23;
     case NUM: goto t24_from_26;
@@ -471,6 +543,7 @@ s26_fresh:
 s27:
   if (lookahead != no_token) goto s27_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s27_read:
   switch (lookahead) {
     case THEN: goto t37;
@@ -493,6 +566,7 @@ s27_read:
 s28:
   if (lookahead != no_token) goto s28_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s28_read:
   switch (lookahead) {
     case DO: goto t51;
@@ -517,10 +591,12 @@ t29:  // shift ASSIGN
   if (++top == last) return stack_exhausted(lookahead);
   *state = 29;
   shift_value<bound, ASSIGN>(*top);
+  if constexpr (recording_build) record_shifted(29, static_cast<int>(top - values));
   goto s29_fresh;
 // state 29
 s29_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case OPEN: goto t23;
     case NUM: goto t24_from_29;
@@ -534,6 +610,7 @@ t30:  // shift DOT
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, DOT>(*top);
+  if constexpr (recording_build) record_shifted(30, static_cast<int>(top - values));
   goto s30;
 // state 30
 s30:
@@ -541,12 +618,14 @@ s30:
   reduce_value<bound, 2, 4>(top);
   state -= 3;
   top -= 3;
+  if constexpr (recording_build) record_reduced(2, 2, static_cast<int>(top - values));
   goto s2;
 t31:  // shift COMMA
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, COMMA>(*top);
+  if constexpr (recording_build) record_shifted(31, static_cast<int>(top - values));
   goto s31;
 // state 31
 s31:
@@ -555,11 +634,13 @@ s31:
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 53;
+  if constexpr (recording_build) record_reduced(6, 53, static_cast<int>(top - values));
   goto s53;
 // state 32
 s32:
   if (lookahead != no_token) goto s32_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s32_read:
   switch (lookahead) {
     case ID: goto t11;
@@ -571,6 +652,7 @@ t33:  // shift END
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, END>(*top);
+  if constexpr (recording_build) record_shifted(33, static_cast<int>(top - values));
   goto s33;
 // state 33
 s33:
@@ -580,14 +662,19 @@ s33:
   top -= 2;
   switch (state[-1]) {
     case 8:
+      if constexpr (recording_build) record_reduced(17, 17, static_cast<int>(top - values));
       goto s17;
     case 13: case 34:
+      if constexpr (recording_build) record_reduced(17, 22, static_cast<int>(top - values));
       goto s22;
     case 37:
+      if constexpr (recording_build) record_reduced(17, 57, static_cast<int>(top - values));
       goto s57;
     case 51:
+      if constexpr (recording_build) record_reduced(17, 59, static_cast<int>(top - values));
       goto s59;
     case 61:
+      if constexpr (recording_build) record_reduced(17, 62, static_cast<int>(top - values));
       goto s62;
     default: __builtin_unreachable();
   }
@@ -597,10 +684,12 @@ t34:  // shift SEMICOLON
   if (++top == last) return stack_exhausted(lookahead);
   *state = 34;
   shift_value<bound, SEMICOLON>(*top);
+  if constexpr (recording_build) record_shifted(34, static_cast<int>(top - values));
   goto s34_fresh;
 // state 34
 s34_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case BEGN: goto t13;
     case IF: goto t14;
@@ -613,6 +702,7 @@ s34_fresh:
 s35:
   if (lookahead != no_token) goto s35_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s35_read:
   switch (lookahead) {
     case CLOSE: goto t56;
@@ -635,6 +725,7 @@ s35_read:
 s36:
   if (lookahead != no_token) goto s36_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s36_read:
   switch (lookahead) {
     case ADD: goto t38;
@@ -656,16 +747,22 @@ s36_read:
   top -= 1;
   switch (state[-1]) {
     case 14:
+      if constexpr (recording_build) record_reduced(24, 27, static_cast<int>(top - values));
       goto s27_read;
     case 15:
+      if constexpr (recording_build) record_reduced(24, 28, static_cast<int>(top - values));
       goto s28_read;
     case 23:
+      if constexpr (recording_build) record_reduced(24, 35, static_cast<int>(top - values));
       goto s35_read;
     case 26:
+      if constexpr (recording_build) record_reduced(24, 36, static_cast<int>(top - values));
       goto s36_read;
     case 29:
+      if constexpr (recording_build) record_reduced(24, 52, static_cast<int>(top - values));
       goto s52_read;
     case 50:
+      if constexpr (recording_build) record_reduced(24, 58, static_cast<int>(top - values));
       goto s58_read;
     default: __builtin_unreachable();
   }
@@ -675,10 +772,12 @@ t37:  // shift THEN
   if (++top == last) return stack_exhausted(lookahead);
   *state = 37;
   shift_value<bound, THEN>(*top);
+  if constexpr (recording_build) record_shifted(37, static_cast<int>(top - values));
   goto s37_fresh;
 // state 37
 s37_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case BEGN: goto t13;
     case IF: goto t14;
@@ -692,149 +791,174 @@ t38:  // shift ADD
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, ADD>(*top);
+  if constexpr (recording_build) record_shifted(38, static_cast<int>(top - values));
   goto s38;
 // state 38
 s38:
   // reduce operator: ADD
   reduce_value<bound, 25, 1>(top);
   *state = 50;
+  if constexpr (recording_build) record_reduced(25, 50, static_cast<int>(top - values));
   goto s50;
 t39:  // shift SUB
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, SUB>(*top);
+  if constexpr (recording_build) record_shifted(39, static_cast<int>(top - values));
   goto s39;
 // state 39
 s39:
   // reduce operator: SUB
   reduce_value<bound, 26, 1>(top);
   *state = 50;
+  if constexpr (recording_build) record_reduced(26, 50, static_cast<int>(top - values));
   goto s50;
 t40:  // shift MUL
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, MUL>(*top);
+  if constexpr (recording_build) record_shifted(40, static_cast<int>(top - values));
   goto s40;
 // state 40
 s40:
   // reduce operator: MUL
   reduce_value<bound, 27, 1>(top);
   *state = 50;
+  if constexpr (recording_build) record_reduced(27, 50, static_cast<int>(top - values));
   goto s50;
 t41:  // shift DIV
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, DIV>(*top);
+  if constexpr (recording_build) record_shifted(41, static_cast<int>(top - values));
   goto s41;
 // state 41
 s41:
   // reduce operator: DIV
   reduce_value<bound, 28, 1>(top);
   *state = 50;
+  if constexpr (recording_build) record_reduced(28, 50, static_cast<int>(top - values));
   goto s50;
 t42:  // shift EQ
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, EQ>(*top);
+  if constexpr (recording_build) record_shifted(42, static_cast<int>(top - values));
   goto s42;
 // state 42
 s42:
   // reduce operator: EQ
   reduce_value<bound, 29, 1>(top);
   *state = 50;
+  if constexpr (recording_build) record_reduced(29, 50, static_cast<int>(top - values));
   goto s50;
 t43:  // shift NEQ
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, NEQ>(*top);
+  if constexpr (recording_build) record_shifted(43, static_cast<int>(top - values));
   goto s43;
 // state 43
 s43:
   // reduce operator: NEQ
   reduce_value<bound, 30, 1>(top);
   *state = 50;
+  if constexpr (recording_build) record_reduced(30, 50, static_cast<int>(top - values));
   goto s50;
 t44:  // shift GE
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, GE>(*top);
+  if constexpr (recording_build) record_shifted(44, static_cast<int>(top - values));
   goto s44;
 // state 44
 s44:
   // reduce operator: GE
   reduce_value<bound, 31, 1>(top);
   *state = 50;
+  if constexpr (recording_build) record_reduced(31, 50, static_cast<int>(top - values));
   goto s50;
 t45:  // shift GT
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, GT>(*top);
+  if constexpr (recording_build) record_shifted(45, static_cast<int>(top - values));
   goto s45;
 // state 45
 s45:
   // reduce operator: GT
   reduce_value<bound, 32, 1>(top);
   *state = 50;
+  if constexpr (recording_build) record_reduced(32, 50, static_cast<int>(top - values));
   goto s50;
 t46:  // shift LE
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, LE>(*top);
+  if constexpr (recording_build) record_shifted(46, static_cast<int>(top - values));
   goto s46;
 // state 46
 s46:
   // reduce operator: LE
   reduce_value<bound, 33, 1>(top);
   *state = 50;
+  if constexpr (recording_build) record_reduced(33, 50, static_cast<int>(top - values));
   goto s50;
 t47:  // shift LT
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, LT>(*top);
+  if constexpr (recording_build) record_shifted(47, static_cast<int>(top - values));
   goto s47;
 // state 47
 s47:
   // reduce operator: LT
   reduce_value<bound, 34, 1>(top);
   *state = 50;
+  if constexpr (recording_build) record_reduced(34, 50, static_cast<int>(top - values));
   goto s50;
 t48:  // shift OR
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, OR>(*top);
+  if constexpr (recording_build) record_shifted(48, static_cast<int>(top - values));
   goto s48;
 // state 48
 s48:
   // reduce operator: OR
   reduce_value<bound, 36, 1>(top);
   *state = 50;
+  if constexpr (recording_build) record_reduced(36, 50, static_cast<int>(top - values));
   goto s50;
 t49:  // shift AND
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, AND>(*top);
+  if constexpr (recording_build) record_shifted(49, static_cast<int>(top - values));
   goto s49;
 // state 49
 s49:
   // reduce operator: AND
   reduce_value<bound, 35, 1>(top);
   *state = 50;
+  if constexpr (recording_build) record_reduced(35, 50, static_cast<int>(top - values));
   goto s50;
 // state 50
 s50:
   if (lookahead != no_token) goto s50_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s50_read:
   switch (lookahead) {
     case OPEN: goto t23;
@@ -850,10 +974,12 @@ t51:  // shift DO
   if (++top == last) return stack_exhausted(lookahead);
   *state = 51;
   shift_value<bound, DO>(*top);
+  if constexpr (recording_build) record_shifted(51, static_cast<int>(top - values));
   goto s51_fresh;
 // state 51
 s51_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case BEGN: goto t13;
     case IF: goto t14;
@@ -866,6 +992,7 @@ s51_fresh:
 s52:
   if (lookahead != no_token) goto s52_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s52_read:
   switch (lookahead) {
     case ADD: goto t38;
@@ -889,14 +1016,19 @@ s52_read:
   top -= 2;
   switch (state[-1]) {
     case 8:
+      if constexpr (recording_build) record_reduced(15, 17, static_cast<int>(top - values));
       goto s17_read;
     case 13: case 34:
+      if constexpr (recording_build) record_reduced(15, 22, static_cast<int>(top - values));
       goto s22_read;
     case 37:
+      if constexpr (recording_build) record_reduced(15, 57, static_cast<int>(top - values));
       goto s57_read;
     case 51:
+      if constexpr (recording_build) record_reduced(15, 59, static_cast<int>(top - values));
       goto s59;
     case 61:
+      if constexpr (recording_build) record_reduced(15, 62, static_cast<int>(top - values));
       goto s62;
     default: __builtin_unreachable();
   }
@@ -904,6 +1036,7 @@ s52_read:
 s53:
   if (lookahead != no_token) goto s53_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s53_read:
   switch (lookahead) {
     case ID: goto t4;
@@ -918,8 +1051,10 @@ s54:
   top -= 3;
   switch (state[-1]) {
     case 7:
+      if constexpr (recording_build) record_reduced(12, 12, static_cast<int>(top - values));
       goto s12;
     case 32:
+      if constexpr (recording_build) record_reduced(12, 54, static_cast<int>(top - values));
       goto s54;
     default: __builtin_unreachable();
   }
@@ -931,8 +1066,10 @@ s55:
   top -= 2;
   switch (state[-1]) {
     case 13:
+      if constexpr (recording_build) record_reduced(14, 21, static_cast<int>(top - values));
       goto s21;
     case 34:
+      if constexpr (recording_build) record_reduced(14, 55, static_cast<int>(top - values));
       goto s55;
     default: __builtin_unreachable();
   }
@@ -941,6 +1078,7 @@ t56:  // shift CLOSE
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, CLOSE>(*top);
+  if constexpr (recording_build) record_shifted(56, static_cast<int>(top - values));
   goto s56;
 // state 56
 s56:
@@ -950,16 +1088,22 @@ s56:
   top -= 2;
   switch (state[-1]) {
     case 14:
+      if constexpr (recording_build) record_reduced(22, 27, static_cast<int>(top - values));
       goto s27;
     case 15:
+      if constexpr (recording_build) record_reduced(22, 28, static_cast<int>(top - values));
       goto s28;
     case 23:
+      if constexpr (recording_build) record_reduced(22, 35, static_cast<int>(top - values));
       goto s35;
     case 26:
+      if constexpr (recording_build) record_reduced(22, 36, static_cast<int>(top - values));
       goto s36;
     case 29:
+      if constexpr (recording_build) record_reduced(22, 52, static_cast<int>(top - values));
       goto s52;
     case 50:
+      if constexpr (recording_build) record_reduced(22, 58, static_cast<int>(top - values));
       goto s58;
     default: __builtin_unreachable();
   }
@@ -967,6 +1111,7 @@ s56:
 s57:
   if (lookahead != no_token) goto s57_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s57_read:
   switch (lookahead) {
     case ELSE: goto t61;
@@ -979,14 +1124,19 @@ s57_read:
   top -= 3;
   switch (state[-1]) {
     case 8:
+      if constexpr (recording_build) record_reduced(18, 17, static_cast<int>(top - values));
       goto s17_read;
     case 13: case 34:
+      if constexpr (recording_build) record_reduced(18, 22, static_cast<int>(top - values));
       goto s22_read;
     case 37:
+      if constexpr (recording_build) record_reduced(18, 57, static_cast<int>(top - values));
       goto s57_read;
     case 51:
+      if constexpr (recording_build) record_reduced(18, 59, static_cast<int>(top - values));
       goto s59;
     case 61:
+      if constexpr (recording_build) record_reduced(18, 62, static_cast<int>(top - values));
       goto s62;
     default: __builtin_unreachable();
   }
@@ -994,6 +1144,7 @@ s57_read:
 s58:
   if (lookahead != no_token) goto s58_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s58_read:
   switch (lookahead) {
     case ADD: goto t38;
@@ -1017,16 +1168,22 @@ s58_read:
   top -= 2;
   switch (state[-1]) {
     case 14:
+      if constexpr (recording_build) record_reduced(23, 27, static_cast<int>(top - values));
       goto s27_read;
     case 15:
+      if constexpr (recording_build) record_reduced(23, 28, static_cast<int>(top - values));
       goto s28_read;
     case 23:
+      if constexpr (recording_build) record_reduced(23, 35, static_cast<int>(top - values));
       goto s35_read;
     case 26:
+      if constexpr (recording_build) record_reduced(23, 36, static_cast<int>(top - values));
       goto s36_read;
     case 29:
+      if constexpr (recording_build) record_reduced(23, 52, static_cast<int>(top - values));
       goto s52_read;
     case 50:
+      if constexpr (recording_build) record_reduced(23, 58, static_cast<int>(top - values));
       goto s58_read;
     default: __builtin_unreachable();
   }
@@ -1038,14 +1195,19 @@ s59:
   top -= 3;
   switch (state[-1]) {
     case 8:
+      if constexpr (recording_build) record_reduced(16, 17, static_cast<int>(top - values));
       goto s17;
     case 13: case 34:
+      if constexpr (recording_build) record_reduced(16, 22, static_cast<int>(top - values));
       goto s22;
     case 37:
+      if constexpr (recording_build) record_reduced(16, 57, static_cast<int>(top - values));
       goto s57;
     case 51:
+      if constexpr (recording_build) record_reduced(16, 59, static_cast<int>(top - values));
       goto s59;
     case 61:
+      if constexpr (recording_build) record_reduced(16, 62, static_cast<int>(top - values));
       goto s62;
     default: __builtin_unreachable();
   }
@@ -1057,8 +1219,10 @@ s60:
   top -= 5;
   switch (state[-1]) {
     case 1:
+      if constexpr (recording_build) record_reduced(7, 5, static_cast<int>(top - values));
       goto s5;
     case 53:
+      if constexpr (recording_build) record_reduced(7, 60, static_cast<int>(top - values));
       goto s60;
     default: __builtin_unreachable();
   }
@@ -1068,10 +1232,12 @@ t61:  // shift ELSE
   if (++top == last) return stack_exhausted(lookahead);
   *state = 61;
   shift_value<bound, ELSE>(*top);
+  if constexpr (recording_build) record_shifted(61, static_cast<int>(top - values));
   goto s61_fresh;
 // state 61
 s61_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case BEGN: goto t13;
     case IF: goto t14;
@@ -1088,14 +1254,19 @@ s62:
   top -= 5;
   switch (state[-1]) {
     case 8:
+      if constexpr (recording_build) record_reduced(19, 17, static_cast<int>(top - values));
       goto s17;
     case 13: case 34:
+      if constexpr (recording_build) record_reduced(19, 22, static_cast<int>(top - values));
       goto s22;
     case 37:
+      if constexpr (recording_build) record_reduced(19, 57, static_cast<int>(top - values));
       goto s57;
     case 51:
+      if constexpr (recording_build) record_reduced(19, 59, static_cast<int>(top - values));
       goto s59;
     case 61:
+      if constexpr (recording_build) record_reduced(19, 62, static_cast<int>(top - values));
       goto s62;
     default: __builtin_unreachable();
   }

@@ -18,6 +18,7 @@ int full_parser() {
 // state 0
 s0_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case INOUT: goto t1;
     default:
@@ -28,6 +29,7 @@ t1:  // shift INOUT
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, INOUT>(*top);
+  if constexpr (recording_build) record_shifted(1, static_cast<int>(top - values));
   goto s1;
 // state 1
 s1:
@@ -36,11 +38,13 @@ s1:
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 3;
+  if constexpr (recording_build) record_reduced(2, 3, static_cast<int>(top - values));
   goto s3;
 // state 2
 s2:
   if (lookahead != no_token) goto s2_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s2_read:
   switch (lookahead) {
     case END_OF_INPUT: goto t4;
@@ -52,6 +56,7 @@ s2_read:
 s3:
   if (lookahead != no_token) goto s3_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s3_read:
   switch (lookahead) {
     case ID: goto t5;
@@ -62,16 +67,19 @@ t4:  // shift $end
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
+  if constexpr (recording_build) record_shifted(4, static_cast<int>(top - values));
   return 0;
 t5:  // shift ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, ID>(*top);
+  if constexpr (recording_build) record_shifted(5, static_cast<int>(top - values));
   goto s5_fresh;
 // state 5
 s5_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case COMMA: goto t7;
     default:
@@ -81,10 +89,13 @@ s5_fresh:
   reduce_value<bound, 12, 1>(top);
   switch (state[-1]) {
     case 3:
+      if constexpr (recording_build) record_reduced(12, 6, static_cast<int>(top - values));
       goto s6_read;
     case 9:
+      if constexpr (recording_build) record_reduced(12, 11, static_cast<int>(top - values));
       goto s11;
     case 16:
+      if constexpr (recording_build) record_reduced(12, 20, static_cast<int>(top - values));
       goto s20_read;
     default: __builtin_unreachable();
   }
@@ -92,6 +103,7 @@ s5_fresh:
 s6:
   if (lookahead != no_token) goto s6_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s6_read:
   switch (lookahead) {
     case SEMICOLON: goto t8;
@@ -103,6 +115,7 @@ t7:  // shift COMMA
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, COMMA>(*top);
+  if constexpr (recording_build) record_shifted(7, static_cast<int>(top - values));
   goto s7;
 // state 7
 s7:
@@ -111,12 +124,14 @@ s7:
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 9;
+  if constexpr (recording_build) record_reduced(13, 9, static_cast<int>(top - values));
   goto s9;
 t8:  // shift SEMICOLON
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, SEMICOLON>(*top);
+  if constexpr (recording_build) record_shifted(8, static_cast<int>(top - values));
   goto s8;
 // state 8
 s8:
@@ -125,11 +140,13 @@ s8:
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 10;
+  if constexpr (recording_build) record_reduced(3, 10, static_cast<int>(top - values));
   goto s10;
 // state 9
 s9:
   if (lookahead != no_token) goto s9_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s9_read:
   switch (lookahead) {
     case ID: goto t5;
@@ -140,6 +157,7 @@ s9_read:
 s10:
   if (lookahead != no_token) goto s10_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s10_read:
   switch (lookahead) {
     case CONST: goto t12;
@@ -151,6 +169,7 @@ s10_read:
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 13;
+  if constexpr (recording_build) record_reduced(5, 13, static_cast<int>(top - values));
   goto s13_read;
 // state 11
 s11:
@@ -160,10 +179,13 @@ s11:
   top -= 3;
   switch (state[-1]) {
     case 3:
+      if constexpr (recording_build) record_reduced(14, 6, static_cast<int>(top - values));
       goto s6;
     case 9:
+      if constexpr (recording_build) record_reduced(14, 11, static_cast<int>(top - values));
       goto s11;
     case 16:
+      if constexpr (recording_build) record_reduced(14, 20, static_cast<int>(top - values));
       goto s20;
     default: __builtin_unreachable();
   }
@@ -173,10 +195,12 @@ t12:  // shift CONST
   if (++top == last) return stack_exhausted(lookahead);
   *state = 12;
   shift_value<bound, CONST>(*top);
+  if constexpr (recording_build) record_shifted(12, static_cast<int>(top - values));
   goto s12_fresh;
 // state 12
 s12_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case ID: goto t14;
     default:
@@ -186,6 +210,7 @@ s12_fresh:
 s13:
   if (lookahead != no_token) goto s13_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s13_read:
   switch (lookahead) {
     case VAR: goto t16;
@@ -197,16 +222,19 @@ s13_read:
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 17;
+  if constexpr (recording_build) record_reduced(10, 17, static_cast<int>(top - values));
   goto s17_read;
 t14:  // shift ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, ID>(*top);
+  if constexpr (recording_build) record_shifted(14, static_cast<int>(top - values));
   goto s14_fresh;
 // state 14
 s14_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case EQ: goto t18;
     default:
@@ -216,6 +244,7 @@ s14_fresh:
 s15:
   if (lookahead != no_token) goto s15_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s15_read:
   switch (lookahead) {
     case SEMICOLON: goto t19;
@@ -228,10 +257,12 @@ t16:  // shift VAR
   if (++top == last) return stack_exhausted(lookahead);
   *state = 16;
   shift_value<bound, VAR>(*top);
+  if constexpr (recording_build) record_shifted(16, static_cast<int>(top - values));
   goto s16_fresh;
 // state 16
 s16_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case ID: goto t5;
     default:
@@ -241,6 +272,7 @@ s16_fresh:
 s17:
   if (lookahead != no_token) goto s17_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s17_read:
   switch (lookahead) {
     case PROC: goto t21;
@@ -252,16 +284,19 @@ s17_read:
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 22;
+  if constexpr (recording_build) record_reduced(15, 22, static_cast<int>(top - values));
   goto s22_read;
 t18:  // shift EQ
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, EQ>(*top);
+  if constexpr (recording_build) record_shifted(18, static_cast<int>(top - values));
   goto s18_fresh;
 // state 18
 s18_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case NUM: goto t24;
     default:
@@ -272,6 +307,7 @@ t19:  // shift SEMICOLON
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, SEMICOLON>(*top);
+  if constexpr (recording_build) record_shifted(19, static_cast<int>(top - values));
   goto s19;
 // state 19
 s19:
@@ -282,9 +318,11 @@ s19:
   switch (state[-1]) {
     case 10:
       *state = 13;
+      if constexpr (recording_build) record_reduced(6, 13, static_cast<int>(top - values));
       goto s13;
     case 47:
       *state = 70;
+      if constexpr (recording_build) record_reduced(6, 70, static_cast<int>(top - values));
       goto s70;
     default: __builtin_unreachable();
   }
@@ -292,6 +330,7 @@ s19:
 s20:
   if (lookahead != no_token) goto s20_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s20_read:
   switch (lookahead) {
     case SEMICOLON: goto t25;
@@ -303,10 +342,12 @@ t21:  // shift PROC
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, PROC>(*top);
+  if constexpr (recording_build) record_shifted(21, static_cast<int>(top - values));
   goto s21_fresh;
 // state 21
 s21_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case ID: goto t26;
     default:
@@ -316,6 +357,7 @@ s21_fresh:
 s22:
   if (lookahead != no_token) goto s22_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s22_read:
   switch (lookahead) {
     case BEGN: goto t27;
@@ -329,6 +371,7 @@ s22_read:
 s23:
   if (lookahead != no_token) goto s23_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s23_read:
   switch (lookahead) {
     case PROC: goto t21;
@@ -339,16 +382,19 @@ s23_read:
   reduce_value<bound, 15, 0>(top);
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
+  if constexpr (recording_build) record_reduced(15, 32, static_cast<int>(top - values));
   goto s32;
 t24:  // shift NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, NUM>(*top);
+  if constexpr (recording_build) record_shifted(24, static_cast<int>(top - values));
   goto s24_fresh;
 // state 24
 s24_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case COMMA: goto t33;
     default:
@@ -360,8 +406,10 @@ s24_fresh:
   top -= 2;
   switch (state[-1]) {
     case 12:
+      if constexpr (recording_build) record_reduced(7, 15, static_cast<int>(top - values));
       goto s15_read;
     case 46:
+      if constexpr (recording_build) record_reduced(7, 69, static_cast<int>(top - values));
       goto s69;
     default: __builtin_unreachable();
   }
@@ -370,6 +418,7 @@ t25:  // shift SEMICOLON
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, SEMICOLON>(*top);
+  if constexpr (recording_build) record_shifted(25, static_cast<int>(top - values));
   goto s25;
 // state 25
 s25:
@@ -380,8 +429,10 @@ s25:
   switch (state[-1]) {
     case 13:
       *state = 17;
+      if constexpr (recording_build) record_reduced(11, 17, static_cast<int>(top - values));
       goto s17;
     case 70:
+      if constexpr (recording_build) record_reduced(11, 76, static_cast<int>(top - values));
       goto s76;
     default: __builtin_unreachable();
   }
@@ -390,10 +441,12 @@ t26:  // shift ID
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, ID>(*top);
+  if constexpr (recording_build) record_shifted(26, static_cast<int>(top - values));
   goto s26_fresh;
 // state 26
 s26_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case SEMICOLON: goto t34;
     default:
@@ -405,10 +458,12 @@ t27:  // shift BEGN
   if (++top == last) return stack_exhausted(lookahead);
   *state = 27;
   shift_value<bound, BEGN>(*top);
+  if constexpr (recording_build) record_shifted(27, static_cast<int>(top - values));
   goto s27_fresh;
 // state 27
 s27_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case BEGN: goto t27;
     case IF: goto t28;
@@ -423,10 +478,12 @@ t28:  // shift IF
   if (++top == last) return stack_exhausted(lookahead);
   *state = 28;
   shift_value<bound, IF>(*top);
+  if constexpr (recording_build) record_shifted(28, static_cast<int>(top - values));
   goto s28_fresh;
 // state 28
 s28_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case OPEN: goto t37;
     case NUM: goto t38_from_28;
@@ -441,10 +498,12 @@ t29:  // shift WHILE
   if (++top == last) return stack_exhausted(lookahead);
   *state = 29;
   shift_value<bound, WHILE>(*top);
+  if constexpr (recording_build) record_shifted(29, static_cast<int>(top - values));
   goto s29_fresh;
 // state 29
 s29_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case OPEN: goto t37;
     case NUM: goto t38_from_29;
@@ -458,10 +517,12 @@ t30:  // shift ID
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, ID>(*top);
+  if constexpr (recording_build) record_shifted(30, static_cast<int>(top - values));
   goto s30_fresh;
 // state 30
 s30_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case OPEN: goto t43;
     case ASSIGN: goto t44;
@@ -472,6 +533,7 @@ s30_fresh:
 s31:
   if (lookahead != no_token) goto s31_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s31_read:
   switch (lookahead) {
     case DOT: goto t45;
@@ -487,11 +549,14 @@ s32:
   switch (state[-1]) {
     case 17:
       *state = 22;
+      if constexpr (recording_build) record_reduced(16, 22, static_cast<int>(top - values));
       goto s22;
     case 23:
+      if constexpr (recording_build) record_reduced(16, 32, static_cast<int>(top - values));
       goto s32;
     case 78:
       *state = 80;
+      if constexpr (recording_build) record_reduced(16, 80, static_cast<int>(top - values));
       goto s80;
     default: __builtin_unreachable();
   }
@@ -500,6 +565,7 @@ t33:  // shift COMMA
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, COMMA>(*top);
+  if constexpr (recording_build) record_shifted(33, static_cast<int>(top - values));
   goto s33;
 // state 33
 s33:
@@ -508,12 +574,14 @@ s33:
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 46;
+  if constexpr (recording_build) record_reduced(8, 46, static_cast<int>(top - values));
   goto s46;
 t34:  // shift SEMICOLON
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, SEMICOLON>(*top);
+  if constexpr (recording_build) record_shifted(34, static_cast<int>(top - values));
   goto s34;
 // state 34
 s34:
@@ -522,11 +590,13 @@ s34:
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 47;
+  if constexpr (recording_build) record_reduced(17, 47, static_cast<int>(top - values));
   goto s47;
 // state 35
 s35:
   if (lookahead != no_token) goto s35_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s35_read:
   switch (lookahead) {
     case END: goto t48;
@@ -537,6 +607,7 @@ s35_read:
 s36:
   if (lookahead != no_token) goto s36_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s36_read:
   switch (lookahead) {
     case SEMICOLON: goto t49;
@@ -547,8 +618,10 @@ s36_read:
   reduce_value<bound, 20, 1>(top);
   switch (state[-1]) {
     case 27:
+      if constexpr (recording_build) record_reduced(20, 35, static_cast<int>(top - values));
       goto s35_read;
     case 49:
+      if constexpr (recording_build) record_reduced(20, 71, static_cast<int>(top - values));
       goto s71;
     default: __builtin_unreachable();
   }
@@ -558,10 +631,12 @@ t37:  // shift OPEN
   if (++top == last) return stack_exhausted(lookahead);
   *state = 37;
   shift_value<bound, OPEN>(*top);
+  if constexpr (recording_build) record_shifted(37, static_cast<int>(top - values));
   goto s37_fresh;
 // state 37
 s37_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case OPEN: goto t37;
     case NUM: goto t38_from_37;
@@ -575,84 +650,108 @@ t38_from_28:  // shift NUM, reduce expression: NUM
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, NUM>(*top);
+  if constexpr (recording_build) record_shifted(38, static_cast<int>(top - values));
   reduce_value<bound, 28, 1>(top);
+  if constexpr (recording_build) record_reduced(28, 41, static_cast<int>(top - values));
   goto s41;
 t38_from_29:  // shift NUM, reduce expression: NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, NUM>(*top);
+  if constexpr (recording_build) record_shifted(38, static_cast<int>(top - values));
   reduce_value<bound, 28, 1>(top);
+  if constexpr (recording_build) record_reduced(28, 42, static_cast<int>(top - values));
   goto s42;
 t38_from_37:  // shift NUM, reduce expression: NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, NUM>(*top);
+  if constexpr (recording_build) record_shifted(38, static_cast<int>(top - values));
   reduce_value<bound, 28, 1>(top);
+  if constexpr (recording_build) record_reduced(28, 50, static_cast<int>(top - values));
   goto s50;
 t38_from_40:  // shift NUM, reduce expression: NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, NUM>(*top);
+  if constexpr (recording_build) record_shifted(38, static_cast<int>(top - values));
   reduce_value<bound, 28, 1>(top);
+  if constexpr (recording_build) record_reduced(28, 51, static_cast<int>(top - values));
   goto s51;
 t38_from_44:  // shift NUM, reduce expression: NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, NUM>(*top);
+  if constexpr (recording_build) record_shifted(38, static_cast<int>(top - values));
   reduce_value<bound, 28, 1>(top);
+  if constexpr (recording_build) record_reduced(28, 68, static_cast<int>(top - values));
   goto s68;
 t38_from_65:  // shift NUM, reduce expression: NUM
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, NUM>(*top);
+  if constexpr (recording_build) record_shifted(38, static_cast<int>(top - values));
   reduce_value<bound, 28, 1>(top);
+  if constexpr (recording_build) record_reduced(28, 74, static_cast<int>(top - values));
   goto s74;
 t39_from_28:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, ID>(*top);
+  if constexpr (recording_build) record_shifted(39, static_cast<int>(top - values));
   reduce_value<bound, 29, 1>(top);
+  if constexpr (recording_build) record_reduced(29, 41, static_cast<int>(top - values));
   goto s41;
 t39_from_29:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, ID>(*top);
+  if constexpr (recording_build) record_shifted(39, static_cast<int>(top - values));
   reduce_value<bound, 29, 1>(top);
+  if constexpr (recording_build) record_reduced(29, 42, static_cast<int>(top - values));
   goto s42;
 t39_from_37:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, ID>(*top);
+  if constexpr (recording_build) record_shifted(39, static_cast<int>(top - values));
   reduce_value<bound, 29, 1>(top);
+  if constexpr (recording_build) record_reduced(29, 50, static_cast<int>(top - values));
   goto s50;
 t39_from_40:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, ID>(*top);
+  if constexpr (recording_build) record_shifted(39, static_cast<int>(top - values));
   reduce_value<bound, 29, 1>(top);
+  if constexpr (recording_build) record_reduced(29, 51, static_cast<int>(top - values));
   goto s51;
 t39_from_44:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, ID>(*top);
+  if constexpr (recording_build) record_shifted(39, static_cast<int>(top - values));
   reduce_value<bound, 29, 1>(top);
+  if constexpr (recording_build) record_reduced(29, 68, static_cast<int>(top - values));
   goto s68;
 t39_from_65:  // shift ID, reduce expression: ID
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, ID>(*top);
+  if constexpr (recording_build) record_shifted(39, static_cast<int>(top - values));
   reduce_value<bound, 29, 1>(top);
+  if constexpr (recording_build) record_reduced(29, 74, static_cast<int>(top - values));
   goto s74;
 t40:  // shift NOT
   lookahead = no_token;
@@ -660,10 +759,12 @@ t40:  // shift NOT
   if (++top == last) return stack_exhausted(lookahead);
   *state = 40;
   shift_value<bound, NOT>(*top);
+  if constexpr (recording_build) record_shifted(40, static_cast<int>(top - values));
   goto s40_fresh;
 // state 40
 s40_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case OPEN: goto t37;
     case NUM: goto t38_from_40;
@@ -676,6 +777,7 @@ s40_fresh:
 s41:
   if (lookahead != no_token) goto s41_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s41_read:
   switch (lookahead) {
     case THEN: goto t52;
@@ -698,6 +800,7 @@ s41_read:
 s42:
   if (lookahead != no_token) goto s42_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s42_read:
   switch (lookahead) {
     case DO: goto t66;
@@ -721,10 +824,12 @@ t43:  // shift OPEN
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, OPEN>(*top);
+  if constexpr (recording_build) record_shifted(43, static_cast<int>(top - values));
   goto s43_fresh;
 // state 43
 s43_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case CLOSE: goto t67;
     default:
@@ -736,10 +841,12 @@ t44:  // shift ASSIGN
   if (++top == last) return stack_exhausted(lookahead);
   *state = 44;
   shift_value<bound, ASSIGN>(*top);
+  if constexpr (recording_build) record_shifted(44, static_cast<int>(top - values));
   goto s44_fresh;
 // state 44
 s44_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case OPEN: goto t37;
     case NUM: goto t38_from_44;
@@ -753,6 +860,7 @@ t45:  // shift DOT
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, DOT>(*top);
+  if constexpr (recording_build) record_shifted(45, static_cast<int>(top - values));
   goto s45;
 // state 45
 s45:
@@ -760,11 +868,13 @@ s45:
   reduce_value<bound, 4, 10>(top);
   state -= 9;
   top -= 9;
+  if constexpr (recording_build) record_reduced(4, 2, static_cast<int>(top - values));
   goto s2;
 // state 46
 s46:
   if (lookahead != no_token) goto s46_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s46_read:
   switch (lookahead) {
     case ID: goto t14;
@@ -775,6 +885,7 @@ s46_read:
 s47:
   if (lookahead != no_token) goto s47_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s47_read:
   switch (lookahead) {
     case CONST: goto t12;
@@ -786,12 +897,14 @@ s47_read:
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 70;
+  if constexpr (recording_build) record_reduced(5, 70, static_cast<int>(top - values));
   goto s70_read;
 t48:  // shift END
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, END>(*top);
+  if constexpr (recording_build) record_shifted(48, static_cast<int>(top - values));
   goto s48;
 // state 48
 s48:
@@ -801,16 +914,22 @@ s48:
   top -= 2;
   switch (state[-1]) {
     case 22:
+      if constexpr (recording_build) record_reduced(25, 31, static_cast<int>(top - values));
       goto s31;
     case 27: case 49:
+      if constexpr (recording_build) record_reduced(25, 36, static_cast<int>(top - values));
       goto s36;
     case 52:
+      if constexpr (recording_build) record_reduced(25, 73, static_cast<int>(top - values));
       goto s73;
     case 66:
+      if constexpr (recording_build) record_reduced(25, 75, static_cast<int>(top - values));
       goto s75;
     case 77:
+      if constexpr (recording_build) record_reduced(25, 79, static_cast<int>(top - values));
       goto s79;
     case 80:
+      if constexpr (recording_build) record_reduced(25, 81, static_cast<int>(top - values));
       goto s81;
     default: __builtin_unreachable();
   }
@@ -820,10 +939,12 @@ t49:  // shift SEMICOLON
   if (++top == last) return stack_exhausted(lookahead);
   *state = 49;
   shift_value<bound, SEMICOLON>(*top);
+  if constexpr (recording_build) record_shifted(49, static_cast<int>(top - values));
   goto s49_fresh;
 // state 49
 s49_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case BEGN: goto t27;
     case IF: goto t28;
@@ -836,6 +957,7 @@ s49_fresh:
 s50:
   if (lookahead != no_token) goto s50_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s50_read:
   switch (lookahead) {
     case CLOSE: goto t72;
@@ -858,6 +980,7 @@ s50_read:
 s51:
   if (lookahead != no_token) goto s51_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s51_read:
   switch (lookahead) {
     case ADD: goto t53;
@@ -879,16 +1002,22 @@ s51_read:
   top -= 1;
   switch (state[-1]) {
     case 28:
+      if constexpr (recording_build) record_reduced(32, 41, static_cast<int>(top - values));
       goto s41_read;
     case 29:
+      if constexpr (recording_build) record_reduced(32, 42, static_cast<int>(top - values));
       goto s42_read;
     case 37:
+      if constexpr (recording_build) record_reduced(32, 50, static_cast<int>(top - values));
       goto s50_read;
     case 40:
+      if constexpr (recording_build) record_reduced(32, 51, static_cast<int>(top - values));
       goto s51_read;
     case 44:
+      if constexpr (recording_build) record_reduced(32, 68, static_cast<int>(top - values));
       goto s68_read;
     case 65:
+      if constexpr (recording_build) record_reduced(32, 74, static_cast<int>(top - values));
       goto s74_read;
     default: __builtin_unreachable();
   }
@@ -898,10 +1027,12 @@ t52:  // shift THEN
   if (++top == last) return stack_exhausted(lookahead);
   *state = 52;
   shift_value<bound, THEN>(*top);
+  if constexpr (recording_build) record_shifted(52, static_cast<int>(top - values));
   goto s52_fresh;
 // state 52
 s52_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case BEGN: goto t27;
     case IF: goto t28;
@@ -915,149 +1046,174 @@ t53:  // shift ADD
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, ADD>(*top);
+  if constexpr (recording_build) record_shifted(53, static_cast<int>(top - values));
   goto s53;
 // state 53
 s53:
   // reduce operator: ADD
   reduce_value<bound, 33, 1>(top);
   *state = 65;
+  if constexpr (recording_build) record_reduced(33, 65, static_cast<int>(top - values));
   goto s65;
 t54:  // shift SUB
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, SUB>(*top);
+  if constexpr (recording_build) record_shifted(54, static_cast<int>(top - values));
   goto s54;
 // state 54
 s54:
   // reduce operator: SUB
   reduce_value<bound, 34, 1>(top);
   *state = 65;
+  if constexpr (recording_build) record_reduced(34, 65, static_cast<int>(top - values));
   goto s65;
 t55:  // shift MUL
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, MUL>(*top);
+  if constexpr (recording_build) record_shifted(55, static_cast<int>(top - values));
   goto s55;
 // state 55
 s55:
   // reduce operator: MUL
   reduce_value<bound, 35, 1>(top);
   *state = 65;
+  if constexpr (recording_build) record_reduced(35, 65, static_cast<int>(top - values));
   goto s65;
 t56:  // shift DIV
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, DIV>(*top);
+  if constexpr (recording_build) record_shifted(56, static_cast<int>(top - values));
   goto s56;
 // state 56
 s56:
   // reduce operator: DIV
   reduce_value<bound, 36, 1>(top);
   *state = 65;
+  if constexpr (recording_build) record_reduced(36, 65, static_cast<int>(top - values));
   goto s65;
 t57:  // shift EQ
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, EQ>(*top);
+  if constexpr (recording_build) record_shifted(57, static_cast<int>(top - values));
   goto s57;
 // state 57
 s57:
   // reduce operator: EQ
   reduce_value<bound, 37, 1>(top);
   *state = 65;
+  if constexpr (recording_build) record_reduced(37, 65, static_cast<int>(top - values));
   goto s65;
 t58:  // shift NEQ
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, NEQ>(*top);
+  if constexpr (recording_build) record_shifted(58, static_cast<int>(top - values));
   goto s58;
 // state 58
 s58:
   // reduce operator: NEQ
   reduce_value<bound, 38, 1>(top);
   *state = 65;
+  if constexpr (recording_build) record_reduced(38, 65, static_cast<int>(top - values));
   goto s65;
 t59:  // shift GE
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, GE>(*top);
+  if constexpr (recording_build) record_shifted(59, static_cast<int>(top - values));
   goto s59;
 // state 59
 s59:
   // reduce operator: GE
   reduce_value<bound, 39, 1>(top);
   *state = 65;
+  if constexpr (recording_build) record_reduced(39, 65, static_cast<int>(top - values));
   goto s65;
 t60:  // shift GT
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, GT>(*top);
+  if constexpr (recording_build) record_shifted(60, static_cast<int>(top - values));
   goto s60;
 // state 60
 s60:
   // reduce operator: GT
   reduce_value<bound, 40, 1>(top);
   *state = 65;
+  if constexpr (recording_build) record_reduced(40, 65, static_cast<int>(top - values));
   goto s65;
 t61:  // shift LE
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, LE>(*top);
+  if constexpr (recording_build) record_shifted(61, static_cast<int>(top - values));
   goto s61;
 // state 61
 s61:
   // reduce operator: LE
   reduce_value<bound, 41, 1>(top);
   *state = 65;
+  if constexpr (recording_build) record_reduced(41, 65, static_cast<int>(top - values));
   goto s65;
 t62:  // shift LT
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, LT>(*top);
+  if constexpr (recording_build) record_shifted(62, static_cast<int>(top - values));
   goto s62;
 // state 62
 s62:
   // reduce operator: LT
   reduce_value<bound, 42, 1>(top);
   *state = 65;
+  if constexpr (recording_build) record_reduced(42, 65, static_cast<int>(top - values));
   goto s65;
 t63:  // shift OR
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, OR>(*top);
+  if constexpr (recording_build) record_shifted(63, static_cast<int>(top - values));
   goto s63;
 // state 63
 s63:
   // reduce operator: OR
   reduce_value<bound, 44, 1>(top);
   *state = 65;
+  if constexpr (recording_build) record_reduced(44, 65, static_cast<int>(top - values));
   goto s65;
 t64:  // shift AND
   lookahead = no_token;
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, AND>(*top);
+  if constexpr (recording_build) record_shifted(64, static_cast<int>(top - values));
   goto s64;
 // state 64
 s64:
   // reduce operator: AND
   reduce_value<bound, 43, 1>(top);
   *state = 65;
+  if constexpr (recording_build) record_reduced(43, 65, static_cast<int>(top - values));
   goto s65;
 // state 65
 s65:
   if (lookahead != no_token) goto s65_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s65_read:
   switch (lookahead) {
     case OPEN: goto t37;
@@ -1073,10 +1229,12 @@ t66:  // shift DO
   if (++top == last) return stack_exhausted(lookahead);
   *state = 66;
   shift_value<bound, DO>(*top);
+  if constexpr (recording_build) record_shifted(66, static_cast<int>(top - values));
   goto s66_fresh;
 // state 66
 s66_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case BEGN: goto t27;
     case IF: goto t28;
@@ -1090,6 +1248,7 @@ t67:  // shift CLOSE
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, CLOSE>(*top);
+  if constexpr (recording_build) record_shifted(67, static_cast<int>(top - values));
   goto s67;
 // state 67
 s67:
@@ -1099,16 +1258,22 @@ s67:
   top -= 2;
   switch (state[-1]) {
     case 22:
+      if constexpr (recording_build) record_reduced(23, 31, static_cast<int>(top - values));
       goto s31;
     case 27: case 49:
+      if constexpr (recording_build) record_reduced(23, 36, static_cast<int>(top - values));
       goto s36;
     case 52:
+      if constexpr (recording_build) record_reduced(23, 73, static_cast<int>(top - values));
       goto s73;
     case 66:
+      if constexpr (recording_build) record_reduced(23, 75, static_cast<int>(top - values));
       goto s75;
     case 77:
+      if constexpr (recording_build) record_reduced(23, 79, static_cast<int>(top - values));
       goto s79;
     case 80:
+      if constexpr (recording_build) record_reduced(23, 81, static_cast<int>(top - values));
       goto s81;
     default: __builtin_unreachable();
   }
@@ -1116,6 +1281,7 @@ s67:
 s68:
   if (lookahead != no_token) goto s68_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s68_read:
   switch (lookahead) {
     case ADD: goto t53;
@@ -1139,16 +1305,22 @@ s68_read:
   top -= 2;
   switch (state[-1]) {
     case 22:
+      if constexpr (recording_build) record_reduced(22, 31, static_cast<int>(top - values));
       goto s31_read;
     case 27: case 49:
+      if constexpr (recording_build) record_reduced(22, 36, static_cast<int>(top - values));
       goto s36_read;
     case 52:
+      if constexpr (recording_build) record_reduced(22, 73, static_cast<int>(top - values));
       goto s73_read;
     case 66:
+      if constexpr (recording_build) record_reduced(22, 75, static_cast<int>(top - values));
       goto s75;
     case 77:
+      if constexpr (recording_build) record_reduced(22, 79, static_cast<int>(top - values));
       goto s79;
     case 80:
+      if constexpr (recording_build) record_reduced(22, 81, static_cast<int>(top - values));
       goto s81_read;
     default: __builtin_unreachable();
   }
@@ -1160,8 +1332,10 @@ s69:
   top -= 5;
   switch (state[-1]) {
     case 12:
+      if constexpr (recording_build) record_reduced(9, 15, static_cast<int>(top - values));
       goto s15;
     case 46:
+      if constexpr (recording_build) record_reduced(9, 69, static_cast<int>(top - values));
       goto s69;
     default: __builtin_unreachable();
   }
@@ -1169,6 +1343,7 @@ s69:
 s70:
   if (lookahead != no_token) goto s70_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s70_read:
   switch (lookahead) {
     case VAR: goto t16;
@@ -1179,6 +1354,7 @@ s70_read:
   reduce_value<bound, 10, 0>(top);
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
+  if constexpr (recording_build) record_reduced(10, 76, static_cast<int>(top - values));
   goto s76;
 // state 71
 s71:
@@ -1188,8 +1364,10 @@ s71:
   top -= 2;
   switch (state[-1]) {
     case 27:
+      if constexpr (recording_build) record_reduced(21, 35, static_cast<int>(top - values));
       goto s35;
     case 49:
+      if constexpr (recording_build) record_reduced(21, 71, static_cast<int>(top - values));
       goto s71;
     default: __builtin_unreachable();
   }
@@ -1198,6 +1376,7 @@ t72:  // shift CLOSE
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, CLOSE>(*top);
+  if constexpr (recording_build) record_shifted(72, static_cast<int>(top - values));
   goto s72;
 // state 72
 s72:
@@ -1207,16 +1386,22 @@ s72:
   top -= 2;
   switch (state[-1]) {
     case 28:
+      if constexpr (recording_build) record_reduced(30, 41, static_cast<int>(top - values));
       goto s41;
     case 29:
+      if constexpr (recording_build) record_reduced(30, 42, static_cast<int>(top - values));
       goto s42;
     case 37:
+      if constexpr (recording_build) record_reduced(30, 50, static_cast<int>(top - values));
       goto s50;
     case 40:
+      if constexpr (recording_build) record_reduced(30, 51, static_cast<int>(top - values));
       goto s51;
     case 44:
+      if constexpr (recording_build) record_reduced(30, 68, static_cast<int>(top - values));
       goto s68;
     case 65:
+      if constexpr (recording_build) record_reduced(30, 74, static_cast<int>(top - values));
       goto s74;
     default: __builtin_unreachable();
   }
@@ -1224,6 +1409,7 @@ s72:
 s73:
   if (lookahead != no_token) goto s73_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s73_read:
   switch (lookahead) {
     case ELSE: goto t77;
@@ -1236,16 +1422,22 @@ s73_read:
   top -= 3;
   switch (state[-1]) {
     case 22:
+      if constexpr (recording_build) record_reduced(26, 31, static_cast<int>(top - values));
       goto s31_read;
     case 27: case 49:
+      if constexpr (recording_build) record_reduced(26, 36, static_cast<int>(top - values));
       goto s36_read;
     case 52:
+      if constexpr (recording_build) record_reduced(26, 73, static_cast<int>(top - values));
       goto s73_read;
     case 66:
+      if constexpr (recording_build) record_reduced(26, 75, static_cast<int>(top - values));
       goto s75;
     case 77:
+      if constexpr (recording_build) record_reduced(26, 79, static_cast<int>(top - values));
       goto s79;
     case 80:
+      if constexpr (recording_build) record_reduced(26, 81, static_cast<int>(top - values));
       goto s81_read;
     default: __builtin_unreachable();
   }
@@ -1253,6 +1445,7 @@ s73_read:
 s74:
   if (lookahead != no_token) goto s74_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s74_read:
   switch (lookahead) {
     case ADD: goto t53;
@@ -1276,16 +1469,22 @@ s74_read:
   top -= 2;
   switch (state[-1]) {
     case 28:
+      if constexpr (recording_build) record_reduced(31, 41, static_cast<int>(top - values));
       goto s41_read;
     case 29:
+      if constexpr (recording_build) record_reduced(31, 42, static_cast<int>(top - values));
       goto s42_read;
     case 37:
+      if constexpr (recording_build) record_reduced(31, 50, static_cast<int>(top - values));
       goto s50_read;
     case 40:
+      if constexpr (recording_build) record_reduced(31, 51, static_cast<int>(top - values));
       goto s51_read;
     case 44:
+      if constexpr (recording_build) record_reduced(31, 68, static_cast<int>(top - values));
       goto s68_read;
     case 65:
+      if constexpr (recording_build) record_reduced(31, 74, static_cast<int>(top - values));
       goto s74_read;
     default: __builtin_unreachable();
   }
@@ -1297,16 +1496,22 @@ s75:
   top -= 3;
   switch (state[-1]) {
     case 22:
+      if constexpr (recording_build) record_reduced(24, 31, static_cast<int>(top - values));
       goto s31;
     case 27: case 49:
+      if constexpr (recording_build) record_reduced(24, 36, static_cast<int>(top - values));
       goto s36;
     case 52:
+      if constexpr (recording_build) record_reduced(24, 73, static_cast<int>(top - values));
       goto s73;
     case 66:
+      if constexpr (recording_build) record_reduced(24, 75, static_cast<int>(top - values));
       goto s75;
     case 77:
+      if constexpr (recording_build) record_reduced(24, 79, static_cast<int>(top - values));
       goto s79;
     case 80:
+      if constexpr (recording_build) record_reduced(24, 81, static_cast<int>(top - values));
       goto s81;
     default: __builtin_unreachable();
   }
@@ -1317,6 +1522,7 @@ s76:
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 78;
+  if constexpr (recording_build) record_reduced(18, 78, static_cast<int>(top - values));
   goto s78;
 t77:  // shift ELSE
   lookahead = no_token;
@@ -1324,10 +1530,12 @@ t77:  // shift ELSE
   if (++top == last) return stack_exhausted(lookahead);
   *state = 77;
   shift_value<bound, ELSE>(*top);
+  if constexpr (recording_build) record_shifted(77, static_cast<int>(top - values));
   goto s77_fresh;
 // state 77
 s77_fresh:
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
   switch (lookahead) {
     case BEGN: goto t27;
     case IF: goto t28;
@@ -1340,6 +1548,7 @@ s77_fresh:
 s78:
   if (lookahead != no_token) goto s78_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s78_read:
   switch (lookahead) {
     case PROC: goto t21;
@@ -1351,6 +1560,7 @@ s78_read:
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   *state = 80;
+  if constexpr (recording_build) record_reduced(15, 80, static_cast<int>(top - values));
   goto s80_read;
 // state 79
 s79:
@@ -1360,16 +1570,22 @@ s79:
   top -= 5;
   switch (state[-1]) {
     case 22:
+      if constexpr (recording_build) record_reduced(27, 31, static_cast<int>(top - values));
       goto s31;
     case 27: case 49:
+      if constexpr (recording_build) record_reduced(27, 36, static_cast<int>(top - values));
       goto s36;
     case 52:
+      if constexpr (recording_build) record_reduced(27, 73, static_cast<int>(top - values));
       goto s73;
     case 66:
+      if constexpr (recording_build) record_reduced(27, 75, static_cast<int>(top - values));
       goto s75;
     case 77:
+      if constexpr (recording_build) record_reduced(27, 79, static_cast<int>(top - values));
       goto s79;
     case 80:
+      if constexpr (recording_build) record_reduced(27, 81, static_cast<int>(top - values));
       goto s81;
     default: __builtin_unreachable();
   }
@@ -1377,6 +1593,7 @@ s79:
 s80:
   if (lookahead != no_token) goto s80_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s80_read:
   switch (lookahead) {
     case BEGN: goto t27;
@@ -1390,6 +1607,7 @@ s80_read:
 s81:
   if (lookahead != no_token) goto s81_read;
   lookahead = yylex();
+  if constexpr (recording_build) record_read(lookahead);
 s81_read:
   switch (lookahead) {
     case SEMICOLON: goto t82;
@@ -1401,6 +1619,7 @@ t82:  // shift SEMICOLON
   ++state;
   if (++top == last) return stack_exhausted(lookahead);
   shift_value<bound, SEMICOLON>(*top);
+  if constexpr (recording_build) record_shifted(82, static_cast<int>(top - values));
   goto s82;
 // state 82
 s82:
@@ -1409,5 +1628,6 @@ s82:
   state -= 9;
   top -= 9;
   *state = 23;
+  if constexpr (recording_build) record_reduced(19, 23, static_cast<int>(top - values));
   goto s23;
 }

@@ -1,0 +1,29 @@
+// The recording build's hooks of the engine's steps and of the code's
+// changes: each is passed on to the listener.
+#include "describe/compile_listener.h"
+
+#include "assembly/recording.h"
+#include "frontend/recording.h"
+
+namespace {
+
+class silent_listener : public compile_listener {};
+
+silent_listener silent;
+compile_listener* listener = &silent;
+
+}  // namespace
+
+void listen_to_compile(compile_listener* chosen) { listener = chosen != nullptr ? chosen : &silent; }
+
+compile_listener& compile_events() { return *listener; }
+
+void record_read(int code) { listener->read(code); }
+void record_shifted(int state, int depth) { listener->shifted(state, depth); }
+void record_reduced(int rule, int state, int depth) { listener->reduced(rule, state, depth); }
+void record_syntax_error(int state, int code) { listener->syntax_error(state, code); }
+void record_stack_exhausted() { listener->stack_exhausted(); }
+
+void record_code_change(code_position at, std::size_t removed, std::size_t inserted) {
+  listener->code_changed(at, removed, inserted);
+}

@@ -1,0 +1,42 @@
+// The steps of a compile as the recording build takes them, for whoever
+// follows it step by step (kelrun --explain, the playground's compiler
+// view; see explain/): the engine's reads, shifts and reductions and how
+// the parse ends (frontend/recording.h), the changes to the code other
+// than appends (assembly/recording.h), and the diagnostics. describe()
+// runs the compile; a listener chosen before it hears every step.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "assembly/code.h"
+
+// `depth` counts the entries on the engine's stack above the start state.
+class compile_listener {
+ public:
+  virtual void read(int /*code*/) {}
+  // A token was shifted, and its action done, entering `state`.
+  virtual void shifted(int /*state*/, int /*depth*/) {}
+  // `rule` was reduced, its action done, entering `state`.
+  virtual void reduced(int /*rule*/, int /*state*/, int /*depth*/) {}
+  // The token read cannot follow in `state`: the parse ends.
+  virtual void syntax_error(int /*state*/, int /*code*/) {}
+  // The stack has no room for another entry: the parse ends.
+  virtual void stack_exhausted() {}
+  // `removed` bytes of code from `at` on are about to give way to
+  // `inserted` ones.
+  virtual void code_changed(code_position /*at*/, std::size_t /*removed*/, std::size_t /*inserted*/) {}
+  // A diagnostic's text, as the compiler writes it.
+  virtual void diagnostic(std::string_view /*text*/) {}
+  // The compile is over, with the compiler's exit status; the compiler's
+  // state is still as the compile left it.
+  virtual void finished(int /*status*/) {}
+
+ protected:
+  ~compile_listener() = default;
+};
+
+// Chooses the listener; null for none.
+void listen_to_compile(compile_listener* listener);
+// The listener chosen, or one that does nothing.
+compile_listener& compile_events();

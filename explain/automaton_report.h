@@ -1,0 +1,25 @@
+// The automaton as a text report, one fact a line, each led by a word to
+// grep for:
+//
+//   automaton of <title>: S states, R rules, T terminals, N nonterminals
+//   conflicts: C shift/reduce (state s: n, ...), all settled in the tables
+//   rule R lhs: rhs
+//   state S, entered by X
+//     kernel  R item                  (items: the dot marks what is read)
+//     closure R item
+//     shift   TOKEN to state S
+//     goto    nonterminal to state S
+//     reduce  by rule R (lhs: rhs) on ...; lookahead TOKENS
+//     accept  (the start item is complete: $end was shifted)
+//     conflict TOKEN: shift to state S or reduce by rule R; the tables ...
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "explain/automaton.h"
+
+void write_automaton_report(const automaton& a, const std::string& title, std::ostream& out);
+// Its parts: the lines before the states, and one state's.
+void write_automaton_header(const automaton& a, const std::string& title, std::ostream& out);
+void write_automaton_state(const automaton& a, int state, std::ostream& out);

@@ -1,0 +1,255 @@
+#include "explain/compile_trace.h"
+
+#include <algorithm>
+
+#include "assembly/instructions.h"
+#include "assembly/labels.h"
+#include "frontend/scanner.h"
+#include "frontend/scanner_input.h"
+#include "frontend/scanner_rules.h"
+#include "frontend/tokens.h"
+#include "translation/levels.h"
+
+namespace {
+
+constexpr std::size_t stack_shown = 16;  // entries; deeper stacks show their top
+constexpr std::size_t top_shown = 12;
+
+std::string padded(const char* word) {
+  std::string text = word;
+  text.resize(std::max<std::size_t>(text.size() + 1, 8), ' ');
+  return text;
+}
+
+// A token's text: an ID's or NUM's own, else as the scanner's rule spells it.
+std::string token_text(int code) {
+  if (code == ID || code == NUM) return std::string(yylval);
+  for (const scanner_rule& rule : scanner_rules())
+    if (rule.action == rule_action::token && rule.token == code) return rule.pattern;
+  return "";
+}
+
+// A diagnostic on one line: its final newline dropped, others shown as \n.
+std::string one_line(std::string_view text) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  std::string line;
+  for (char c : text) line += c == '\n' ? std::string("\\n") : std::string(1, c);
+  return line;
+}
+
+std::string text_of(symbol name) { return std::string(symbol_text(name)); }
+
+// What an entry is; with the level it belongs to when `level` is set.
+std::string described(const name_entry& e, bool level) {
+  std::string at = level ? " of level " + std::to_string(e.info.decl_level) : "";
+  switch (e.info.kind) {
+    case variable_kind: return "variable" + at + ", offset " + std::to_string(e.info.offset);
+    case constant_kind: return "constant " + text_of(e.operand);
+    default:
+      std::int32_t count = e.info.local_count;
+      return "procedure" + at + ", " + std::to_string(count) + (count == 1 ? " variable" : " variables");
+  }
+}
+
+// A label slot as a token reserves it: its number comes later.
+std::string reserved(std::string line) {
+  for (const char* unfilled : {" a0", "a0:"}) {
+    std::string tail = unfilled;
+    if (line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+      line.replace(line.size() - tail.size(), tail.size(), tail[0] == ' ' ? " a?" : "a?:");
+  }
+  return line;
+}
+
+}  // namespace
+
+compile_trace::compile_trace(const trace_setup& setup, code_text& text, step_sink& sink)
+    : setup_(setup), text_(text), sink_(sink) {
+  start_next();
+}
+
+void compile_trace::start_next() {
+  effects_.clear();
+  name_effects_.clear();
+  gaps_.clear();
+  fills_.clear();
+  appended_from_ = code_end();
+  labels_ = jumplabel_counter;
+  level_ = level;
+}
+
+void compile_trace::note(const char* word, const std::string& text, bool names) {
+  effects_.push_back(padded(word) + text);
+  if (names) name_effects_.push_back(word + (" " + text));
+}
+
+// The scanner has just matched the token: it ends where the scan goes on
+// (the source is scanned in place). End of input has no text.
+void compile_trace::read(int code) {
+  token_ = terminal_of(code);
+  std::string text = token_text(code);
+  token_end_ = input.token_start;
+  token_begin_ = code > 0 && text.size() <= token_end_ ? token_end_ - text.size() : token_end_;
+  std::string header = padded("read") + setup_.tables->symbol_names[token_];
+  if (!text.empty()) header += " \"" + text + "\"";
+  event(step_kind::read, header + ", line " + std::to_string(yylineno), false);
+}
+
+void compile_trace::shifted(int state, int depth) {
+  stack_.push_back({token_, state});
+  check_depth(depth);
+  event(
+      step_kind::shift,
+      padded("shift") + setup_.tables->symbol_names[token_] + " to state " + std::to_string(state) + " " + stack_text(),
+      true);
+}
+
+void compile_trace::reduced(int rule, int state, int depth) {
+  stack_.resize(stack_.size() - static_cast<std::size_t>(setup_.tables->rule_length[rule]));
+  stack_.push_back({setup_.tables->rule_lhs[rule], state});
+  check_depth(depth);
+  event(step_kind::reduce,
+        padded("reduce") + "rule " + std::to_string(rule) + ", " + setup_.grammar->productions[rule - 1] +
+            ", to state " + std::to_string(state) + " " + stack_text(),
+        false, rule);
+}
+
+void compile_trace::syntax_error(int state, int code) {
+  const parse_tables& t = *setup_.tables;
+  std::string expected;
+  for (int terminal = 0; terminal < t.terminal_count; ++terminal)
+    if (terminal != error_terminal && t.shift_target(state, terminal) >= 0)
+      expected += std::string(" ") + t.symbol_names[terminal];
+  // The report of it is what follows: the line waits for it.
+  ending_ = "syntax error in state " + std::to_string(state) + " on " + t.symbol_names[terminal_of(code)] +
+            "; expected:" + expected;
+}
+
+void compile_trace::stack_exhausted() {
+  ending_ = "stack full: " + std::to_string(stack_.size()) + " entries, no room for another";
+}
+
+void compile_trace::diagnostic(std::string_view text) { note("message", one_line(text)); }
+
+void compile_trace::code_changed(code_position at, std::size_t removed, std::size_t inserted) {
+  if (inserted == 0) {  // the records from `at` on are dropped
+    for (const std::string& line : text_.lines(at, at + removed)) note("drop", line);
+    std::erase_if(fills_, [&](code_position fill) { return fill >= at; });
+    std::erase_if(gaps_, [&](const auto& gap) { return gap.first >= at; });
+    appended_from_ = std::min(appended_from_, at);
+  } else if (removed == 0) {  // a gap for a record put in at `at`
+    for (code_position& fill : fills_) fill += fill >= at ? inserted : 0;
+    for (auto& gap : gaps_) gap.first += gap.first >= at ? inserted : 0;
+    gaps_.emplace_back(at, inserted);
+    if (at <= appended_from_) appended_from_ += inserted;
+  } else if (at < appended_from_) {  // a slot filled; appended ones show filled
+    fills_.push_back(at);
+  }
+}
+
+void compile_trace::declared(std::int32_t at, symbol name, const name_entry& entry, bool entered) {
+  std::string text = text_of(name) + " at level " + std::to_string(at) + ": ";
+  note("declare", text + (entered ? described(entry, false) : "not entered, the name is declared already"), true);
+  if (entry.info.kind == procedure_kind) procedures_.push_back(text_of(name));
+  if (!entered) return;
+  by_symbol_.emplace(name, entry);
+  std::size_t index = static_cast<std::size_t>(std::max(at, 0));
+  if (index >= by_level_.size()) by_level_.resize(index + 1);
+  by_level_[index].emplace_back(name, entry);
+}
+
+// A block begun at a level ends the one before it there: kelc's table
+// forgets that block's names.
+void compile_trace::block_began(std::int32_t at) {
+  note("block", "begins at level " + std::to_string(at), true);
+  if (static_cast<std::size_t>(std::max(at, 0)) < by_level_.size())
+    by_level_[static_cast<std::size_t>(std::max(at, 0))].clear();
+}
+
+void compile_trace::looked_up(std::int32_t at, symbol name, const name_entry* found) {
+  note("lookup",
+       text_of(name) + " at level " + std::to_string(at) + ": " + (found ? described(*found, true) : "not found"));
+}
+
+std::vector<std::string> compile_trace::code_effects(bool shifted) {
+  std::vector<std::string> lines;
+  for (const auto& [at, size] : gaps_)
+    for (const std::string& line : text_.lines(at, at + size)) lines.push_back(padded("insert") + line);
+  for (code_position fill : fills_)
+    for (const std::string& line : text_.lines(fill, fill + label_slot_size)) lines.push_back(padded("fill") + line);
+  if (code_end() > appended_from_)
+    for (const std::string& line : text_.lines(appended_from_, code_end()))
+      lines.push_back(shifted ? padded("reserve") + reserved(line) : padded("append") + line);
+  return lines;
+}
+
+void compile_trace::event(step_kind kind, const std::string& header, bool shifted, int rule) {
+  if (level != level_) {
+    std::string change = std::to_string(level_) + " -> " + std::to_string(level);
+    if (level < level_ && !procedures_.empty()) {
+      change += ": procedure " + procedures_.back() + " ends";
+      procedures_.pop_back();
+    }
+    note("level", change, true);
+  }
+  explained_step step{kind,   header,       effects_,   name_effects_, table_lines(), yylineno,
+                      token_, token_begin_, token_end_, rule,          stack_,        {}};
+  for (const std::string& line : code_effects(shifted)) step.effects.push_back(line);
+  // The counter wraps as an unsigned number would.
+  std::uint32_t first = static_cast<std::uint32_t>(labels_);
+  if (std::uint32_t taken = static_cast<std::uint32_t>(jumplabel_counter) - first; taken != 0) {
+    std::string numbers;
+    for (std::uint32_t k = 0; k < taken; ++k)
+      numbers += (k ? " a" : "a") + std::to_string(static_cast<std::int32_t>(first + k));
+    step.effects.push_back(padded("labels") + numbers);
+  }
+  for (std::string& line : text_.take_written())
+    step.effects.push_back(padded("write") + line.erase(0, line.starts_with("\t")));
+  if (setup_.with_code) step.code = text_.lines(0, code_end());
+  sink_.step(step);
+  start_next();
+}
+
+void compile_trace::finished(int status) {
+  if (!ending_.empty())
+    event(step_kind::error, ending_, false);
+  else if (!effects_.empty())
+    event(step_kind::after, "after the parse", false);
+  event(step_kind::end, padded("end") + "status " + std::to_string(status), false);
+}
+
+void compile_trace::check_depth(int depth) {
+  if (stack_.size() != static_cast<std::size_t>(depth) + 1)
+    note("internal", "the engine's stack holds " + std::to_string(depth + 1) + " entries");
+}
+
+std::string compile_trace::stack_text() const {
+  const char* const* names = setup_.tables->symbol_names;
+  std::string text = "[0";
+  std::size_t from = 1;
+  if (stack_.size() > stack_shown) {
+    from = stack_.size() - top_shown;
+    text += " ... " + std::to_string(from - 1) + " more ...";
+  }
+  for (std::size_t i = from; i < stack_.size(); ++i)
+    text += std::string(" ") + names[stack_[i].symbol] + " " + std::to_string(stack_[i].state);
+  return text + "]";
+}
+
+std::vector<std::string> compile_trace::table_lines() const {
+  if (!setup_.table_per_level) {
+    std::string all;
+    for (const auto& [name, e] : by_symbol_)
+      all += (all.empty() ? "" : ", ") + text_of(name) + " (" + described(e, true) + ")";
+    return {"table: " + (all.empty() ? std::string("(empty)") : all)};
+  }
+  std::vector<std::string> levels;
+  for (std::int32_t at = 0; at <= std::max(level, 0); ++at) {
+    std::string listed;
+    if (static_cast<std::size_t>(at) < by_level_.size())
+      for (const auto& [name, e] : by_level_[static_cast<std::size_t>(at)])
+        listed += (listed.empty() ? "" : ", ") + text_of(name) + " (" + described(e, false) + ")";
+    levels.push_back("level " + std::to_string(at) + ": " + (listed.empty() ? "(empty)" : listed));
+  }
+  return levels;
+}

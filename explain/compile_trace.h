@@ -1,0 +1,124 @@
+// The compile step by step, from the recording build's events: the
+// engine's reads, shifts and reductions, the changes to the code, the
+// diagnostics (describe/compile_listener.h), and the calls to the name
+// table (explain/recording_table.h). Each step has a line led by a word:
+//
+//   read    TOKEN "text", line N
+//   shift   TOKEN to state S [stack]
+//   reduce  rule R, lhs: rhs, to state S [stack]
+//   syntax error in state S on TOKEN; expected: TOKENS
+//   stack full: N entries, no room for another
+//   end     status N
+//
+// and under it what it did: declare, lookup, block, level, message (a
+// diagnostic), drop, insert, fill, append, reserve (a label slot a token
+// keeps for its construct), labels (numbers taken), write (the program
+// text written out). The stack shows states and symbols from the bottom;
+// a deep one shows its bottom state and its top.
+//
+// Each step also notes, for a view that shows it, the token read last
+// and where it is, the whole stack, the name table after it and, if asked
+// for, the code so far. How steps are shown is up to a step_sink.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "describe/compile_listener.h"
+#include "explain/code_text.h"
+#include "explain/recording_table.h"
+#include "frontend/grammar.h"
+#include "frontend/parse_tables.h"
+
+// `after`: what the compile did after the parse accepted.
+enum class step_kind { read, shift, reduce, error, after, end };
+
+struct stack_entry {
+  int symbol;  // -1 under the start state
+  int state;
+};
+
+struct explained_step {
+  step_kind kind;
+  std::string header;
+  std::vector<std::string> effects;       // what it did, as listed under the header
+  std::vector<std::string> name_effects;  // its declarations, blocks and level changes
+  std::vector<std::string> table;         // the name table after it, a line per level or one
+  int line;                               // the scanner's line
+  int token;                              // the terminal read last
+  std::uint64_t token_begin, token_end;   // its place in the source (bytes)
+  int rule;                               // reduced (reduce), else 0
+  std::vector<stack_entry> stack;         // from the bottom, after the step
+  std::vector<std::string> code;          // the code's lines after it, when asked for
+};
+
+class step_sink {
+ public:
+  virtual void step(const explained_step& s) = 0;
+
+ protected:
+  ~step_sink() = default;
+};
+
+struct trace_setup {
+  const parse_tables* tables;
+  const grammar_text* grammar;  // the productions as written
+  bool table_per_level;
+  bool with_code;  // each step carries the code so far
+};
+
+class compile_trace : public compile_listener, public name_observer {
+ public:
+  compile_trace(const trace_setup& setup, code_text& text, step_sink& sink);
+
+  void read(int code) override;
+  void shifted(int state, int depth) override;
+  void reduced(int rule, int state, int depth) override;
+  void syntax_error(int state, int code) override;
+  void stack_exhausted() override;
+  void diagnostic(std::string_view text) override;
+  void code_changed(code_position at, std::size_t removed, std::size_t inserted) override;
+
+  void declared(std::int32_t at, symbol name, const name_entry& entry, bool entered) override;
+  void block_began(std::int32_t at) override;
+  void looked_up(std::int32_t at, symbol name, const name_entry* found) override;
+
+  // The step of what came after the last event, then the end: the
+  // compiler's exit status.
+  void finished(int status) override;
+
+ private:
+  void event(step_kind kind, const std::string& header, bool shifted, int rule = 0);
+  std::vector<std::string> code_effects(bool shifted);
+  void note(const char* word, const std::string& text, bool names = false);
+  void start_next();
+  void check_depth(int depth);
+  std::string stack_text() const;
+  std::vector<std::string> table_lines() const;
+
+  trace_setup setup_;
+  code_text& text_;
+  step_sink& sink_;
+  std::vector<stack_entry> stack_{{-1, 0}};
+  int token_ = 0;  // the terminal read last, and its place
+  std::uint64_t token_begin_ = 0, token_end_ = 0;
+  // What happened since the last event.
+  std::vector<std::string> effects_;
+  std::vector<std::string> name_effects_;
+  code_position appended_from_ = 0;
+  std::vector<std::pair<code_position, std::size_t>> gaps_;
+  std::vector<code_position> fills_;
+  std::int32_t labels_ = 0;
+  std::int32_t level_ = 0;
+  std::vector<std::string> procedures_;  // declared and not yet ended
+  std::string ending_;                   // the line of an error that ends the parse
+  // The name table as the declarations the compiler's table took made it:
+  // by level, in the order made (kelc's tables, one per level), and by
+  // symbol, that is in the order the names were first seen (the one table
+  // of kelc-proc and kelc-basic).
+  std::vector<std::vector<std::pair<symbol, name_entry>>> by_level_;
+  std::map<symbol, name_entry> by_symbol_;
+};

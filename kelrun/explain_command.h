@@ -1,0 +1,16 @@
+// kelrun's views of the compilers at work, instead of a run:
+//
+//   kelrun [--proc | --basic] --explain[=names] SOURCE
+//   kelrun [--proc | --basic] --automaton[=dot]
+//
+// --explain compiles SOURCE as that compiler does (SOURCE - is standard
+// input) and writes the compile step by step, or with =names the name
+// table after each change (explain/compile_trace.h); the compile's
+// diagnostics are in it, standard error has only kelrun's own, and the
+// status is the compiler's. --automaton writes the automaton of
+// that compiler's grammar, as a report or for Graphviz.
+#pragma once
+
+// Returns -1 if the command line asks for none of them, else the exit
+// status after doing what it asks.
+int explain_command(int argc, char** argv);

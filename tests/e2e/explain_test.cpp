@@ -1,0 +1,184 @@
+// kelrun --explain and --automaton end to end: the command lines they
+// take, and the explanations of a few short programs, compared with the
+// files beside them in fixtures/explain (NAME.kel, explained as
+// NAME.COMPILER.out, or NAME.names.COMPILER.out for --explain=names). The
+// report's content and the explanation's agreement with the tables are
+// checked in tests/explain.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/file_case.h"
+#include "tests/e2e/run.h"
+
+namespace {
+
+const std::string usage = " (usage: kelrun [--proc | --basic] --explain[=names] SOURCE | --automaton[=dot])\n";
+
+std::vector<file_case> command_lines() {
+  return {
+      {"automaton_takes_no_source",
+       "kelrun",
+       "",
+       {"--automaton", "FILE"},
+       "",
+       "kelrun: 'FILE' does not go with --automaton" + usage,
+       2},
+      {"explain_of_one_compiler",
+       "kelrun",
+       "",
+       {"--proc", "--explain", "--basic", "FILE"},
+       "",
+       "kelrun: --proc and --basic exclude each other" + usage,
+       2},
+      {"views",
+       "kelrun",
+       "",
+       {"--explain=tree", "FILE"},
+       "",
+       "kelrun: '--explain=tree': --explain shows the steps or, with =names, the name tables; --automaton is text "
+       "or, with =dot, for Graphviz" +
+           usage,
+       2},
+      {"one_view", "kelrun", "", {"--automaton", "--explain", "FILE"}, "", "kelrun: one view at a time" + usage, 2},
+      {"explain_needs_a_source", "kelrun", "", {"--explain"}, "", "kelrun: no source named" + usage, 2},
+      {"explain_runs_nothing",
+       "kelrun",
+       "",
+       {"--explain", "FILE", "x=1"},
+       "",
+       "kelrun: 'x=1' does not go with --explain" + usage,
+       2},
+      {"explain_takes_no_run_options",
+       "kelrun",
+       "",
+       {"--explain", "--trace", "FILE"},
+       "",
+       "kelrun: '--trace' does not go with --explain" + usage,
+       2},
+      {"missing_source",
+       "kelrun",
+       "",
+       {"--explain", "/nonexistent/p.kel"},
+       "",
+       "kelrun: /nonexistent/p.kel: No such file or directory\n",
+       2},
+      // A message may quote any byte of the source, NUL too.
+      {"nul_in_a_message",
+       "kelrun",
+       std::string("\0", 1),
+       {"--basic", "--explain", "FILE"},
+       "read    $end, line 1\n  message \\n\\nLEXICAL ERROR (Line 1): Unexpected character \"" + std::string(1, '\0') +
+           "\"\n"
+           "reduce  rule 3, const_decls:, to state 3 [0 const_decls 3]\n"
+           "reduce  rule 8, var_decls:, to state 8 [0 const_decls 3 var_decls 8]\n"
+           "syntax error in state 8 on $end; expected: BEGN IF WHILE ID\n"
+           "  message SYNTACTIC ERROR (Line 1): syntax error, unexpected $end, expecting BEGN or IF or WHILE or ID\n"
+           "  message  1 syntactic errors occured\n"
+           "end     status 1\n",
+       "",
+       1},
+      // kelrun reads the source itself: the compile never meets a directory.
+      {"directory", "kelrun", "", {"--explain", "/"}, "", "kelrun: /: Is a directory\n", 2},
+  };
+}
+
+FILE_CASES(ExplainCommandLines, command_lines());
+
+TEST(ExplainStandardInput, IsASource) {
+  run_result r = run_program({"kelrun",
+                              {"--basic", "--explain=names", "-"},
+                              "var x; x := 1.",
+                              false,
+                              stdout_mode::pipe,
+                              std::nullopt,
+                              std::nullopt});
+  EXPECT_EQ(r.out,
+            "line 1: declare x at level 0: variable, offset 1\n  table: x (variable of level 0, offset 1)\n"
+            "end     status 0\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+struct golden {
+  std::string program;  // the fixture's name
+  std::string option;   // --explain or --explain=names
+  std::string compiler;
+  int status;
+};
+
+void PrintTo(const golden& g, std::ostream* os) { *os << g.program << " " << g.option << " " << g.compiler; }
+
+class Explanation : public testing::TestWithParam<golden> {};
+
+TEST_P(Explanation, IsTheGolden) {
+  const golden& g = GetParam();
+  std::vector<std::string> args{g.option, std::string(KELC_FIXTURE_DIR) + "/explain/" + g.program + ".kel"};
+  if (g.compiler != "kelc") args.insert(args.begin(), g.compiler == "kelc-proc" ? "--proc" : "--basic");
+  std::string view = g.option == "--explain=names" ? ".names." : ".";
+  run_result r = run_program({"kelrun", args, std::nullopt, false, stdout_mode::pipe, std::nullopt, std::nullopt});
+  EXPECT_EQ(r.out, fixture("explain/" + g.program + view + g.compiler + ".out"));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, g.status);
+}
+
+// The dangling else goes to the inner if; q's x is p's in kelc, the
+// header's (p's own a duplicate) in kelc-proc; a syntax error with its
+// expected tokens.
+INSTANTIATE_TEST_SUITE_P(
+    Goldens, Explanation,
+    testing::Values(golden{"dangling-else", "--explain", "kelc", 0},
+                    golden{"dangling-else-basic", "--explain", "kelc-basic", 0},
+                    golden{"hiding", "--explain", "kelc", 0}, golden{"hiding", "--explain", "kelc-proc", 0},
+                    golden{"hiding", "--explain=names", "kelc", 0}, golden{"hiding", "--explain=names", "kelc-proc", 0},
+                    golden{"syntax-error", "--explain", "kelc", 1},
+                    golden{"syntax-error-basic", "--explain", "kelc-basic", 1}),
+    [](const testing::TestParamInfo<golden>& info) {
+      std::string name = info.param.program + "_" + info.param.option.substr(2) + "_" + info.param.compiler;
+      for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
+
+std::string repeated(const std::string& text, int count) {
+  std::string all;
+  for (int i = 0; i < count; ++i) all += text;
+  return all;
+}
+
+// 200 nested nots fill the stack: the last shift of one shows the top of
+// the stack (its bottom elided), and the next cannot be shifted. The
+// declarations take stack entries, fewer in kelc-basic: it shifts more.
+TEST(ExplainStackLimit, IsReachedAtTheLastNot) {
+  struct deep {
+    std::vector<std::string> options;
+    std::string source;
+    int not_state;
+    int shifts;
+  };
+  for (const deep& d : {deep{{"--explain"}, "in/out x;\nx := " + repeated("not ", 200) + "x.", 40, 188},
+                        deep{{"--basic", "--explain"}, "var x;\nx := " + repeated("not ", 200) + "x.", 26, 194}}) {
+    temp_file source(d.source);
+    std::vector<std::string> args = d.options;
+    args.push_back(source.path());
+    run_result r = run_program({"kelrun", args, std::nullopt, false, stdout_mode::pipe, std::nullopt, std::nullopt});
+    std::string last_shift = "shift   NOT to state " + std::to_string(d.not_state) + " [0 ... 186 more ..." +
+                             repeated(" NOT " + std::to_string(d.not_state), 12) + "]\n";
+    std::string end = last_shift +
+                      "read    NOT \"not\", line 2\n"
+                      "stack full: 199 entries, no room for another\n"
+                      "  message SYNTACTIC ERROR (Line 2): memory exhausted\n"
+                      "end     status 1\n";
+    ASSERT_GE(r.out.size(), end.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
+    int shifts = 0;
+    for (std::size_t at = 0; (at = r.out.find("\nshift   NOT ", at)) != std::string::npos; ++at) ++shifts;
+    EXPECT_EQ(shifts, d.shifts);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+}  // namespace
