@@ -29,17 +29,5 @@ KEL_WORK=$work KEL_LSP=$build/kel-lsp timeout 60 emacs --batch -l "$here/eglot_c
   exit 1
 }
 
-failed=0
-if [ -s "$work/failures" ] || [ ! -e "$work/failures" ]; then
-  echo "Emacs: $(cat "$work/failures" 2>/dev/null || echo 'the check did not finish')"
-  cat "$work/emacs.log"
-  failed=1
-fi
-if ! cmp -s "$work/diagnostics" "$work/expected"; then
-  echo "the diagnostics differ from what kelc writes:"
-  diff "$work/diagnostics" "$work/expected" || true
-  failed=1
-fi
-diff "$here/mistakes.lines" "$work/diagnostic-lines" || failed=1
-diff "$here/mistakes.renamed" "$work/renamed" || failed=1
-exit $failed
+. "$here/compare_results.sh"
+compare_results Emacs "$work/emacs.log"

@@ -22,16 +22,5 @@ cp "$here/mistakes.kel" "$work/"
 
 KEL_WORK=$work KEL_LSP=$build/kel-lsp timeout 60 nvim --headless --clean -c "luafile $here/nvim_check.lua" </dev/null
 
-failed=0
-if [ -s "$work/failures" ] || [ ! -e "$work/failures" ]; then
-  echo "Neovim: $(cat "$work/failures" 2>/dev/null || echo 'the check did not finish')"
-  failed=1
-fi
-if ! cmp -s "$work/diagnostics" "$work/expected"; then
-  echo "the diagnostics differ from what kelc writes:"
-  diff "$work/diagnostics" "$work/expected" || true
-  failed=1
-fi
-diff "$here/mistakes.lines" "$work/diagnostic-lines" || failed=1
-diff "$here/mistakes.renamed" "$work/renamed" || failed=1
-exit $failed
+. "$here/compare_results.sh"
+compare_results Neovim ""
