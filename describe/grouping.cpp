@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "frontend/parser.h"
@@ -108,8 +109,6 @@ void flatten(const node& n, std::vector<const node*>& out) {
   flatten(*n.right, out);
 }
 
-tree copy_leaf(const node& n) { return leaf(n.text); }
-
 // Ordinary grouping of a flat sequence, by precedence climbing: each level
 // left to right, `not` applying to what binds tighter than itself.
 struct climber {
@@ -118,7 +117,7 @@ struct climber {
 
   tree operand() {
     const node* n = items[at++];
-    if (n->leaf) return copy_leaf(*n);
+    if (n->leaf) return leaf(n->text);
     return inner(n->text, nullptr, expression(precedence(kind::negation) + 1));
   }
 
@@ -224,6 +223,11 @@ std::string one_line(std::string_view text) {
   return out;
 }
 
+std::string trap_words(const grouping_trap& trap, std::string_view source) {
+  return "'" + one_line(trap.expression.text(source)) + "' groups as '" + trap.as_grouped + "', not as '" +
+         trap.as_usual + "'";
+}
+
 std::vector<grouping_trap> grouping_traps(const program_description& described, std::string_view source) {
   reader r{source, described.operators, {}};
   for (std::size_t i = 0; i < described.operators.size(); ++i) {
@@ -231,10 +235,10 @@ std::vector<grouping_trap> grouping_traps(const program_description& described, 
     r.by_span.emplace(span_key{s.begin, s.end}, i);
   }
   // An operator that is no other operator's operand heads an expression.
-  std::map<span_key, bool> operand;
+  std::set<span_key> operand;
   for (const operator_use& o : described.operators) {
-    if (o.left) operand[{o.left->begin, o.left->end}] = true;
-    operand[{o.right.begin, o.right.end}] = true;
+    if (o.left) operand.insert({o.left->begin, o.left->end});
+    operand.insert({o.right.begin, o.right.end});
   }
   std::vector<grouping_trap> traps;
   for (const operator_use& o : described.operators) {

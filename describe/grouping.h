@@ -40,6 +40,10 @@ struct grouping_trap {
 // one operand there, and checked on its own.
 std::vector<grouping_trap> grouping_traps(const program_description& described, std::string_view source);
 
+// "'E' groups as 'G', not as 'U'": the expression as written, on one line,
+// and both readings; the words kelrun and the editor support warn with.
+std::string trap_words(const grouping_trap& trap, std::string_view source);
+
 // The expression as written, on one line: runs of blanks and line ends
 // become one space.
 std::string one_line(std::string_view text);

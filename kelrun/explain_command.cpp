@@ -116,11 +116,7 @@ int show_automaton(const explain_request& request) {
 int show_compile(const explain_request& request) {
   source_file file(request.source);
   std::string source;
-  if (!file.problem().empty() || !read_source(file.path(), source)) {
-    std::string problem = file.problem().empty() ? std::strerror(errno) : file.problem();
-    std::fprintf(stderr, "kelrun: %s: %s\n", file.shown().c_str(), problem.c_str());
-    return 2;
-  }
+  if (!file.read_into(source)) return 2;
   steps_text text(request.shown == view::names ? trace_view::names : trace_view::steps, stdout);
   int status = explain_compile(explained_compiler_named(request.compiler), source, false, text);
   return flushed(status);

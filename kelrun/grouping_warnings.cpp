@@ -11,8 +11,7 @@ void warn_of_grouping(std::string_view shown_source, const program_description& 
   for (const grouping_trap& t : grouping_traps(described, source)) {
     // A comment inside an expression may hold any byte.
     out += printable(std::string(shown_source) + ':' + std::to_string(t.expression.line) + ':' +
-                     std::to_string(t.expression.column) + ": warning: '" + one_line(t.expression.text(source)) +
-                     "' groups as '" + t.as_grouped + "', not as '" + t.as_usual + "'\n");
+                     std::to_string(t.expression.column) + ": warning: " + trap_words(t, source) + "\n");
   }
   std::fwrite(out.data(), 1, out.size(), stderr);
 }

@@ -322,11 +322,7 @@ int main(int argc, char** argv) {
   // kelrun reads the source itself (the compilers would read standard
   // input when it cannot be opened).
   std::string source;
-  if (!file.problem().empty() || !read_source(file.path(), source)) {
-    std::string problem = file.problem().empty() ? std::strerror(errno) : file.problem();
-    std::fprintf(stderr, "kelrun: %s: %s\n", cmd.source.c_str(), problem.c_str());
-    return 2;
-  }
+  if (!file.read_into(source)) return 2;
   described_program compiled = describe(*cmd.chosen, source);
   if (!cmd.map.empty())
     if (int status = write_map(cmd, compiled, source); status >= 0) return status;

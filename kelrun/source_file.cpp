@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -60,7 +61,10 @@ void source_file::copy_from(int in) {
   close(out);
 }
 
-bool read_source(const std::string& path, std::string& text) {
+namespace {
+
+// The whole file; false (errno set) if it cannot be read.
+bool read_file(const std::string& path, std::string& text) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   char buffer[1 << 16];
@@ -74,4 +78,13 @@ bool read_source(const std::string& path, std::string& text) {
   close(fd);
   errno = error;
   return got == 0;
+}
+
+}  // namespace
+
+bool source_file::read_into(std::string& text) const {
+  if (problem_.empty() && read_file(path_, text)) return true;
+  std::string why = problem_.empty() ? std::strerror(errno) : problem_;
+  std::fprintf(stderr, "kelrun: %s: %s\n", shown_.c_str(), why.c_str());
+  return false;
 }

@@ -25,6 +25,10 @@ class source_file {
   // empty when it can.
   const std::string& problem() const { return problem_; }
 
+  // Reads the whole source into `text`; false, with "kelrun: NAME: why" on
+  // standard error, when it cannot be compiled or read.
+  bool read_into(std::string& text) const;
+
  private:
   void copy_from(int fd);
 
@@ -33,6 +37,3 @@ class source_file {
   std::string problem_;
   bool temporary_ = false;
 };
-
-// Reads the whole file; false (errno set) if it cannot be read.
-bool read_source(const std::string& path, std::string& text);

@@ -8,13 +8,11 @@ namespace {
 constexpr int warning_severity = 2;
 
 json warning(const document& d, const grouping_trap& trap) {
-  std::string written = one_line(trap.expression.text(d.text));
   return {{"range", range_json(d, trap.expression)},
           {"severity", warning_severity},
           {"source", "kel-lsp"},
           {"code", "grouping"},
-          {"message", "'" + written + "' groups as '" + trap.as_grouped + "', not as '" + trap.as_usual +
-                          "': all operators have one priority and group to the right"}};
+          {"message", trap_words(trap, d.text) + ": all operators have one priority and group to the right"}};
 }
 
 }  // namespace
