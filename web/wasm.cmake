@@ -15,7 +15,7 @@ endforeach()
 # The debugger: the machine as a library, driven from script, with the
 # compilers' recording build that describes a source (describe/).
 add_executable(kelvm-debugger debugger.cpp)
-target_link_libraries(kelvm-debugger PRIVATE kelc_source_terms kelvm_cli)
+target_link_libraries(kelvm-debugger PRIVATE kelc_source_terms kelc_describe_json kelvm_cli)
 target_link_options(kelvm-debugger PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=make_kelvm_debugger --no-entry -sFORCE_FILESYSTEM=1
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
@@ -25,7 +25,7 @@ target_link_options(kelvm-debugger PRIVATE
 # The compiler view: a compile step by step and the automaton, as JSON
 # (compiler_view.cpp, over explain/).
 add_executable(kelc-explain compiler_view.cpp)
-target_link_libraries(kelc-explain PRIVATE kelc_explain)
+target_link_libraries(kelc-explain PRIVATE kelc_explain_json)
 target_link_options(kelc-explain PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=make_kelc_explain --no-entry -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=_malloc,_free,_explain_steps,_explain_automaton -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString)
