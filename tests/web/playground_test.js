@@ -177,6 +177,33 @@ async function checkMachine(page) {
   return runs;
 }
 
+// "Next line" as the first action stops where "Step into" does: on the
+// first instruction a source line became, one step in (the call of the
+// main block), never at the program's end.
+async function checkFirstLineStep(page) {
+  let programs = 0;
+  for (const example of fs.readdirSync(exampleDir).filter((f) => f.endsWith('.kel'))) {
+    const source = fs.readFileSync(path.join(exampleDir, example), 'utf8');
+    for (const program of PROGRAMS) {
+      const compiled = nativeCompile(program, Buffer.from(source));
+      if (compiled.status !== 0 || compiled.stderr !== '') continue;
+      const first = await page.call(async (p, s) => {
+        const header = (await window.kel.describe(p, s)).header.map(() => '1');
+        const firstStep = async (kind) => {
+          const state = (await window.kel.debugSource(p, s, header, 100000)).stepLine(kind);
+          return [state.status, state.steps, state.line, state.token];
+        };
+        return [await firstStep('over'), await firstStep('into')];
+      }, program, source);
+      check(`first "next line" of ${program} ${example}: one step, at a source line`,
+        [first[0][0], first[0][1], first[0][3] !== null], ['running', 1, true]);
+      check(`first "next line" of ${program} ${example}: where "step into" stops`, first[0], first[1]);
+      programs++;
+    }
+  }
+  return programs;
+}
+
 async function typeSource(page, text) {
   await page.click('#editor textarea');
   await page.selectAll();  // the typing replaces everything
@@ -365,6 +392,11 @@ async function startDebugging(page) {
 async function checkLineSteps(page) {
   await typeSource(page, SHARED_NAMES);
   await waitForCompile(page, SHARED_NAMES);
+  // "Next line" first: the main block's first line.
+  await startDebugging(page);
+  await page.click('#step-over');
+  await checkMarks(page, 'the first next line', '28', '1', [MAIN]);
+  await page.screenshot(path.join(shotDir, 'first-next-line.png'));
   await startDebugging(page);
   for (const [button, line, token, frames] of LINE_STEPS) {
     await page.click('#' + button);
@@ -467,6 +499,7 @@ async function main() {
     await checkHighlighting(page);
     const runs = await checkMachine(page);
     console.log(`run: ${runs} compiled examples, ${RUN_PROGRAMS.length} failing runs`);
+    console.log(`first "next line": ${await checkFirstLineStep(page)} compiled examples`);
     await checkPage(page);
     await checkSourceTerms(page);
     await checkExampleAndLink(page, url);
