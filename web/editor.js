@@ -5,25 +5,58 @@
 (function () {
   'use strict';
 
+  // The (state, place) pairs from which no match can grow: one bit per
+  // place, for each state that has any.
+  class DeadEnds {
+    constructor(length) {
+      this.words = (length >> 5) + 1;
+      this.bits = [];
+    }
+
+    has(state, place) {
+      const bits = this.bits[state];
+      return bits !== undefined && (bits[place >> 5] & (1 << (place & 31))) !== 0;
+    }
+
+    add(state, place) {
+      if (this.bits[state] === undefined) this.bits[state] = new Uint32Array(this.words);
+      this.bits[state][place >> 5] |= 1 << (place & 31);
+    }
+  }
+
   // Splits text into [start, end, class] pieces by longest match, the first
   // listed rule winning ties, as the scanner does. Characters above 127 are
   // read as one byte above 127: a lexical error outside comments.
+  //
+  // A match that fails runs on to where the automaton gives up: an opened
+  // comment reads to the end of the text before it falls back to "/". Every
+  // "/*" of an unclosed comment would read the rest of the text again, so
+  // the scan notes each (state, place) it passed after its last accepting
+  // state: from there the automaton reaches no accepting state, whichever
+  // match comes by again. No pair is read twice, so the scan costs at most
+  // the number of states times the length of the text.
   function scan(text, tables) {
     const pieces = [];
+    const dead = new DeadEnds(text.length);
+    const passed = [];  // state, place, ... since the last accepting state
     let pos = 0;
     while (pos < text.length) {
       let state = tables.start;
       let rule = -1;
       let end = pos + 1;
-      for (let i = pos; i < text.length; i++) {
+      passed.length = 0;
+      for (let i = pos; i < text.length && !dead.has(state, i); i++) {
+        passed.push(state, i);
         const code = Math.min(text.charCodeAt(i), 128);
         state = tables.next[state * 256 + code];
         if (state === 0) break;
         if (tables.accepts[state] >= 0) {
           rule = tables.accepts[state];
           end = i + 1;
+          passed.length = 0;
         }
       }
+      for (let k = 0; k < passed.length; k += 2) dead.add(passed[k], passed[k + 1]);
       pieces.push([pos, end, rule >= 0 ? tables.classes[rule] : 'error']);
       pos = end;
     }
@@ -36,22 +69,30 @@
 
   // The highlighted text as one HTML string per line. `tokens` are
   // [start, end, class] ranges of the text whose pieces take the class
-  // besides their own (the token a debugger stopped at).
+  // besides their own (the token a debugger stopped at). White space takes
+  // no element of its own: it has no colour, and every element costs the
+  // browser's layout on each keystroke.
   function highlightLines(text, tokens = []) {
     const lines = [''];
     const cuts = tokens.flatMap(([start, end]) => [start, end]);
-    const emit = (piece, cls) => {
+    const emit = (piece, cls, extra) => {
       piece.split('\n').forEach((part, i) => {
         if (i > 0) lines.push('');
-        if (part) lines[lines.length - 1] += `<span class="${cls}">${escapeHtml(part)}</span>`;
+        if (!part) return;
+        lines[lines.length - 1] += cls === 'space' && !extra
+          ? escapeHtml(part) : `<span class="tok-${cls}${extra}">${escapeHtml(part)}</span>`;
       });
     };
     for (const [start, end, cls] of scan(text, window.kelScannerTables)) {
+      if (!tokens.length) {
+        emit(text.slice(start, end), cls, '');
+        continue;
+      }
       const inner = cuts.filter((cut) => cut > start && cut < end).sort((a, b) => a - b);
       let from = start;
       for (const to of [...inner, end]) {
         const extra = tokens.filter(([s, e]) => s <= from && to <= e).map((t) => ' ' + t[2]).join('');
-        emit(text.slice(from, to), `tok-${cls}${extra}`);
+        emit(text.slice(from, to), cls, extra);
         from = to;
       }
     }
@@ -101,14 +142,11 @@
       document.execCommand('insertText', false, '  ');
     }
 
-    // marks: {line number: class}, e.g. {3: 'error'}.
-    mark(marks) {
+    // marks: {line number: class}, e.g. {3: 'error'}; hues: {line number:
+    // hue} of the lines that became code, when given. One drawing for both,
+    // as a compile sets them together.
+    mark(marks, hues = this.hues) {
       this.marks = marks;
-      this.render();
-    }
-
-    // hues: {line number: hue} of the lines that became code.
-    colour(hues) {
       this.hues = hues;
       this.render();
     }

@@ -37,13 +37,16 @@
   // Diagnostics from standard error: each starts with its kind and
   // "(Line N)" or "(line N)" and ends with its line; a report may end
   // without a newline, so it is also cut where the next report starts.
+  // The newline is looked for once per line, not once per report on it.
   function parseDiagnostics(stderr) {
     const start = /(?:LEXICAL ERROR|SYNTACTIC ERROR|ERROR:?) \([Ll]ine (\d+)\)/g;
     const found = [...stderr.matchAll(start)];
+    let newline = -1;
     return found.map((match, i) => {
       const next = i + 1 < found.length ? found[i + 1].index : stderr.length;
-      const newline = stderr.indexOf('\n', match.index);
-      return { line: Number(match[1]), text: stderr.slice(match.index, newline >= 0 && newline < next ? newline : next) };
+      if (newline < match.index) newline = stderr.indexOf('\n', match.index);
+      if (newline < 0) newline = stderr.length;
+      return { line: Number(match[1]), text: stderr.slice(match.index, Math.min(newline, next)) };
     });
   }
 
@@ -72,8 +75,7 @@
       item.textContent = display(result.stderr.trim());
       list.appendChild(item);
     }
-    editor.mark(marks);
-    editor.colour(sourceMap ? sourceMap.sourceHues() : {});
+    editor.mark(marks, sourceMap ? sourceMap.sourceHues() : {});
   }
 
   let lastCompile = null;

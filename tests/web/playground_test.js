@@ -145,7 +145,63 @@ const HIGHLIGHTS = [
   ['x // no newline', [['x', 'name'], ['/', 'operator'], ['/', 'operator'], ['no', 'name'], ['newline', 'name']]],
   ['/* open', [['/', 'operator'], ['*', 'operator'], ['open', 'name']]],
   ['a_b é', [['a', 'name'], ['_', 'error'], ['b', 'name'], ['é', 'error']]],
+  ['/* a /* b', [['/', 'operator'], ['*', 'operator'], ['a', 'name'], ['/', 'operator'], ['*', 'operator'], ['b', 'name']]],
+  ['/* a */ /* b */ /* c', [['/* a */', 'comment'], ['/* b */', 'comment'], ['/', 'operator'], ['*', 'operator'], ['c', 'name']]],
+  ['x /* y\n*/ z /* w', [['x', 'name'], ['/* y\n*/', 'comment'], ['z', 'name'], ['/', 'operator'], ['*', 'operator'], ['w', 'name']]],
+  ['// a // b', [['/', 'operator'], ['/', 'operator'], ['a', 'name'], ['/', 'operator'], ['/', 'operator'], ['b', 'name']]],
+  ['/*/ in/in/out */', [['/*/ in/in/out */', 'comment']]],
+  ['in/in/out', [['in', 'name'], ['/', 'operator'], ['in/out', 'keyword']]],
 ];
+
+// Longest match by its definition: from every start, read on until the
+// automaton gives up, and take the last accepting place. The editor's scan
+// must split every text as this does.
+function definedScan(text, tables) {
+  const pieces = [];
+  for (let pos = 0; pos < text.length;) {
+    let state = tables.start;
+    let rule = -1;
+    let end = pos + 1;
+    for (let i = pos; i < text.length; i++) {
+      state = tables.next[state * 256 + Math.min(text.charCodeAt(i), 128)];
+      if (state === 0) break;
+      if (tables.accepts[state] >= 0) [rule, end] = [tables.accepts[state], i + 1];
+    }
+    pieces.push([pos, end, rule >= 0 ? tables.classes[rule] : 'error']);
+    pos = end;
+  }
+  return pieces;
+}
+
+// Texts made of the pieces where matches fail late: comments opened and
+// not closed, "in/" without "out", line comments at the end.
+function randomTexts(count, seed) {
+  const words = ['/*', '*/', '//', '/', '*', ' ', '\n', 'in', '/out', 'in/', 'x', '1', ':=', '<', '>', '=', 'é', '_', 'begin'];
+  const texts = [];
+  for (let k = 0; k < count; k++) {
+    let text = '';
+    for (let n = (seed = (seed * 1103515245 + 12345) % 2147483648) % 40; n > 0; n--) {
+      seed = (seed * 1103515245 + 12345) % 2147483648;
+      text += words[seed % words.length];
+    }
+    texts.push(text);
+  }
+  return texts;
+}
+
+// A copy of the scanner's tables whose table of moves counts its reads and
+// throws past `budget` of them, so that a scan that does too much work
+// fails at once instead of holding the test.
+const COUNTED_TABLES = `(tables, budget, counter) => ({ ...tables, next: new Proxy(tables.next, {
+  get(target, key) {
+    if (++counter.reads > budget) throw new Error('the scan read its table more than ' + budget + ' times');
+    return target[key];
+  } }) })`;
+
+// Texts on which longest match, read naively, costs the square of their
+// length: every "/*" or "//" reads on to the end of the text.
+const SLOW_TEXTS = [['/* ', 1000], ['// ', 1000], ['x := 1 /* ', 300], ['\n/* ', 750], ['in/ /* ', 400]];
+const READS_PER_CHARACTER = 8;
 
 async function checkHighlighting(page) {
   for (const [text, expected] of HIGHLIGHTS) {
@@ -153,6 +209,57 @@ async function checkHighlighting(page) {
       .filter(([, , cls]) => cls !== 'space').map(([start, end, cls]) => [t.slice(start, end), cls]), text);
     check(`highlight ${JSON.stringify(text)}`, pieces, expected);
   }
+  const differing = await page.call((texts, defined) => {
+    const reference = eval(`(${defined})`);
+    return texts.filter((t) => JSON.stringify(window.kelScan(t, window.kelScannerTables)) !==
+      JSON.stringify(reference(t, window.kelScannerTables)));
+  }, randomTexts(3000, 7), definedScan.toString());
+  check('highlight: random texts split as longest match defines', differing.slice(0, 5), []);
+  for (const [unit, times] of SLOW_TEXTS) {
+    const text = unit.repeat(times);
+    const budget = READS_PER_CHARACTER * text.length;
+    const outcome = await page.call((t, b, counted) => {
+      const counter = { reads: 0 };
+      try {
+        window.kelScan(t, eval(counted)(window.kelScannerTables, b, counter));
+      } catch (error) {
+        return error.message;
+      }
+      return 'within';
+    }, text, budget, COUNTED_TABLES);
+    check(`highlight: ${JSON.stringify(unit)} x ${times} reads the table at most ${READS_PER_CHARACTER} times a character`, outcome, 'within');
+  }
+}
+
+// A share link of 120 kB of comments never closed: the page loads it, and
+// a keystroke draws it again, each drawing reading the scanner's table a
+// few times per character (the editor reads window.kelScannerTables,
+// replaced here by a counted copy before the page's scripts run).
+async function checkLongUnclosedComment(browser, url) {
+  const source = '/* '.repeat(40000);
+  const drawings = 4;  // the text loaded, its compile, the keystroke, its compile
+  const budget = drawings * READS_PER_CHARACTER * (source.length + 1);
+  const page = await browser.newPage();
+  await page.addInitScript(`(() => {
+    const counted = ${COUNTED_TABLES};
+    let tables = null;
+    window.kelScannerReads = { reads: 0 };
+    Object.defineProperty(window, 'kelScannerTables', {
+      get: () => tables,
+      set: (value) => { tables = counted(value, ${budget}, window.kelScannerReads); },
+    });
+  })()`);
+  const link = url + '#' + new URLSearchParams({ program: 'kelc', source: Buffer.from(source).toString('base64url') });
+  await page.goto(link);
+  await page.eval('window.kel.ready.then(() => true)');
+  await waitForCompile(page, source);
+  await page.eval(`kelPage.editor.textarea.focus(); kelPage.editor.textarea.setSelectionRange(0, 0)`);
+  await page.type('x');
+  await waitForCompile(page, 'x' + source);
+  check('page: a long unclosed comment drawn whole', await page.eval(`document.querySelector('#editor pre').textContent`), 'x' + source);
+  check('page: a long unclosed comment drawn within the reads allowed', await page.eval(`window.kelScannerReads.reads <= ${budget}`), true);
+  check('page: a long unclosed comment: no script errors', page.errors, []);
+  await page.screenshot(path.join(shotDir, 'unclosed-comments.png'));
 }
 
 async function checkMachine(page) {
@@ -504,6 +611,7 @@ async function main() {
     await checkSourceTerms(page);
     await checkExampleAndLink(page, url);
     check('page: no script errors', page.errors, []);
+    await checkLongUnclosedComment(browser, url);
     console.log(`screenshots in ${shotDir}`);
   } finally {
     await browser.close();
