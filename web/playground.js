@@ -202,8 +202,8 @@
       $('compile').disabled = false;
       compileSoon();
     }, (error) => {
-      const hint = location.protocol === 'file:' ? ' Open the page through a web server: python3 -m http.server in its directory.' : '';
-      $('loading').textContent = `The compilers could not be loaded: ${error.message}.${hint}`;
+      $('loading').textContent = `The compilers could not be loaded: ${error.message}.`;
+      $('loading').className = 'error-text';
     });
   }
 

@@ -588,6 +588,24 @@ async function checkSourceTerms(page) {
   await checkStopInSource(page);
 }
 
+// Opened as a file, the page cannot load its programs: it says how to
+// serve it, and the editor still works.
+async function checkOpenedAsFile(browser) {
+  const page = await browser.newPage();
+  await page.goto('file://' + path.join(pageDir, 'index.html'));
+  const served = 'a page opened as a file cannot load its WebAssembly; serve its folder over HTTP, e.g. run ' +
+    '"python3 -m http.server --bind 127.0.0.1 8000" in it and open http://127.0.0.1:8000/';
+  await page.waitFor(`document.getElementById('loading').textContent.startsWith('The compilers could not')`);
+  check('file: the page says how to serve it', await page.eval(`document.getElementById('loading').textContent`),
+    `The compilers could not be loaded: ${served}.`);
+  await page.waitFor(`document.getElementById('explain-header').textContent !== ''`);
+  check('file: so does the compiler view', await page.eval(`document.getElementById('explain-header').textContent`),
+    `The compiler view could not be loaded: ${served}`);
+  check('file: the editor still highlights', await page.eval(`document.querySelectorAll('#editor .tok-keyword').length > 0`), true);
+  check('file: no script errors', page.errors, []);
+  await page.screenshot(path.join(shotDir, 'opened-as-file.png'));
+}
+
 async function main() {
   if (!fs.existsSync(CHROMIUM)) {
     console.log(`skipped: no browser at ${CHROMIUM} (install the Debian package chromium)`);
@@ -612,6 +630,7 @@ async function main() {
     await checkExampleAndLink(page, url);
     check('page: no script errors', page.errors, []);
     await checkLongUnclosedComment(browser, url);
+    await checkOpenedAsFile(browser);
     console.log(`screenshots in ${shotDir}`);
   } finally {
     await browser.close();
