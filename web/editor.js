@@ -69,18 +69,29 @@
 
   // The highlighted text as one HTML string per line. `tokens` are
   // [start, end, class] ranges of the text whose pieces take the class
-  // besides their own (the token a debugger stopped at). White space takes
-  // no element of its own: it has no colour, and every element costs the
-  // browser's layout on each keystroke.
+  // besides their own (the token a debugger stopped at). Every element
+  // costs the browser's layout on each keystroke, so white space takes none
+  // (it has no colour) and neighbouring pieces of one class share one.
   function highlightLines(text, tokens = []) {
-    const lines = [''];
-    const cuts = tokens.flatMap(([start, end]) => [start, end]);
+    const lines = [];
+    let line = '';
+    let open = null;  // the classes of the element being filled, '' for none
+    let held = '';    // its text so far
+    const close = () => {
+      if (held) line += open ? `<span class="${open}">${escapeHtml(held)}</span>` : escapeHtml(held);
+      held = '';
+    };
     const emit = (piece, cls, extra) => {
+      const classes = cls === 'space' && !extra ? '' : `tok-${cls}${extra}`;
       piece.split('\n').forEach((part, i) => {
-        if (i > 0) lines.push('');
-        if (!part) return;
-        lines[lines.length - 1] += cls === 'space' && !extra
-          ? escapeHtml(part) : `<span class="tok-${cls}${extra}">${escapeHtml(part)}</span>`;
+        if (i > 0) {
+          close();
+          lines.push(line);
+          line = '';
+        }
+        if (classes !== open) close();
+        open = classes;
+        held += part;
       });
     };
     for (const [start, end, cls] of scan(text, window.kelScannerTables)) {
@@ -88,15 +99,57 @@
         emit(text.slice(start, end), cls, '');
         continue;
       }
-      const inner = cuts.filter((cut) => cut > start && cut < end).sort((a, b) => a - b);
+      const cuts = tokens.flatMap(([s, e]) => [s, e]).filter((cut) => cut > start && cut < end).sort((x, y) => x - y);
       let from = start;
-      for (const to of [...inner, end]) {
+      for (const to of [...cuts, end]) {
         const extra = tokens.filter(([s, e]) => s <= from && to <= e).map((t) => ' ' + t[2]).join('');
         emit(text.slice(from, to), cls, extra);
         from = to;
       }
     }
+    close();
+    lines.push(line);
     return lines;
+  }
+
+  // A line or a line number: {cls, hue, html}, the element's classes, its
+  // colour (undefined for none) and what it holds.
+  function lineElement({ cls, hue, html }, n) {
+    return `<div class="${cls}" data-line="${n}"${hue !== undefined ? ` style="--hue: ${hue}"` : ''}>${html}</div>`;
+  }
+
+  // Gives an element shown as `before` the classes, colour and number of
+  // `after`, keeping what it holds.
+  function restyle(element, before, after, n) {
+    if (before.cls !== after.cls) element.className = after.cls;
+    if (before.hue !== after.hue) {
+      if (after.hue === undefined) element.removeAttribute('style');
+      else element.setAttribute('style', `--hue: ${after.hue}`);
+    }
+    if (element.dataset.line !== String(n)) element.dataset.line = String(n);
+  }
+
+  // Makes `parent`, which shows the lines `before`, show `after`. Only the
+  // lines from the first whose text differs to the last are made again;
+  // the others keep their elements and change only their classes, colour
+  // and number where those changed. So a keystroke lays out the line it
+  // changed, not the whole text, though it takes every line's marks away.
+  function redraw(parent, before, after) {
+    const common = Math.min(before.length, after.length);
+    const same = (i, j) => before[i].html === after[j].html;
+    let head = 0;
+    while (head < common && same(head, head)) head++;
+    let tail = 0;
+    while (tail < common - head && same(before.length - 1 - tail, after.length - 1 - tail)) tail++;
+    const range = document.createRange();
+    range.setStart(parent, head);
+    range.setEnd(parent, before.length - tail);
+    range.deleteContents();
+    const made = after.slice(head, after.length - tail).map((line, i) => lineElement(line, head + i + 1));
+    parent.insertBefore(range.createContextualFragment(made.join('')), parent.childNodes[head] || null);
+    const kept = (i, j) => restyle(parent.childNodes[j], before[i], after[j], j + 1);
+    for (let i = 0; i < head; i++) kept(i, i);
+    for (let k = 1; k <= tail; k++) kept(before.length - k, after.length - k);
   }
 
   class Editor {
@@ -113,6 +166,7 @@
       this.hues = {};    // {line number: hue}: the colour that links a line to its instructions
       this.tokens = [];   // [start, end, class] ranges marked in the text
       this.pointed = [];  // the same, for what the pointer points at elsewhere
+      this.drawn = { lines: [], numbers: [] };  // the HTML of each line and number shown
       this.onChange = onChange;
       this.textarea.addEventListener('input', () => this.changed());
       this.textarea.addEventListener('keydown', (event) => this.keydown(event));
@@ -167,13 +221,17 @@
 
     render() {
       const lines = highlightLines(this.textarea.value, [...this.tokens, ...this.pointed]);
-      const open = (kind, n) => {
-        const mapped = this.hues[n] !== undefined;
-        return `<div class="${kind}${this.marks[n] ? ' ' + this.marks[n] : ''}${mapped ? ' mapped' : ''}" ` +
-          `data-line="${n}"${mapped ? ` style="--hue: ${this.hues[n]}"` : ''}>`;
+      const look = (kind, n) => {
+        const hue = this.hues[n];
+        return { cls: `${kind}${this.marks[n] ? ' ' + this.marks[n] : ''}${hue !== undefined ? ' mapped' : ''}`, hue };
       };
-      this.pre.innerHTML = lines.map((html, i) => `${open('line', i + 1)}${html}</div>`).join('');
-      this.gutter.innerHTML = lines.map((_, i) => `${open('number', i + 1)}${i + 1}</div>`).join('');
+      const drawn = {
+        lines: lines.map((html, i) => ({ ...look('line', i + 1), html })),
+        numbers: lines.map((_, i) => ({ ...look('number', i + 1), html: String(i + 1) })),
+      };
+      redraw(this.pre, this.drawn.lines, drawn.lines);
+      redraw(this.gutter, this.drawn.numbers, drawn.numbers);
+      this.drawn = drawn;
     }
 
     // The line (from 1) at a point of the window's height; 0 outside the text.
@@ -185,11 +243,16 @@
       return n >= 1 && n <= this.pre.children.length ? n : 0;
     }
 
-    // Toggles a class on a line and its number without drawing again.
+    // Toggles a class on a line and its number without drawing again. The
+    // next drawing sets their classes again: the class goes, as with any
+    // drawing.
     toggleLineClass(n, cls, on) {
       for (const parent of [this.pre, this.gutter]) {
         const element = parent.children[n - 1];
         if (element) element.classList.toggle(cls, on);
+      }
+      for (const drawn of [this.drawn.lines, this.drawn.numbers]) {
+        if (drawn[n - 1]) drawn[n - 1] = { ...drawn[n - 1], cls: null };
       }
     }
 

@@ -588,6 +588,42 @@ async function checkSourceTerms(page) {
   await checkStopInSource(page);
 }
 
+// A keystroke makes again only the line it changed, and what it leaves
+// is what a whole drawing makes; a line's marks go with a drawing.
+async function checkKeystrokeRedraw(page) {
+  const source = 'in/out x;\nbegin\n' + '  x := x + 1;\n'.repeat(2000) + '  x := x\nend.\n';
+  // Set as a whole: typed, each of its lines would be an input of its own.
+  await page.call((text) => { kelPage.editor.text = text; }, source);
+  await waitForCompile(page, source);
+  await page.eval(`(() => {
+    const editor = kelPage.editor;
+    window.redrawn = { pre: 0, gutter: 0 };
+    const count = (part) => new MutationObserver((records) => {
+      for (const r of records) window.redrawn[part] += r.addedNodes.length;
+    }).observe(editor[part], { childList: true });
+    count('pre');
+    count('gutter');
+    const at = source => source.indexOf('x + 1', source.indexOf('x + 1') + 1000 * 15);
+    editor.textarea.focus();
+    editor.textarea.setSelectionRange(at(editor.text), at(editor.text));
+  })()`);
+  await page.type('y');
+  const redrawn = await page.eval('new Promise((r) => setTimeout(() => r(window.redrawn), 0))');
+  check('page: a keystroke makes again one line and no number', redrawn, { pre: 1, gutter: 0 });
+  // A second editor, drawn once, with the same text and marks.
+  const whole = `(() => {
+    const editor = kelPage.editor;
+    const fresh = new KelEditor(document.createElement('div'));
+    fresh.textarea.value = editor.text;
+    Object.assign(fresh, { marks: editor.marks, hues: editor.hues, tokens: editor.tokens });
+    fresh.render();
+    return fresh.pre.innerHTML === editor.pre.innerHTML && fresh.gutter.innerHTML === editor.gutter.innerHTML;
+  })()`;
+  check('page: after a keystroke, the lines as a whole drawing makes them', await page.eval(whole), true);
+  await page.eval(`kelPage.editor.toggleLineClass(5, 'linked', true); kelPage.editor.render()`);
+  check('page: a drawing takes the marks of lines away', await page.eval(`document.querySelectorAll('#editor .linked').length`), 0);
+}
+
 // Opened as a file, the page cannot load its programs: it says how to
 // serve it, and the editor still works.
 async function checkOpenedAsFile(browser) {
@@ -629,6 +665,7 @@ async function main() {
     await checkSourceTerms(page);
     await checkExampleAndLink(page, url);
     check('page: no script errors', page.errors, []);
+    await checkKeystrokeRedraw(page);
     await checkLongUnclosedComment(browser, url);
     await checkOpenedAsFile(browser);
     console.log(`screenshots in ${shotDir}`);
