@@ -591,7 +591,7 @@ async function checkSourceTerms(page) {
 // A keystroke makes again only the line it changed, and what it leaves
 // is what a whole drawing makes; a line's marks go with a drawing.
 async function checkKeystrokeRedraw(page) {
-  const source = 'in/out x;\nbegin\n' + '  x := x + 1;\n'.repeat(2000) + '  x := x\nend.\n';
+  const source = 'in/out x;\n' + '// a note\n'.repeat(2000) + 'begin\n' + '  x := x + 1;\n'.repeat(50) + '  x := x\nend.\n';
   // Set as a whole: typed, each of its lines would be an input of its own.
   await page.call((text) => { kelPage.editor.text = text; }, source);
   await waitForCompile(page, source);
@@ -603,7 +603,7 @@ async function checkKeystrokeRedraw(page) {
     }).observe(editor[part], { childList: true });
     count('pre');
     count('gutter');
-    const at = source => source.indexOf('x + 1', source.indexOf('x + 1') + 1000 * 15);
+    const at = (text) => text.indexOf('note', 1000 * 10);
     editor.textarea.focus();
     editor.textarea.setSelectionRange(at(editor.text), at(editor.text));
   })()`);
@@ -620,6 +620,9 @@ async function checkKeystrokeRedraw(page) {
     return fresh.pre.innerHTML === editor.pre.innerHTML && fresh.gutter.innerHTML === editor.gutter.innerHTML;
   })()`;
   check('page: after a keystroke, the lines as a whole drawing makes them', await page.eval(whole), true);
+  await waitForCompile(page, await page.eval('kelPage.editor.text'));
+  check('page: after its compile, the lines coloured', await page.eval(`document.querySelectorAll('#editor pre .line.mapped').length`), 51);
+  check('page: after its compile, the lines as a whole drawing makes them', await page.eval(whole), true);
   await page.eval(`kelPage.editor.toggleLineClass(5, 'linked', true); kelPage.editor.render()`);
   check('page: a drawing takes the marks of lines away', await page.eval(`document.querySelectorAll('#editor .linked').length`), 0);
 }
