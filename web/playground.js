@@ -50,6 +50,30 @@
     });
   }
 
+  // A list of many thousands of diagnostics would hold the page for
+  // seconds on every compile (a binary file pasted in makes one per line):
+  // the first are listed, the rest counted. Every line stays marked, and
+  // standard error as written holds them all.
+  const LISTED_DIAGNOSTICS = 1000;
+
+  function listDiagnostics(diagnostics) {
+    const list = $('diagnostics');
+    list.innerHTML = '';
+    for (const d of diagnostics.slice(0, LISTED_DIAGNOSTICS)) {
+      const item = document.createElement('li');
+      item.dataset.line = d.line;
+      item.textContent = `line ${d.line}: ${display(d.text)}`;
+      item.addEventListener('click', () => editor.showLine(d.line));
+      list.appendChild(item);
+    }
+    const more = diagnostics.length - LISTED_DIAGNOSTICS;
+    if (more > 0) {
+      const item = list.appendChild(document.createElement('li'));
+      item.className = 'more';
+      item.textContent = `and ${more} more: see standard error as written`;
+    }
+  }
+
   function showCompile(result) {
     renderListing($('assembly'), display(result.stdout), {}, sourceMap ? sourceMap.assemblyHues() : undefined);
     $('assembly').classList.toggle('empty', result.stdout === '');
@@ -58,22 +82,14 @@
     status.className = 'status ' + (result.status === 0 && result.stderr === '' ? 'ok' : 'failed');
     $('stderr').textContent = display(result.stderr);
     const diagnostics = parseDiagnostics(result.stderr);
-    const list = $('diagnostics');
-    list.innerHTML = '';
+    listDiagnostics(diagnostics);
     const marks = {};
-    for (const d of diagnostics) {
-      marks[d.line] = 'error';
-      const item = document.createElement('li');
-      item.dataset.line = d.line;
-      item.textContent = `line ${d.line}: ${display(d.text)}`;
-      item.addEventListener('click', () => editor.showLine(d.line));
-      list.appendChild(item);
-    }
+    for (const d of diagnostics) marks[d.line] = 'error';
     // Other output on standard error (a usage or fatal message) still shows.
     if (diagnostics.length === 0 && result.stderr.trim() !== '') {
       const item = document.createElement('li');
       item.textContent = display(result.stderr.trim());
-      list.appendChild(item);
+      $('diagnostics').appendChild(item);
     }
     editor.mark(marks, sourceMap ? sourceMap.sourceHues() : {});
   }

@@ -627,6 +627,21 @@ async function checkKeystrokeRedraw(page) {
   check('page: a drawing takes the marks of lines away', await page.eval(`document.querySelectorAll('#editor .linked').length`), 0);
 }
 
+// Diagnostics by the thousand (1,500 stray characters, then the syntax
+// error at the end): the first thousand listed, the rest counted, every
+// line marked.
+async function checkManyDiagnostics(page) {
+  const source = '?\n'.repeat(1500);
+  await page.call((text) => { kelPage.editor.text = text; }, source);
+  await waitForCompile(page, source);
+  const items = await page.eval(`[...document.querySelectorAll('#diagnostics li')].map((li) => li.textContent)`);
+  check('page: a thousand diagnostics listed, then a count',
+    [items.length, items[0], items[999], items[1000]],
+    [1001, 'line 1: LEXICAL ERROR (Line 1): Unexpected character "?"', 'line 1000: LEXICAL ERROR (Line 1000): Unexpected character "?"',
+      'and 501 more: see standard error as written']);
+  check('page: every line of a diagnostic marked', await page.eval(`document.querySelectorAll('#editor .number.error').length`), 1501);
+}
+
 // Opened as a file, the page cannot load its programs: it says how to
 // serve it, and the editor still works.
 async function checkOpenedAsFile(browser) {
@@ -669,6 +684,7 @@ async function main() {
     await checkExampleAndLink(page, url);
     check('page: no script errors', page.errors, []);
     await checkKeystrokeRedraw(page);
+    await checkManyDiagnostics(page);
     await checkLongUnclosedComment(browser, url);
     await checkOpenedAsFile(browser);
     console.log(`screenshots in ${shotDir}`);
