@@ -253,7 +253,7 @@ async function checkLongUnclosedComment(browser, url) {
   await page.goto(link);
   await page.eval('window.kel.ready.then(() => true)');
   await waitForCompile(page, source);
-  await page.eval(`kelPage.editor.textarea.focus(); kelPage.editor.textarea.setSelectionRange(0, 0)`);
+  await page.eval(`kelPage.editor.textarea.focus({ preventScroll: true }); kelPage.editor.textarea.setSelectionRange(0, 0)`);
   await page.type('x');
   await waitForCompile(page, 'x' + source);
   check('page: a long unclosed comment drawn whole', await page.eval(`document.querySelector('#editor pre').textContent`), 'x' + source);
