@@ -61,7 +61,8 @@
 
   function instance() {
     if (!module) {
-      module = window.make_kelc_explain({ locateFile: (file) => file });
+      module = window.kel.unserved ? Promise.reject(new Error(window.kel.unserved))
+        : window.make_kelc_explain({ locateFile: (file) => file });
     }
     return module;
   }

@@ -220,11 +220,18 @@ EMSCRIPTEN_KEEPALIVE const char* debugger_run_to_line(std::uint32_t line) {
 
 // Steps by source lines (describe/source_step.h): 0 into, 1 over, 2 out.
 // Without a source, one instruction.
+//
+// A loaded machine waits on the program's own first instruction, the call
+// of the main block, which no source line became. Stepping over it would
+// run the whole program, so from there "over" goes into the call: to the
+// first instruction a source line became, where a debugger's first step
+// stops.
 EMSCRIPTEN_KEEPALIVE const char* debugger_step_line(int kind) {
   if (!vm) return answer.c_str();
   if (!view) return debugger_step();
-  if (vm->status() == machine_status::running)
-    step_by_line(*vm, *view, static_cast<line_step>(std::clamp(kind, 0, 2)), line_step_budget);
+  auto step = static_cast<line_step>(std::clamp(kind, 0, 2));
+  if (step == line_step::over && !view->token_of(vm->pc())) step = line_step::into;
+  if (vm->status() == machine_status::running) step_by_line(*vm, *view, step, line_step_budget);
   return state();
 }
 

@@ -24,6 +24,9 @@
 // kel.exec(program, args, files) runs a program with any arguments over a
 //   file system holding `files` ({path: string or bytes}).
 //
+// kel.unserved: why nothing loads when the page is opened as a file (null
+//   when it is served); kel.ready then fails with it.
+//
 // Each run instantiates a fresh module: the programs keep global state and
 // may call exit(), and a new instance starts as a new process would.
 (function () {
@@ -39,7 +42,16 @@
   const compilers = ['kelc', 'kelc-proc', 'kelc-basic'];
   const compiled = {};  // program -> promise of its WebAssembly.Module
 
+  // Browsers do not let a page opened as a file fetch its other files, so
+  // the programs cannot load: say how to serve the page instead of
+  // failing on the fetch.
+  const unserved = location.protocol === 'file:'
+    ? 'a page opened as a file cannot load its WebAssembly; serve its folder over HTTP, e.g. run ' +
+      '"python3 -m http.server --bind 127.0.0.1 8000" in it and open http://127.0.0.1:8000/'
+    : null;
+
   function wasmModule(program) {
+    if (unserved) return Promise.reject(new Error(unserved));
     if (!compiled[program]) {
       compiled[program] = fetch(program + '.wasm')
         .then((response) => {
@@ -165,5 +177,5 @@
   // Resolves once every program has been fetched and compiled.
   const ready = Promise.all(Object.keys(factories).map(wasmModule));
 
-  window.kel = { programs: compilers, compile, run, debug, debugSource, describe, exec, ready, byteString, toBytes };
+  window.kel = { programs: compilers, compile, run, debug, debugSource, describe, exec, ready, unserved, byteString, toBytes };
 })();

@@ -37,14 +37,41 @@
   // Diagnostics from standard error: each starts with its kind and
   // "(Line N)" or "(line N)" and ends with its line; a report may end
   // without a newline, so it is also cut where the next report starts.
+  // The newline is looked for once per line, not once per report on it.
   function parseDiagnostics(stderr) {
     const start = /(?:LEXICAL ERROR|SYNTACTIC ERROR|ERROR:?) \([Ll]ine (\d+)\)/g;
     const found = [...stderr.matchAll(start)];
+    let newline = -1;
     return found.map((match, i) => {
       const next = i + 1 < found.length ? found[i + 1].index : stderr.length;
-      const newline = stderr.indexOf('\n', match.index);
-      return { line: Number(match[1]), text: stderr.slice(match.index, newline >= 0 && newline < next ? newline : next) };
+      if (newline < match.index) newline = stderr.indexOf('\n', match.index);
+      if (newline < 0) newline = stderr.length;
+      return { line: Number(match[1]), text: stderr.slice(match.index, Math.min(newline, next)) };
     });
+  }
+
+  // A list of many thousands of diagnostics would hold the page for
+  // seconds on every compile (a binary file pasted in makes one per line):
+  // the first are listed, the rest counted. Every line stays marked, and
+  // standard error as written holds them all.
+  const LISTED_DIAGNOSTICS = 1000;
+
+  function listDiagnostics(diagnostics) {
+    const list = $('diagnostics');
+    list.innerHTML = '';
+    for (const d of diagnostics.slice(0, LISTED_DIAGNOSTICS)) {
+      const item = document.createElement('li');
+      item.dataset.line = d.line;
+      item.textContent = `line ${d.line}: ${display(d.text)}`;
+      item.addEventListener('click', () => editor.showLine(d.line));
+      list.appendChild(item);
+    }
+    const more = diagnostics.length - LISTED_DIAGNOSTICS;
+    if (more > 0) {
+      const item = list.appendChild(document.createElement('li'));
+      item.className = 'more';
+      item.textContent = `and ${more} more: see standard error as written`;
+    }
   }
 
   function showCompile(result) {
@@ -55,25 +82,16 @@
     status.className = 'status ' + (result.status === 0 && result.stderr === '' ? 'ok' : 'failed');
     $('stderr').textContent = display(result.stderr);
     const diagnostics = parseDiagnostics(result.stderr);
-    const list = $('diagnostics');
-    list.innerHTML = '';
+    listDiagnostics(diagnostics);
     const marks = {};
-    for (const d of diagnostics) {
-      marks[d.line] = 'error';
-      const item = document.createElement('li');
-      item.dataset.line = d.line;
-      item.textContent = `line ${d.line}: ${display(d.text)}`;
-      item.addEventListener('click', () => editor.showLine(d.line));
-      list.appendChild(item);
-    }
+    for (const d of diagnostics) marks[d.line] = 'error';
     // Other output on standard error (a usage or fatal message) still shows.
     if (diagnostics.length === 0 && result.stderr.trim() !== '') {
       const item = document.createElement('li');
       item.textContent = display(result.stderr.trim());
-      list.appendChild(item);
+      $('diagnostics').appendChild(item);
     }
-    editor.mark(marks);
-    editor.colour(sourceMap ? sourceMap.sourceHues() : {});
+    editor.mark(marks, sourceMap ? sourceMap.sourceHues() : {});
   }
 
   let lastCompile = null;
@@ -200,8 +218,8 @@
       $('compile').disabled = false;
       compileSoon();
     }, (error) => {
-      const hint = location.protocol === 'file:' ? ' Open the page through a web server: python3 -m http.server in its directory.' : '';
-      $('loading').textContent = `The compilers could not be loaded: ${error.message}.${hint}`;
+      $('loading').textContent = `The compilers could not be loaded: ${error.message}.`;
+      $('loading').className = 'error-text';
     });
   }
 

@@ -6,9 +6,11 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
-const FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+// Chromium's sandbox cannot start as root, and is kept for anyone else.
+const FLAGS = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  '--remote-debugging-pipe', '--window-size=1280,1000'];
+  '--remote-debugging-pipe', '--window-size=1280,1000',
+  ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])];
 
 class Browser {
   static async launch(executable) {
@@ -104,6 +106,10 @@ class Page {
     await this.send('Page.navigate', { url });
     await loaded;
   }
+
+  // Runs `source` in every document the page loads from now on, before the
+  // document's own scripts.
+  addInitScript(source) { return this.send('Page.addScriptToEvaluateOnNewDocument', { source }); }
 
   // Evaluates an expression in the page (awaiting a promise) and returns its
   // value as JSON.

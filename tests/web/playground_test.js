@@ -145,7 +145,63 @@ const HIGHLIGHTS = [
   ['x // no newline', [['x', 'name'], ['/', 'operator'], ['/', 'operator'], ['no', 'name'], ['newline', 'name']]],
   ['/* open', [['/', 'operator'], ['*', 'operator'], ['open', 'name']]],
   ['a_b é', [['a', 'name'], ['_', 'error'], ['b', 'name'], ['é', 'error']]],
+  ['/* a /* b', [['/', 'operator'], ['*', 'operator'], ['a', 'name'], ['/', 'operator'], ['*', 'operator'], ['b', 'name']]],
+  ['/* a */ /* b */ /* c', [['/* a */', 'comment'], ['/* b */', 'comment'], ['/', 'operator'], ['*', 'operator'], ['c', 'name']]],
+  ['x /* y\n*/ z /* w', [['x', 'name'], ['/* y\n*/', 'comment'], ['z', 'name'], ['/', 'operator'], ['*', 'operator'], ['w', 'name']]],
+  ['// a // b', [['/', 'operator'], ['/', 'operator'], ['a', 'name'], ['/', 'operator'], ['/', 'operator'], ['b', 'name']]],
+  ['/*/ in/in/out */', [['/*/ in/in/out */', 'comment']]],
+  ['in/in/out', [['in', 'name'], ['/', 'operator'], ['in/out', 'keyword']]],
 ];
+
+// Longest match by its definition: from every start, read on until the
+// automaton gives up, and take the last accepting place. The editor's scan
+// must split every text as this does.
+function definedScan(text, tables) {
+  const pieces = [];
+  for (let pos = 0; pos < text.length;) {
+    let state = tables.start;
+    let rule = -1;
+    let end = pos + 1;
+    for (let i = pos; i < text.length; i++) {
+      state = tables.next[state * 256 + Math.min(text.charCodeAt(i), 128)];
+      if (state === 0) break;
+      if (tables.accepts[state] >= 0) [rule, end] = [tables.accepts[state], i + 1];
+    }
+    pieces.push([pos, end, rule >= 0 ? tables.classes[rule] : 'error']);
+    pos = end;
+  }
+  return pieces;
+}
+
+// Texts made of the pieces where matches fail late: comments opened and
+// not closed, "in/" without "out", line comments at the end.
+function randomTexts(count, seed) {
+  const words = ['/*', '*/', '//', '/', '*', ' ', '\n', 'in', '/out', 'in/', 'x', '1', ':=', '<', '>', '=', 'é', '_', 'begin'];
+  const texts = [];
+  for (let k = 0; k < count; k++) {
+    let text = '';
+    for (let n = (seed = (seed * 1103515245 + 12345) % 2147483648) % 40; n > 0; n--) {
+      seed = (seed * 1103515245 + 12345) % 2147483648;
+      text += words[seed % words.length];
+    }
+    texts.push(text);
+  }
+  return texts;
+}
+
+// A copy of the scanner's tables whose table of moves counts its reads and
+// throws past `budget` of them, so that a scan that does too much work
+// fails at once instead of holding the test.
+const COUNTED_TABLES = `(tables, budget, counter) => ({ ...tables, next: new Proxy(tables.next, {
+  get(target, key) {
+    if (++counter.reads > budget) throw new Error('the scan read its table more than ' + budget + ' times');
+    return target[key];
+  } }) })`;
+
+// Texts on which longest match, read naively, costs the square of their
+// length: every "/*" or "//" reads on to the end of the text.
+const SLOW_TEXTS = [['/* ', 1000], ['// ', 1000], ['x := 1 /* ', 300], ['\n/* ', 750], ['in/ /* ', 400]];
+const READS_PER_CHARACTER = 8;
 
 async function checkHighlighting(page) {
   for (const [text, expected] of HIGHLIGHTS) {
@@ -153,6 +209,57 @@ async function checkHighlighting(page) {
       .filter(([, , cls]) => cls !== 'space').map(([start, end, cls]) => [t.slice(start, end), cls]), text);
     check(`highlight ${JSON.stringify(text)}`, pieces, expected);
   }
+  const differing = await page.call((texts, defined) => {
+    const reference = eval(`(${defined})`);
+    return texts.filter((t) => JSON.stringify(window.kelScan(t, window.kelScannerTables)) !==
+      JSON.stringify(reference(t, window.kelScannerTables)));
+  }, randomTexts(3000, 7), definedScan.toString());
+  check('highlight: random texts split as longest match defines', differing.slice(0, 5), []);
+  for (const [unit, times] of SLOW_TEXTS) {
+    const text = unit.repeat(times);
+    const budget = READS_PER_CHARACTER * text.length;
+    const outcome = await page.call((t, b, counted) => {
+      const counter = { reads: 0 };
+      try {
+        window.kelScan(t, eval(counted)(window.kelScannerTables, b, counter));
+      } catch (error) {
+        return error.message;
+      }
+      return 'within';
+    }, text, budget, COUNTED_TABLES);
+    check(`highlight: ${JSON.stringify(unit)} x ${times} reads the table at most ${READS_PER_CHARACTER} times a character`, outcome, 'within');
+  }
+}
+
+// A share link of 120 kB of comments never closed: the page loads it, and
+// a keystroke draws it again, each drawing reading the scanner's table a
+// few times per character (the editor reads window.kelScannerTables,
+// replaced here by a counted copy before the page's scripts run).
+async function checkLongUnclosedComment(browser, url) {
+  const source = '/* '.repeat(40000);
+  const drawings = 4;  // the text loaded, its compile, the keystroke, its compile
+  const budget = drawings * READS_PER_CHARACTER * (source.length + 1);
+  const page = await browser.newPage();
+  await page.addInitScript(`(() => {
+    const counted = ${COUNTED_TABLES};
+    let tables = null;
+    window.kelScannerReads = { reads: 0 };
+    Object.defineProperty(window, 'kelScannerTables', {
+      get: () => tables,
+      set: (value) => { tables = counted(value, ${budget}, window.kelScannerReads); },
+    });
+  })()`);
+  const link = url + '#' + new URLSearchParams({ program: 'kelc', source: Buffer.from(source).toString('base64url') });
+  await page.goto(link);
+  await page.eval('window.kel.ready.then(() => true)');
+  await waitForCompile(page, source);
+  await page.eval(`kelPage.editor.textarea.focus({ preventScroll: true }); kelPage.editor.textarea.setSelectionRange(0, 0)`);
+  await page.type('x');
+  await waitForCompile(page, 'x' + source);
+  check('page: a long unclosed comment drawn whole', await page.eval(`document.querySelector('#editor pre').textContent`), 'x' + source);
+  check('page: a long unclosed comment drawn within the reads allowed', await page.eval(`window.kelScannerReads.reads <= ${budget}`), true);
+  check('page: a long unclosed comment: no script errors', page.errors, []);
+  await page.screenshot(path.join(shotDir, 'unclosed-comments.png'));
 }
 
 async function checkMachine(page) {
@@ -175,6 +282,33 @@ async function checkMachine(page) {
     check(`run: ${name}`, await pageRun(page, asm, values, maxSteps), nativeRun(asm, values, maxSteps));
   }
   return runs;
+}
+
+// "Next line" as the first action stops where "Step into" does: on the
+// first instruction a source line became, one step in (the call of the
+// main block), never at the program's end.
+async function checkFirstLineStep(page) {
+  let programs = 0;
+  for (const example of fs.readdirSync(exampleDir).filter((f) => f.endsWith('.kel'))) {
+    const source = fs.readFileSync(path.join(exampleDir, example), 'utf8');
+    for (const program of PROGRAMS) {
+      const compiled = nativeCompile(program, Buffer.from(source));
+      if (compiled.status !== 0 || compiled.stderr !== '') continue;
+      const first = await page.call(async (p, s) => {
+        const header = (await window.kel.describe(p, s)).header.map(() => '1');
+        const firstStep = async (kind) => {
+          const state = (await window.kel.debugSource(p, s, header, 100000)).stepLine(kind);
+          return [state.status, state.steps, state.line, state.token];
+        };
+        return [await firstStep('over'), await firstStep('into')];
+      }, program, source);
+      check(`first "next line" of ${program} ${example}: one step, at a source line`,
+        [first[0][0], first[0][1], first[0][3] !== null], ['running', 1, true]);
+      check(`first "next line" of ${program} ${example}: where "step into" stops`, first[0], first[1]);
+      programs++;
+    }
+  }
+  return programs;
 }
 
 async function typeSource(page, text) {
@@ -365,6 +499,11 @@ async function startDebugging(page) {
 async function checkLineSteps(page) {
   await typeSource(page, SHARED_NAMES);
   await waitForCompile(page, SHARED_NAMES);
+  // "Next line" first: the main block's first line.
+  await startDebugging(page);
+  await page.click('#step-over');
+  await checkMarks(page, 'the first next line', '28', '1', [MAIN]);
+  await page.screenshot(path.join(shotDir, 'first-next-line.png'));
   await startDebugging(page);
   for (const [button, line, token, frames] of LINE_STEPS) {
     await page.click('#' + button);
@@ -449,6 +588,78 @@ async function checkSourceTerms(page) {
   await checkStopInSource(page);
 }
 
+// A keystroke makes again only the line it changed, and what it leaves
+// is what a whole drawing makes; a line's marks go with a drawing.
+async function checkKeystrokeRedraw(page) {
+  const source = 'in/out x;\n' + '// a note\n'.repeat(2000) + 'begin\n' + '  x := x + 1;\n'.repeat(50) + '  x := x\nend.\n';
+  // Set as a whole: typed, each of its lines would be an input of its own.
+  await page.call((text) => { kelPage.editor.text = text; }, source);
+  await waitForCompile(page, source);
+  await page.eval(`(() => {
+    const editor = kelPage.editor;
+    window.redrawn = { pre: 0, gutter: 0 };
+    const count = (part) => new MutationObserver((records) => {
+      for (const r of records) window.redrawn[part] += r.addedNodes.length;
+    }).observe(editor[part], { childList: true });
+    count('pre');
+    count('gutter');
+    const at = (text) => text.indexOf('note', 1000 * 10);
+    editor.textarea.focus();
+    editor.textarea.setSelectionRange(at(editor.text), at(editor.text));
+  })()`);
+  await page.type('y');
+  const redrawn = await page.eval('new Promise((r) => setTimeout(() => r(window.redrawn), 0))');
+  check('page: a keystroke makes again one line and no number', redrawn, { pre: 1, gutter: 0 });
+  // A second editor, drawn once, with the same text and marks.
+  const whole = `(() => {
+    const editor = kelPage.editor;
+    const fresh = new KelEditor(document.createElement('div'));
+    fresh.textarea.value = editor.text;
+    Object.assign(fresh, { marks: editor.marks, hues: editor.hues, tokens: editor.tokens });
+    fresh.render();
+    return fresh.pre.innerHTML === editor.pre.innerHTML && fresh.gutter.innerHTML === editor.gutter.innerHTML;
+  })()`;
+  check('page: after a keystroke, the lines as a whole drawing makes them', await page.eval(whole), true);
+  await waitForCompile(page, await page.eval('kelPage.editor.text'));
+  check('page: after its compile, the lines coloured', await page.eval(`document.querySelectorAll('#editor pre .line.mapped').length`), 51);
+  check('page: after its compile, the lines as a whole drawing makes them', await page.eval(whole), true);
+  await page.eval(`kelPage.editor.toggleLineClass(5, 'linked', true); kelPage.editor.render()`);
+  check('page: a drawing takes the marks of lines away', await page.eval(`document.querySelectorAll('#editor .linked').length`), 0);
+}
+
+// Diagnostics by the thousand (1,500 stray characters, then the syntax
+// error at the end): the first thousand listed, the rest counted, every
+// line marked.
+async function checkManyDiagnostics(page) {
+  const source = '?\n'.repeat(1500);
+  await page.call((text) => { kelPage.editor.text = text; }, source);
+  await waitForCompile(page, source);
+  const items = await page.eval(`[...document.querySelectorAll('#diagnostics li')].map((li) => li.textContent)`);
+  check('page: a thousand diagnostics listed, then a count',
+    [items.length, items[0], items[999], items[1000]],
+    [1001, 'line 1: LEXICAL ERROR (Line 1): Unexpected character "?"', 'line 1000: LEXICAL ERROR (Line 1000): Unexpected character "?"',
+      'and 501 more: see standard error as written']);
+  check('page: every line of a diagnostic marked', await page.eval(`document.querySelectorAll('#editor .number.error').length`), 1501);
+}
+
+// Opened as a file, the page cannot load its programs: it says how to
+// serve it, and the editor still works.
+async function checkOpenedAsFile(browser) {
+  const page = await browser.newPage();
+  await page.goto('file://' + path.join(pageDir, 'index.html'));
+  const served = 'a page opened as a file cannot load its WebAssembly; serve its folder over HTTP, e.g. run ' +
+    '"python3 -m http.server --bind 127.0.0.1 8000" in it and open http://127.0.0.1:8000/';
+  await page.waitFor(`document.getElementById('loading').textContent.startsWith('The compilers could not')`);
+  check('file: the page says how to serve it', await page.eval(`document.getElementById('loading').textContent`),
+    `The compilers could not be loaded: ${served}.`);
+  await page.waitFor(`document.getElementById('explain-header').textContent !== ''`);
+  check('file: so does the compiler view', await page.eval(`document.getElementById('explain-header').textContent`),
+    `The compiler view could not be loaded: ${served}`);
+  check('file: the editor still highlights', await page.eval(`document.querySelectorAll('#editor .tok-keyword').length > 0`), true);
+  check('file: no script errors', page.errors, []);
+  await page.screenshot(path.join(shotDir, 'opened-as-file.png'));
+}
+
 async function main() {
   if (!fs.existsSync(CHROMIUM)) {
     console.log(`skipped: no browser at ${CHROMIUM} (install the Debian package chromium)`);
@@ -467,10 +678,15 @@ async function main() {
     await checkHighlighting(page);
     const runs = await checkMachine(page);
     console.log(`run: ${runs} compiled examples, ${RUN_PROGRAMS.length} failing runs`);
+    console.log(`first "next line": ${await checkFirstLineStep(page)} compiled examples`);
     await checkPage(page);
     await checkSourceTerms(page);
     await checkExampleAndLink(page, url);
     check('page: no script errors', page.errors, []);
+    await checkKeystrokeRedraw(page);
+    await checkManyDiagnostics(page);
+    await checkLongUnclosedComment(browser, url);
+    await checkOpenedAsFile(browser);
     console.log(`screenshots in ${shotDir}`);
   } finally {
     await browser.close();
