@@ -1,5 +1,7 @@
 #include "kelrun/cases_file.h"
 
+#include <unordered_set>
+
 #include "kelvm/run_options.h"
 #include "kelvm/run_session.h"
 #include "kelvm/text.h"
@@ -30,17 +32,37 @@ bool is_name(std::string_view text) {
   return true;
 }
 
+// Whether `name` is one of `pairs`: a look through them while they are
+// few, a set of their names once they are many, so that a line of N pairs
+// costs time linear in N.
+class seen_names {
+ public:
+  bool seen(const std::vector<named_value>& pairs, std::string_view name) {
+    if (pairs.size() < 16) {
+      for (const named_value& earlier : pairs)
+        if (earlier.name == name) return true;
+      return false;
+    }
+    if (names_.empty())
+      for (const named_value& earlier : pairs) names_.insert(earlier.name);
+    return !names_.insert(name).second;
+  }
+
+ private:
+  std::unordered_set<std::string_view> names_;  // views of the words of the line
+};
+
 // pairs: { NAME=VALUE }, each name once. "" when all are good.
 std::string read_pairs(const std::vector<std::string_view>& words, std::vector<named_value>& pairs) {
+  seen_names names;
   for (std::string_view word : words) {
     std::size_t eq = word.find('=');
     if (eq == std::string_view::npos || !is_name(word.substr(0, eq))) return cat("'", word, "' is not NAME=VALUE");
-    named_value pair{std::string(word.substr(0, eq)), 0};
-    if (!parse_value(word.substr(eq + 1), pair.value))
-      return not_a_value(cat("'", word.substr(eq + 1), "' for ", pair.name));
-    for (const named_value& earlier : pairs)
-      if (earlier.name == pair.name) return cat(pair.name, " is given twice");
-    pairs.push_back(pair);
+    std::string_view name = word.substr(0, eq);
+    std::int64_t value = 0;
+    if (!parse_value(word.substr(eq + 1), value)) return not_a_value(cat("'", word.substr(eq + 1), "' for ", name));
+    if (names.seen(pairs, name)) return cat(name, " is given twice");
+    pairs.push_back({std::string(name), value});
   }
   return "";
 }
@@ -55,8 +77,9 @@ std::string pairs_text(const std::vector<named_value>& pairs) {
 std::string read_expected(std::string_view text, test_case& c) {
   std::vector<std::string_view> words = words_of(text);
   if (words.empty()) return "nothing expected after '->'";
-  if (words.size() == 2 && words[0] == "runtime" && words[1] == "error") {
+  if (words.size() >= 2 && words[0] == "runtime" && words[1] == "error") {
     c.expected = outcome::runtime_error;
+    for (std::size_t i = 2; i < words.size(); ++i) c.error_words += cat(i > 2 ? " " : "", words[i]);
     return "";
   }
   if (words.size() == 2 && words[0] == "step" && words[1] == "limit") {
@@ -93,6 +116,8 @@ std::string read_line(std::string_view text, std::uint64_t& max_steps, cases_fil
   return problem;
 }
 
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
 }  // namespace
 
 const char* outcome_name(outcome o) {
@@ -101,6 +126,7 @@ const char* outcome_name(outcome o) {
     case outcome::runtime_error: return "runtime error";
     case outcome::step_limit: return "step limit";
     case outcome::not_run: return "not run";
+    case outcome::memory_limit: return "memory limit";
   }
   return "";
 }
@@ -108,24 +134,55 @@ const char* outcome_name(outcome o) {
 std::string case_text(const test_case& c) {
   std::string inputs = pairs_text(c.inputs);
   std::string expected = c.expected == outcome::halted ? pairs_text(c.results) : outcome_name(c.expected);
+  if (!c.error_words.empty()) expected += cat(" ", c.error_words);
   return cat(inputs, inputs.empty() ? "" : " ", "-> ", expected);
 }
 
-cases_file parse_cases(std::string_view text, std::uint64_t max_steps) {
-  cases_file file;
-  std::uint32_t number = 0;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    ++number;
-    line = line.substr(0, line.find('#'));
-    if (std::string problem = read_line(line, max_steps, file, number); !problem.empty()) {
-      file.error = cases_error{number, problem};
-      return file;
+bool runtime_error_named(std::string_view message, std::string_view words) {
+  if (message == words) return true;
+  return message.starts_with(words) && message.substr(words.size()).starts_with(": ");
+}
+
+bool cases_reader::read_line(std::string_view line) {
+  if (file_.error) return false;
+  ++number_;
+  if (number_ == 1 && line.starts_with(byte_order_mark)) line.remove_prefix(byte_order_mark.size());
+  line = line.substr(0, line.find('#'));
+  if (std::string problem = ::read_line(line, max_steps_, file_, number_); !problem.empty())
+    file_.error = cases_error{number_, problem};
+  return !file_.error;
+}
+
+bool cases_reader::read(std::string_view piece) {
+  while (!file_.error && !piece.empty()) {
+    std::size_t end = piece.find('\n');
+    if (end == std::string_view::npos) {
+      partial_.append(piece);
+      return true;
     }
+    if (partial_.empty()) {
+      read_line(piece.substr(0, end));
+    } else {
+      partial_.append(piece.substr(0, end));
+      read_line(partial_);
+      partial_.clear();
+    }
+    piece.remove_prefix(end + 1);
   }
-  if (file.cases.empty()) file.error = cases_error{0, "no cases"};
-  return file;
+  return !file_.error;
+}
+
+cases_file cases_reader::finish() {
+  if (!partial_.empty()) {
+    read_line(partial_);
+    partial_.clear();
+  }
+  if (!file_.error && file_.cases.empty()) file_.error = cases_error{0, "no cases"};
+  return std::move(file_);
+}
+
+cases_file parse_cases(std::string_view text, std::uint64_t max_steps) {
+  cases_reader reader(max_steps);
+  reader.read(text);
+  return reader.finish();
 }

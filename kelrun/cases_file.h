@@ -4,14 +4,19 @@
 //   # gcd: inputs -> expected
 //   a=1071 b=462 -> g=21
 //   a=7 b=7 -> runtime error
+//   a=1 b=0 -> runtime error division by zero
 //   max-steps 100000
 //   a=1 b=1 -> step limit
 //
 // Left of "->" the inputs, NAME=VALUE as kelrun takes them (none is
 // allowed); right of it the results expected, NAME=VALUE (only the names
-// listed are checked), or "runtime error", or "step limit". "max-steps N"
-// sets the step limit of the cases after it. '#' starts a comment to the
-// end of its line; blank lines are ignored.
+// listed are checked), or "runtime error", or "runtime error WORDS" (the
+// runtime error whose message is WORDS, or begins with WORDS and ": ", as
+// "MULT overflows" for "MULT overflows: 4611686018427387904 * 2"), or "step
+// limit". "max-steps N" sets the step limit of the cases after it. '#'
+// starts a comment to the end of its line; blank lines are ignored, and so
+// is a UTF-8 byte-order mark that starts the file (editors on Windows
+// write one; it cannot be meant as part of a case).
 #pragma once
 
 #include <cstdint>
@@ -26,21 +31,29 @@ struct named_value {
   bool operator==(const named_value&) const = default;
 };
 
-// How a run ends, or that it was not run.
-enum class outcome { halted, runtime_error, step_limit, not_run };
+// How a run ends, or that it was not run. memory_limit: the run needed
+// more than the memory of the source's test (--max-memory); a case cannot
+// expect it.
+enum class outcome { halted, runtime_error, step_limit, not_run, memory_limit };
 
 struct test_case {
   std::uint32_t line = 0;  // in the CASES file, from 1
   std::vector<named_value> inputs;
   outcome expected = outcome::halted;  // halted, runtime_error or step_limit
   std::vector<named_value> results;    // halted: the values expected
+  std::string error_words;             // runtime error: the one expected; empty: any
   std::uint64_t max_steps = 0;
 };
+
+// Whether a runtime error's message is the one `words` names: the whole
+// message, or its part before the first ": " (what went wrong, without
+// the values it went wrong on).
+bool runtime_error_named(std::string_view message, std::string_view words);
 
 // The case as a line of the file, with single blanks: "a=1 b=2 -> g=1".
 std::string case_text(const test_case& c);
 
-// "halted", "runtime error", "step limit", "not run".
+// "halted", "runtime error", "step limit", "not run", "memory limit".
 const char* outcome_name(outcome o);
 
 struct cases_error {
@@ -53,6 +66,30 @@ struct cases_file {
   std::optional<cases_error> error;  // the first line at fault
 };
 
-// Reads a CASES text. `max_steps` is the step limit of the cases before
-// the first max-steps line. A text without a case is an error.
+// Reads a CASES text as it arrives, piece by piece, so that a line at
+// fault is reported as soon as it has been read, even from a file that
+// does not end. Time and memory are linear in the text.
+class cases_reader {
+ public:
+  // `max_steps` is the step limit of the cases before the first max-steps
+  // line.
+  explicit cases_reader(std::uint64_t max_steps) : max_steps_(max_steps) {}
+
+  // The next piece of the text; false once a line is at fault (then
+  // finish() says which).
+  bool read(std::string_view piece);
+  // The text has ended: its last line is read; a text without a case is an
+  // error.
+  cases_file finish();
+
+ private:
+  bool read_line(std::string_view line);
+
+  std::uint64_t max_steps_;
+  std::uint32_t number_ = 0;  // lines read
+  std::string partial_;       // the start of a line not yet ended
+  cases_file file_;
+};
+
+// Reads a whole CASES text (cases_reader).
 cases_file parse_cases(std::string_view text, std::uint64_t max_steps);

@@ -16,7 +16,8 @@ json values_json(const std::vector<named_value>& values) {
 
 json outcome_json(outcome o, const std::vector<named_value>& values, const std::string& message) {
   json object = {{"outcome", outcome_name(o)}};
-  if (o != outcome::not_run && (o == outcome::halted || !values.empty())) object["values"] = values_json(values);
+  bool ran = o != outcome::not_run && o != outcome::memory_limit;
+  if (ran && (o == outcome::halted || !values.empty())) object["values"] = values_json(values);
   if (!message.empty()) object["message"] = printable(message);
   return object;
 }
@@ -32,7 +33,8 @@ json case_json(const test_case& c, const case_result& r) {
 }
 
 std::optional<outcome> outcome_named(const std::string& name) {
-  for (outcome o : {outcome::halted, outcome::runtime_error, outcome::step_limit, outcome::not_run})
+  for (outcome o :
+       {outcome::halted, outcome::runtime_error, outcome::step_limit, outcome::not_run, outcome::memory_limit})
     if (name == outcome_name(o)) return o;
   return std::nullopt;
 }

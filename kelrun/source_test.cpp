@@ -1,6 +1,8 @@
 #include "kelrun/source_test.h"
 
 #include <fstream>
+#include <new>
+#include <unordered_map>
 #include <iterator>
 
 #include "describe/describe.h"
@@ -15,6 +17,18 @@
 
 namespace {
 
+constexpr std::string_view cut_mark = "\n[kelrun: the messages are cut here]\n";
+
+// The first message as a failed case shows it: a few hundred bytes at most
+// (a 20 MB identifier is quoted whole), cut at a character with a mark.
+std::string shortened(const std::string& message) {
+  constexpr std::size_t most = 300;
+  if (message.size() <= most) return message;
+  std::size_t end = most;
+  while (end > 0 && (static_cast<unsigned char>(message[end]) & 0xC0) == 0x80) --end;
+  return message.substr(0, end) + cat(" [... ", message.size() - end, " more bytes]");
+}
+
 // Every case not run, for the same reason.
 source_result not_run(source_result result, compile_status status, const std::string& why, std::size_t cases) {
   result.compile = status;
@@ -24,32 +38,58 @@ source_result not_run(source_result result, compile_status status, const std::st
   return result;
 }
 
+// Where each name a program shows is in its list, looked up in constant
+// time: a case of many pairs costs time linear in its pairs.
+class name_index {
+ public:
+  explicit name_index(const std::vector<std::string>& names) : size_(names.size()) {
+    for (std::size_t i = 0; i < names.size(); ++i) index_.emplace(names[i], i);
+  }
+  // names.size() when `name` is not there.
+  std::size_t operator()(std::string_view name) const {
+    auto found = index_.find(name);
+    return found == index_.end() ? size_ : found->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, std::size_t> index_;
+  std::size_t size_;
+};
+
 // Why a case cannot run on this program: a name it does not have.
-std::string missing_name(const test_case& c, const std::vector<std::string>& names, bool basic) {
+std::string missing_name(const test_case& c, const std::vector<std::string>& names, const name_index& index,
+                         bool basic) {
   for (const named_value& input : c.inputs)
-    if (basic || variable_index(names, input.name) == names.size()) return no_header_variable(input.name, names, basic);
+    if (basic || index(input.name) == names.size()) return no_header_variable(input.name, names, basic);
   for (const named_value& result : c.results) {
-    if (variable_index(names, result.name) < names.size()) continue;
+    if (index(result.name) < names.size()) continue;
     return basic ? no_main_block_variable(result.name, names) : no_header_variable(result.name, names, false);
   }
   return "";
 }
 
-bool expected_values(const test_case& c, const case_result& r) {
+bool expected_values(const test_case& c, const name_index& index, const std::vector<std::int64_t>& shown) {
   for (const named_value& want : c.results) {
-    bool found = false;
-    for (const named_value& got : r.values) found = found || got == want;
-    if (!found) return false;
+    std::size_t i = index(want.name);
+    if (i >= shown.size() || shown[i] != want.value) return false;
   }
   return true;
 }
 
-case_result run_case(const program& code, const std::vector<std::string>& names, const test_case& c,
-                     const test_setup& setup) {
+bool as_expected(const test_case& c, const case_result& r, const name_index& index,
+                 const std::vector<std::int64_t>& shown) {
+  if (r.got != c.expected) return false;
+  if (r.got == outcome::halted) return expected_values(c, index, shown);
+  if (r.got == outcome::runtime_error && !c.error_words.empty()) return runtime_error_named(r.message, c.error_words);
+  return true;
+}
+
+case_result run_case(const program& code, const std::vector<std::string>& names, const name_index& index,
+                     const test_case& c, const test_setup& setup) {
   case_result r;
-  if (r.message = missing_name(c, names, setup.basic); !r.message.empty()) return r;
+  if (r.message = missing_name(c, names, index, setup.basic); !r.message.empty()) return r;
   std::vector<std::int64_t> values(setup.basic ? 0 : names.size(), 0);
-  for (const named_value& input : c.inputs) values[variable_index(names, input.name)] = input.value;
+  for (const named_value& input : c.inputs) values[index(input.name)] = input.value;
   machine_limits limits = setup.limits;
   limits.max_steps = c.max_steps;
   std::unique_ptr<machine> m = start_machine(code, limits, values);
@@ -68,8 +108,22 @@ case_result run_case(const program& code, const std::vector<std::string>& names,
   } else {
     r.got = outcome::halted;
   }
-  r.passed = r.got == c.expected && (r.got != outcome::halted || expected_values(c, r));
+  r.passed = as_expected(c, r, index, shown);
   return r;
+}
+
+// A case whose run takes more memory than the source's test may have
+// fails, and the next case runs.
+case_result run_case_within_memory(const program& code, const std::vector<std::string>& names,
+                                   const name_index& index, const test_case& c, const test_setup& setup) {
+  try {
+    return run_case(code, names, index, c, setup);
+  } catch (const std::bad_alloc&) {
+    case_result r;
+    r.got = outcome::memory_limit;
+    r.message = cat("ran out of memory: the limit is ", setup.memory_mib, " MiB (--max-memory)");
+    return r;
+  }
 }
 
 // The names a case sets and reads, from the description of the source
@@ -89,15 +143,19 @@ source_result test_source(const std::string& source, const std::vector<test_case
     return not_run(result, compile_status::unreadable, cat("cannot be read: ", file.problem()), cases.size());
   compile_outcome compiled = compile_in_child(*setup.chosen, setup.compiler_name, file.path(), diagnostics_to::nowhere);
   result.diagnostics = printable(compiled.messages);
+  if (compiled.messages_cut) result.diagnostics += cut_mark;
   const char* name = setup.compiler_name;
   if (!compiled.failure.empty())
     return not_run(result, compile_status::failed, cat(name, " could not be started: ", compiled.failure),
                    cases.size());
+  if (compiled.timed_out)
+    return not_run(result, compile_status::errors,
+                   cat("did not compile: ", name, " took longer than ", compile_time_limit, " seconds"), cases.size());
   if (compiled.signal != 0)
     return not_run(result, compile_status::failed, cat(name, " was ended by signal ", compiled.signal), cases.size());
   if (compiled.status != 0 || compiled.diagnostics) {
-    std::string first =
-        compiled.diagnostics ? first_line(compiled.messages) : cat(name, " ended with status ", compiled.status);
+    std::string first = compiled.diagnostics ? shortened(first_line(compiled.messages))
+                                             : cat(name, " ended with status ", compiled.status);
     return not_run(result, compile_status::errors, cat("did not compile: ", first), cases.size());
   }
   load_result loaded = load_program(compiled.program, {});
@@ -106,6 +164,7 @@ source_result test_source(const std::string& source, const std::vector<test_case
     return not_run(result, compile_status::cannot_run, cat("cannot run: line ", e.line, ": ", e.message), cases.size());
   }
   std::vector<std::string> names = variable_names(file.path(), setup);
-  for (const test_case& c : cases) result.cases.push_back(run_case(*loaded.loaded, names, c, setup));
+  name_index index(names);
+  for (const test_case& c : cases) result.cases.push_back(run_case_within_memory(*loaded.loaded, names, index, c, setup));
   return result;
 }

@@ -4,6 +4,7 @@
 // test: every way it can fail is a result.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct test_setup {
   const char* compiler_name;  // "kelc", "kelc-proc", "kelc-basic"
   bool basic = false;         // results are the main block's variables
   machine_limits limits;      // max_steps comes from each case
+  std::uint64_t memory_mib = 0;  // the limit of the test's child, for the message of a case that exceeds it
 };
 
 source_result test_source(const std::string& source, const std::vector<test_case>& cases, const test_setup& setup);

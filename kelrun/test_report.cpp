@@ -32,10 +32,24 @@ std::size_t passed_cases(const source_result& result) {
   return n;
 }
 
-// Text for XML; in an attribute a line feed must be written as a reference.
+// U+FFFE or U+FFFF at `i` (bytes EF BF BE, EF BF BF): valid UTF-8, but
+// not characters XML can hold.
+bool xml_noncharacter(std::string_view text, std::size_t i) {
+  return text.substr(i, 2) == "\xEF\xBF" && i + 2 < text.size() && (text[i + 2] == '\xBE' || text[i + 2] == '\xBF');
+}
+
+// Printable text (kelrun/printable.h) for XML: the markup characters as
+// references, U+FFFE and U+FFFF as \uFFFE and \uFFFF; in an attribute a
+// line feed must be written as a reference.
 std::string xml_escaped(std::string_view text, bool attribute = true) {
   std::string out;
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (xml_noncharacter(text, i)) {
+      out += text[i + 2] == '\xBE' ? "\\uFFFE" : "\\uFFFF";
+      i += 2;
+      continue;
+    }
     if (c == '\n' && !attribute) {
       out += c;
       continue;
@@ -69,14 +83,19 @@ std::string what_happened(const test_case& c, const case_result& r) {
       return r.values.empty() ? "halted" : "halted with " + values_text(r.values);
     case outcome::runtime_error: return "runtime error: " + r.message;
     case outcome::step_limit: return "step limit: " + r.message;
-    case outcome::not_run: return r.message;
+    case outcome::not_run:
+    case outcome::memory_limit: return r.message;
   }
   return "";
 }
 
 std::string source_lines(const std::string& source, const std::vector<test_case>& cases, const source_result& result) {
-  std::string out = cat(passed(result) ? "PASS " : "FAIL ", printable(source), " ", passed_cases(result), "/",
+  std::string out = cat(passed(result) ? "PASS " : "FAIL ", printable_name(source), " ", passed_cases(result), "/",
                         result.cases.size(), "\n");
+  // A source that was not compiled fails every case for one reason: it is
+  // said once.
+  if (result.compile != compile_status::ok && !result.cases.empty())
+    return cat(out, "  ", printable_name(result.cases[0].message), "\n");
   for (std::size_t i = 0; i < cases.size() && i < result.cases.size(); ++i) {
     if (result.cases[i].passed) continue;
     out += cat("  line ", cases[i].line, ": ", case_text(cases[i]), ": ",
@@ -104,7 +123,7 @@ std::string junit_report(const std::vector<tested_source>& sources, const std::v
   std::string out = cat("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"kelrun --test\" tests=\"",
                         totals.cases, "\" failures=\"", totals.cases - totals.cases_passed, "\">\n");
   for (const tested_source& s : sources) {
-    std::string suite = xml_escaped(printable(s.source));
+    std::string suite = xml_escaped(printable_name(s.source));
     out += cat("  <testsuite name=\"", suite, "\" tests=\"", s.result.cases.size(), "\" failures=\"",
                s.result.cases.size() - passed_cases(s.result), "\">\n");
     for (std::size_t i = 0; i < cases.size() && i < s.result.cases.size(); ++i)
