@@ -78,14 +78,14 @@ namespace {
 constexpr int not_runnable = 4;
 
 const char usage[] =
-    "usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] [--map FILE] [--listing] [--no-warn] "
+    "usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] [--map=FILE] [--listing] [--no-warn] "
     "SOURCE [NAME=VALUE ...]";
 const char test_usage[] =
     "usage: kelrun --test CASES [--proc | --basic] [--max-steps N] [--max-depth N] [--max-memory MIB] [-j JOBS] "
     "[--json | --junit FILE] SOURCE...";
 
 const char help[] =
-    "usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] [--map FILE] [--listing] [--no-warn] "
+    "usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] [--map=FILE] [--listing] [--no-warn] "
     "SOURCE [NAME=VALUE ...]\n"
     "       kelrun --test CASES [--proc | --basic] [--max-steps N] [--max-depth N] [--max-memory MIB] [-j JOBS]\n"
     "              [--json | --junit FILE] SOURCE...\n"
@@ -98,7 +98,7 @@ const char help[] =
     "\n"
     "  --proc           compile as kelc-proc\n"
     "  --basic          compile as kelc-basic\n"
-    "  --map FILE       write the description of the compiled program to FILE (JSON)\n"
+    "  --map=FILE       write the description of the compiled program to FILE (JSON)\n"
     "  --listing        write the compiled program with its source lines; run nothing\n"
     "  --no-warn        no warnings about operators that group other than arithmetic\n"
     "  --explain[=names] instead of a run: the compile step by step (the name tables)\n"
@@ -204,9 +204,9 @@ option_match take_own_option(int argc, char** argv, int& i, command& cmd, std::s
     ++i;
     return m;
   }
-  option_match m = take_option_value(argc, argv, i, "--map", "a file: --map FILE", value, error);
+  option_match m = take_option_value(argc, argv, i, "--map", "a file", value, error);
   if (m == option_match::yes && value.empty()) {
-    error = "--map needs a file: --map FILE";
+    error = "--map needs a file";
     return option_match::bad;
   }
   if (m == option_match::yes) cmd.map = value;

@@ -1,5 +1,7 @@
 #include "kelrun/source_test.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <new>
 #include <unordered_map>
@@ -27,6 +29,11 @@ std::string shortened(const std::string& message) {
   std::size_t end = most;
   while (end > 0 && (static_cast<unsigned char>(message[end]) & 0xC0) == 0x80) --end;
   return message.substr(0, end) + cat(" [... ", message.size() - end, " more bytes]");
+}
+
+std::uintmax_t file_size(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? static_cast<std::uintmax_t>(st.st_size) : 0;
 }
 
 // Every case not run, for the same reason.
@@ -141,6 +148,11 @@ source_result test_source(const std::string& source, const std::vector<test_case
   source_file file(source, source_file::accept::regular_only);
   if (!file.problem().empty())
     return not_run(result, compile_status::unreadable, cat("cannot be read: ", file.problem()), cases.size());
+  if (std::uintmax_t size = file_size(file.path()); size > max_test_source_bytes)
+    return not_run(result, compile_status::unreadable,
+                   cat("cannot be read: ", size, " bytes, more than a submission may have (", max_test_source_bytes >> 20,
+                       " MiB)"),
+                   cases.size());
   compile_outcome compiled = compile_in_child(*setup.chosen, setup.compiler_name, file.path(), diagnostics_to::nowhere);
   result.diagnostics = printable(compiled.messages);
   if (compiled.messages_cut) result.diagnostics += cut_mark;

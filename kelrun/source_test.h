@@ -13,6 +13,10 @@
 #include "kelrun/test_result.h"
 #include "kelvm/machine.h"
 
+// A larger source is not compiled: no program a person wrote is that
+// large, and a binary file of a gigabyte would hold the test for minutes.
+constexpr std::uintmax_t max_test_source_bytes = std::uintmax_t{4} << 20;
+
 struct test_setup {
   const compiler* chosen;
   const char* compiler_name;  // "kelc", "kelc-proc", "kelc-basic"
