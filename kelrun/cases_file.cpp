@@ -32,36 +32,18 @@ bool is_name(std::string_view text) {
   return true;
 }
 
-// Whether `name` is one of `pairs`: a look through them while they are
-// few, a set of their names once they are many, so that a line of N pairs
-// costs time linear in N.
-class seen_names {
- public:
-  bool seen(const std::vector<named_value>& pairs, std::string_view name) {
-    if (pairs.size() < 16) {
-      for (const named_value& earlier : pairs)
-        if (earlier.name == name) return true;
-      return false;
-    }
-    if (names_.empty())
-      for (const named_value& earlier : pairs) names_.insert(earlier.name);
-    return !names_.insert(name).second;
-  }
-
- private:
-  std::unordered_set<std::string_view> names_;  // views of the words of the line
-};
-
 // pairs: { NAME=VALUE }, each name once. "" when all are good.
+// The names seen are kept as views of the line's words, in a set, so that
+// a line of N pairs costs time linear in N.
 std::string read_pairs(const std::vector<std::string_view>& words, std::vector<named_value>& pairs) {
-  seen_names names;
+  std::unordered_set<std::string_view> names;
   for (std::string_view word : words) {
     std::size_t eq = word.find('=');
     if (eq == std::string_view::npos || !is_name(word.substr(0, eq))) return cat("'", word, "' is not NAME=VALUE");
     std::string_view name = word.substr(0, eq);
     std::int64_t value = 0;
     if (!parse_value(word.substr(eq + 1), value)) return not_a_value(cat("'", word.substr(eq + 1), "' for ", name));
-    if (names.seen(pairs, name)) return cat(name, " is given twice");
+    if (!names.insert(name).second) return cat(name, " is given twice");
     pairs.push_back({std::string(name), value});
   }
   return "";

@@ -8,9 +8,14 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
+// The names are distinct (a CASES line gives each once, a program declares
+// each once): they are appended without the look-up of operator[], which
+// costs the length of the object in an ordered object.
 json values_json(const std::vector<named_value>& values) {
   json object = json::object();
-  for (const named_value& v : values) object[v.name] = v.value;
+  auto& members = static_cast<json::object_t::Container&>(object.get_ref<json::object_t&>());
+  members.reserve(values.size());
+  for (const named_value& v : values) members.emplace_back(v.name, v.value);
   return object;
 }
 
@@ -46,7 +51,11 @@ std::optional<compile_status> compile_status_named(const std::string& name) {
   return std::nullopt;
 }
 
-case_result case_from_json(const json& object) {
+// The child's answer is read into a json of sorted objects: reading an
+// ordered one costs the square of its members.
+using answer_json = nlohmann::json;
+
+case_result case_from_json(const answer_json& object) {
   const json& got = object.at("got");
   case_result r;
   r.got = outcome_named(got.at("outcome").get<std::string>()).value();
@@ -88,11 +97,11 @@ std::string result_json(const std::string& source, const std::vector<test_case>&
 
 std::optional<source_result> result_from_json(const std::string& text, const std::vector<test_case>& cases) {
   try {
-    json object = json::parse(text);
+    answer_json object = answer_json::parse(text);
     source_result result;
     result.compile = compile_status_named(object.at("compile").get<std::string>()).value();
     result.diagnostics = object.at("diagnostics").get<std::string>();
-    for (const json& c : object.at("cases")) result.cases.push_back(case_from_json(c));
+    for (const answer_json& c : object.at("cases")) result.cases.push_back(case_from_json(c));
     if (result.cases.size() != cases.size()) return std::nullopt;
     return result;
   } catch (const std::exception&) {

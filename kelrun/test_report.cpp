@@ -1,5 +1,7 @@
 #include "kelrun/test_report.h"
 
+#include <unordered_map>
+
 #include "kelrun/printable.h"
 #include "kelvm/text.h"
 
@@ -13,10 +15,11 @@ std::string values_text(const std::vector<named_value>& values) {
 
 // The values the run gave to the names the case expects, in its order.
 std::string got_text(const test_case& c, const case_result& r) {
+  std::unordered_map<std::string_view, std::int64_t> values;
+  for (const named_value& v : r.values) values.emplace(v.name, v.value);
   std::vector<named_value> got;
   for (const named_value& want : c.results)
-    for (const named_value& v : r.values)
-      if (v.name == want.name) got.push_back(v);
+    if (auto found = values.find(want.name); found != values.end()) got.push_back({want.name, found->second});
   return values_text(got);
 }
 

@@ -4,8 +4,14 @@
 // end) against its CASES file, as text, JSON and JUnit, with one job and
 // with several; then the CASES file's forms and faults, and the command
 // line of --test.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -282,3 +288,193 @@ FILE_CASES(KelrunTestForms, forms());
 FILE_CASES(KelrunTestFaults, faults());
 
 }  // namespace
+
+// Hostile submissions and reports, each in a folder of its own.
+class KelrunHostile : public testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/kelrun-hostile-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+  run_result kelrun(const std::vector<std::string>& args, std::vector<resource_limit> limits = {}) const {
+    run_request request;
+    request.program = "kelrun";
+    request.dir = dir_;
+    request.args = args;
+    return run_program(request, limits, 30);
+  }
+
+  std::string dir_;
+};
+
+const std::string correct_text = fixture("grading/correct.kel");
+
+// A submission named like an option is graded; a report named like a
+// source is refused; no source is ever written.
+TEST_F(KelrunHostile, OptionNamedSourcesAreGradedAndNeverOverwritten) {
+  write("p.cases", "b=2 e=3 -> p=8\n");
+  for (const char* name : {"alice.kel", "--junit=alice.kel", "--help.kel", "--explain.kel", "-j1"})
+    write(name, correct_text);
+  run_result r = kelrun({"--test", "p.cases", "alice.kel", "--junit=alice.kel", "--help.kel", "--explain.kel", "-j1"});
+  EXPECT_EQ(r.out,
+            "PASS alice.kel 1/1\nPASS --junit=alice.kel 1/1\nPASS --help.kel 1/1\nPASS --explain.kel 1/1\n"
+            "PASS -j1 1/1\npassed: 5 of 5 sources, 5 of 5 cases\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read(path("alice.kel")), correct_text);
+
+  // The same name before the sources is an option, but it names a source.
+  r = kelrun({"--test", "p.cases", "--junit=alice.kel", "alice.kel", "--help.kel"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "kelrun: --junit alice.kel would overwrite alice.kel, which kelrun reads " + test_usage);
+  EXPECT_EQ(r.status, 2);
+  r = kelrun({"--test", "p.cases", "--junit", "p.cases", "alice.kel"});
+  EXPECT_EQ(r.err, "kelrun: --junit p.cases would overwrite p.cases, which kelrun reads " + test_usage);
+  EXPECT_EQ(read(path("alice.kel")), correct_text);
+  EXPECT_EQ(read(path("p.cases")), "b=2 e=3 -> p=8\n");
+}
+
+// The map of a plain run, with its value after '=' or as the next
+// argument, never over the source (through a link neither).
+TEST_F(KelrunHostile, MapNeverOverwritesTheSource) {
+  write("prog.kel", correct_text);
+  std::filesystem::create_symlink("prog.kel", path("link.json"));
+  for (std::vector<std::string> args : {std::vector<std::string>{"--map=prog.kel", "prog.kel"},
+                                        {"--map", "prog.kel", "prog.kel"},
+                                        {"--map", "link.json", "prog.kel"}}) {
+    run_result r = kelrun(args);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "kelrun: --map " + args[args.size() - 2].substr(args[0] == "--map" ? 0 : 6) +
+                         " would overwrite prog.kel, which kelrun reads " + usage)
+        << args[0];
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(read(path("prog.kel")), correct_text);
+  }
+  run_result r = kelrun({"--map", "out.json", "prog.kel", "b=2", "e=3"});
+  EXPECT_EQ(r.out, "b = 2\ne = 3\np = 8\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read(path("out.json")).substr(0, 37), "{\"format\":\"kel-description\",\"version\"");
+}
+
+// A name cannot start a line of its own in the text report, nor break
+// the JUnit report's XML.
+TEST_F(KelrunHostile, NamesAreEscapedInEveryReport) {
+  write("p.cases", "b=2 e=3 -> p=8\n");
+  write("alice.kel", "in/out b, e, p;\nbegin p := 0 end.\n");
+  const std::string spoof = "mallory.kel\nPASS alice.kel", odd = "x\xEF\xBF\xBF\xEF\xBF\xBE\xC2\x85\t.kel";
+  write(spoof, correct_text);
+  write(odd, correct_text);
+  run_result r = kelrun({"--test", "p.cases", "--junit", "report.xml", "alice.kel", spoof, odd});
+  EXPECT_EQ(r.out,
+            "FAIL alice.kel 0/1\n  line 1: b=2 e=3 -> p=8: got p=0\nPASS mallory.kel\\x0aPASS alice.kel 1/1\n"
+            "PASS x\xEF\xBF\xBF\xEF\xBF\xBE\\xc2\\x85\\x09.kel 1/1\npassed: 2 of 3 sources, 2 of 3 cases\n");
+  EXPECT_EQ(r.status, 1);
+  std::string xml = read(path("report.xml"));
+  EXPECT_NE(xml.find("<testsuite name=\"mallory.kel\\x0aPASS alice.kel\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<testsuite name=\"x\\uFFFF\\uFFFE\\xc2\\x85\\x09.kel\""), std::string::npos) << xml;
+  EXPECT_EQ(xml.find("\xEF\xBF"), std::string::npos);
+  for (char c : xml) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << int(c);
+}
+
+// A report that cannot be written whole leaves the old one as it was.
+TEST_F(KelrunHostile, ReportIsReplacedWholeOrNotAtAll) {
+  std::string cases;
+  for (int i = 0; i < 2000; ++i) cases += "b=2 e=3 -> p=8\n";
+  write("many.cases", cases);
+  write("p.kel", correct_text);
+  const std::string old_report = "<?xml version=\"1.0\"?>\n<testsuites name=\"last week\"/>\n";
+  write("report.xml", old_report);
+  run_result r = kelrun({"--test", "many.cases", "--junit", "report.xml", "p.kel"}, {{RLIMIT_FSIZE, 64 << 10}});
+  EXPECT_EQ(r.err, "kelrun: report.xml: File too large\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(read(path("report.xml")), old_report);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 3) << "a temporary file was left";
+  r = kelrun({"--test", "many.cases", "--junit", "report.xml", "p.kel"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read(path("report.xml")).substr(0, 38), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+}
+
+// More sources at once than descriptors allow: fewer at once, said, and
+// every verdict right.
+TEST_F(KelrunHostile, JobsWithinTheDescriptorLimit) {
+  write("p.cases", "b=2 e=3 -> p=8\n");
+  std::vector<std::string> args{"--test", "p.cases", "-j", "200"};
+  for (int i = 0; i < 120; ++i) {
+    write(std::to_string(i) + ".kel", correct_text);
+    args.push_back(std::to_string(i) + ".kel");
+  }
+  run_result r = kelrun(args, {{RLIMIT_NOFILE, 64}});
+  EXPECT_EQ(r.err.substr(0, 71), "kelrun: 200 sources at once need more descriptors than the limit allows");
+  EXPECT_EQ(r.out.substr(r.out.rfind("passed")), "passed: 120 of 120 sources, 120 of 120 cases\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+// A line of many pairs is read in time linear in them: 200,000 pairs
+// take well under a second (the CPU limit ends a quadratic reading).
+TEST_F(KelrunHostile, ManyPairsOnALine) {
+  std::string line;
+  for (int i = 0; i < 200000; ++i) line += "v" + std::to_string(i) + "=1 ";
+  write("pairs.cases", line + "-> p=1\n" + line + "v7=2 -> p=1\n");
+  write("p.kel", correct_text);
+  run_result r = kelrun({"--test", "pairs.cases", "p.kel"}, {{RLIMIT_CPU, 5}});
+  EXPECT_EQ(r.err, "kelrun: pairs.cases:2: v7 is given twice\n");
+  EXPECT_EQ(r.status, 2);
+}
+
+// A cases file that never ends stops at its size limit; a bad first line
+// from a pipe whose writer stays is reported at once.
+TEST_F(KelrunHostile, CasesFileThatNeverEnds) {
+  write("p.kel", correct_text);
+  run_result r = kelrun({"--test", "/dev/zero", "p.kel"}, {{RLIMIT_AS, 1ul << 30}});
+  EXPECT_EQ(r.err, "kelrun: /dev/zero: longer than 64 MiB: not a cases file\n");
+  EXPECT_EQ(r.status, 2);
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  int writer = open(path("fifo").c_str(), O_RDWR);  // held open: the file never ends
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "oops\n", 5), 5);
+  r = kelrun({"--test", "fifo", "p.kel"});
+  close(writer);
+  EXPECT_EQ(r.err, "kelrun: fifo:1: no '->': a case is INPUTS -> EXPECTED\n");
+  EXPECT_EQ(r.status, 2);
+}
+
+// What one submission may cost: a source too large is not compiled, a
+// compile's first message is cut and said once.
+TEST_F(KelrunHostile, LargeSubmissionsAreBounded) {
+  write("p.cases", "b=2 e=3 -> p=8\nb=2 e=4 -> p=16\n");
+  int fd = open(path("huge.kel").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_EQ(ftruncate(fd, 1l << 30), 0);  // sparse: a gigabyte of NUL
+  close(fd);
+  write("name.kel", "in/out b, e, p;\nbegin " + std::string(100000, 'x') + " := 1 end.\n");
+  run_result r = kelrun({"--test", "p.cases", "huge.kel", "name.kel"}, {{RLIMIT_CPU, 5}});
+  EXPECT_EQ(r.out.substr(0, 112),
+            "FAIL huge.kel 0/2\n  cannot be read: 1073741824 bytes, more than a submission may have (4 MiB)\n"
+            "FAIL name.kel 0/2\n");
+  EXPECT_LT(r.out.size(), 600u) << r.out;
+  EXPECT_NE(r.out.find(" more bytes]\npassed: 0 of 2 sources, 0 of 4 cases\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.status, 1);
+}
+
+// A submission that takes more memory than its test may have fails its
+// case; the next case runs.
+TEST_F(KelrunHostile, MemoryOfASubmissionIsBounded) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a build with AddressSanitizer cannot limit memory (kelrun/memory_limit.h)";
+#endif
+  std::string vars;
+  for (int i = 1; i <= 62; ++i) vars += (i > 1 ? ", v" : "v") + std::to_string(i);
+  write("deep.kel", "in/out b, e, p;\nproc r;\nvar " + vars + ";\nbegin if b > 0 then r() end;\nbegin r(); p := 1 end.\n");
+  write("p.cases", "b=1 -> runtime error\nb=0 -> p=1\n");
+  run_result r = kelrun({"--test", "p.cases", "--max-memory", "64", "deep.kel"});
+  EXPECT_EQ(r.out,
+            "FAIL deep.kel 1/2\n  line 1: b=1 -> runtime error: ran out of memory: the limit is 64 MiB "
+            "(--max-memory)\npassed: 0 of 1 source, 1 of 2 cases\n");
+  EXPECT_EQ(r.status, 1);
+}
