@@ -7,12 +7,16 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -477,4 +481,55 @@ TEST_F(KelrunHostile, MemoryOfASubmissionIsBounded) {
             "FAIL deep.kel 1/2\n  line 1: b=1 -> runtime error: ran out of memory: the limit is 64 MiB "
             "(--max-memory)\npassed: 0 of 1 source, 1 of 2 cases\n");
   EXPECT_EQ(r.status, 1);
+}
+
+// The pids of a process's children (/proc/PID/task/PID/children).
+std::vector<pid_t> children_of(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  std::vector<pid_t> kids;
+  for (pid_t kid; in >> kid;) kids.push_back(kid);
+  return kids;
+}
+
+// Ended, or a zombie that nobody reaps.
+bool ended(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t paren = stat.rfind(')');
+  return stat.empty() || (paren != std::string::npos && stat.substr(paren + 2, 1) == "Z");
+}
+
+// kelrun ended by a signal sent to it alone takes its children with it.
+TEST_F(KelrunHostile, ChildrenEndWithKelrun) {
+  write("spin.kel", "in/out a, b, g;\nbegin while 1 do a := a end.\n");
+  write("long.cases", "max-steps 9000000000000\na=1 -> g=1\n");
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    std::string program = program_dir() + "/kelrun";
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      if (chdir(dir_.c_str()) != 0) _exit(126);
+      signal(SIGINT, SIG_DFL);
+      execl(program.c_str(), "kelrun", "--test", "long.cases", "-j", "2", "spin.kel", "spin.kel", nullptr);
+      _exit(127);
+    }
+    std::vector<pid_t> kids;
+    for (int i = 0; i < 500 && kids.size() < 2; ++i) {
+      usleep(10000);
+      kids = children_of(pid);
+    }
+    ASSERT_EQ(kids.size(), 2u) << "signal " << sig;
+    usleep(50000);  // past the compile: the children are running the cases
+    kill(pid, sig);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    for (pid_t kid : kids) {
+      for (int i = 0; i < 500 && !ended(kid); ++i) usleep(10000);
+      EXPECT_TRUE(ended(kid)) << "child " << kid << " outlived kelrun after signal " << sig;
+      if (!ended(kid)) kill(kid, SIGKILL);
+    }
+  }
 }
