@@ -21,8 +21,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct named_value {
@@ -34,27 +36,33 @@ struct named_value {
 // How a run ends, or that it was not run. memory_limit: the run needed
 // more than the memory of the source's test (--max-memory); a case cannot
 // expect it.
-enum class outcome { halted, runtime_error, step_limit, not_run, memory_limit };
+enum class outcome : std::uint8_t { halted, runtime_error, step_limit, not_run, memory_limit };
 
+// A NAME=VALUE of a case; the name is an index in cases_file::names, so
+// that a file of a million cases keeps each name once.
+struct case_pair {
+  std::uint32_t name = 0;
+  std::int64_t value = 0;
+};
+
+// A case: its pairs are in cases_file::pairs, the inputs and then the
+// results expected. A few tens of bytes a case, with its pairs.
 struct test_case {
   std::uint32_t line = 0;  // in the CASES file, from 1
-  std::vector<named_value> inputs;
   outcome expected = outcome::halted;  // halted, runtime_error or step_limit
-  std::vector<named_value> results;    // halted: the values expected
-  std::string error_words;             // runtime error: the one expected; empty: any
+  std::uint32_t words = 0;  // runtime error: the one expected, in cases_file::words; 0: any
+  std::uint32_t first = 0;  // its first pair
+  std::uint32_t inputs = 0, results = 0;
   std::uint64_t max_steps = 0;
 };
+
+// "halted", "runtime error", "step limit", "not run", "memory limit".
+const char* outcome_name(outcome o);
 
 // Whether a runtime error's message is the one `words` names: the whole
 // message, or its part before the first ": " (what went wrong, without
 // the values it went wrong on).
 bool runtime_error_named(std::string_view message, std::string_view words);
-
-// The case as a line of the file, with single blanks: "a=1 b=2 -> g=1".
-std::string case_text(const test_case& c);
-
-// "halted", "runtime error", "step limit", "not run", "memory limit".
-const char* outcome_name(outcome o);
 
 struct cases_error {
   std::uint32_t line = 0;  // 0: the file as a whole
@@ -63,7 +71,19 @@ struct cases_error {
 
 struct cases_file {
   std::vector<test_case> cases;
+  std::vector<case_pair> pairs;
+  std::vector<std::string> names;  // each name of the file once
+  std::vector<std::string> words = {""};  // the runtime errors named; [0]: none
   std::optional<cases_error> error;  // the first line at fault
+
+  std::span<const case_pair> inputs(const test_case& c) const { return {pairs.data() + c.first, c.inputs}; }
+  std::span<const case_pair> results(const test_case& c) const {
+    return {pairs.data() + c.first + c.inputs, c.results};
+  }
+  const std::string& name(const case_pair& p) const { return names[p.name]; }
+  const std::string& error_words(const test_case& c) const { return words[c.words]; }
+  // The case as a line of the file, with single blanks: "a=1 b=2 -> g=1".
+  std::string case_text(const test_case& c) const;
 };
 
 // Reads a CASES text as it arrives, piece by piece, so that a line at
@@ -84,10 +104,15 @@ class cases_reader {
 
  private:
   bool read_line(std::string_view line);
+  std::string read_case(std::string_view text);
+  std::string read_pairs(std::string_view text, std::uint32_t& count);
+  std::string read_expected(std::string_view text, test_case& c);
+  std::uint32_t name_number(std::string_view name);
 
   std::uint64_t max_steps_;
   std::uint32_t number_ = 0;  // lines read
   std::string partial_;       // the start of a line not yet ended
+  std::unordered_map<std::string, std::uint32_t> numbers_;  // of the names
   cases_file file_;
 };
 

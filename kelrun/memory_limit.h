@@ -10,5 +10,6 @@
 // AddressSanitizer reserves more address space than any limit allows.
 bool memory_can_be_limited();
 
-// Limits this process's address space to `bytes`; false when it cannot.
+// Lets this process take at most `bytes` more address space than it has
+// now (a child holds its parent's cases already); false when it cannot.
 bool limit_memory(std::uint64_t bytes);

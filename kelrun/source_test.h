@@ -25,4 +25,6 @@ struct test_setup {
   std::uint64_t memory_mib = 0;  // the limit of the test's child, for the message of a case that exceeds it
 };
 
-source_result test_source(const std::string& source, const std::vector<test_case>& cases, const test_setup& setup);
+// Tests `source` on every case, writing its answer (kelrun/source_answer.h)
+// to `answer_fd` as the cases are run; false when a write failed.
+bool test_source(const std::string& source, const cases_file& cases, const test_setup& setup, int answer_fd);

@@ -12,6 +12,7 @@
 #include "kelrun/printable.h"
 #include "kelrun/replace_file.h"
 #include "kelrun/result_json.h"
+#include "kelrun/source_answer.h"
 #include "kelrun/test_report.h"
 #include "kelrun/worker_pool.h"
 #include "kelvm/run_session.h"
@@ -57,8 +58,8 @@ std::optional<cases_file> read_cases(const std::string& path, std::uint64_t max_
 
 // A child that ended without a whole answer, or that could not be
 // started: every case of its source failed, and kelrun says why.
-source_result broken_off(const child_answer& answer, std::size_t cases, std::uint64_t memory_mib) {
-  source_result result;
+source_answer broken_off(const child_answer& answer, std::uint64_t memory_mib) {
+  source_answer result;
   result.compile = compile_status::failed;
   case_result r;
   if (!answer.failure.empty())
@@ -69,7 +70,7 @@ source_result broken_off(const child_answer& answer, std::size_t cases, std::uin
     r.message = cat("kelrun's test of this source reached its memory limit of ", memory_mib, " MiB (--max-memory)");
   else
     r.message = cat("kelrun's test of this source ended with status ", answer.status);
-  result.cases.assign(cases, r);
+  result.every_case = std::move(r);
   return result;
 }
 
@@ -82,11 +83,11 @@ unsigned jobs_to_run(unsigned asked) {
   return jobs;
 }
 
-// A source's test in its child: the answer for the parent. A test that
+// A source's test in its child, its answer written to `fd`. A test that
 // runs out of memory ends the child with out_of_memory_status.
-std::string answer_of(const test_command& cmd, const std::vector<test_case>& cases, std::size_t i) {
+bool answer_of(const test_command& cmd, const cases_file& cases, std::size_t i, int fd) {
   try {
-    return result_json(cmd.sources[i], cases, test_source(cmd.sources[i], cases, cmd.setup));
+    return test_source(cmd.sources[i], cases, cmd.setup, fd);
   } catch (const std::bad_alloc&) {
     _exit(out_of_memory_status);
   }
@@ -108,26 +109,31 @@ int run_tests(const test_command& cmd) {
     const cases_error& e = *file.error;
     return fail(e.line ? cat(cmd.cases, ":", e.line) : cmd.cases, e.message);
   }
-  const std::vector<test_case>& cases = file.cases;
   std::vector<tested_source> tested;
   test_totals totals;
   bool written = true;
+  report_sink to_standard_output = [&](std::string_view text) {
+    written = written && write_standard_output("kelrun", text) == 0;
+  };
   child_work plan{cmd.sources.size(), jobs_to_run(cmd.jobs), cmd.max_memory_mib << 20};
   run_in_children(
-      plan, [&](std::size_t i) { return answer_of(cmd, cases, i); },
-      [&](std::size_t i, const child_answer& answer) {
-        std::optional<source_result> result;
-        if (answer.failure.empty() && answer.status == 0) result = result_from_json(answer.text, cases);
-        if (!result) result = broken_off(answer, cases.size(), cmd.max_memory_mib);
+      plan, [&](std::size_t i, int fd) { return answer_of(cmd, file, i, fd); },
+      [&](std::size_t i, child_answer& child) {
+        std::optional<source_answer> answer;
+        if (child.failure.empty() && child.status == 0) answer = read_answer(std::move(child.text), file.cases.size());
+        if (!answer) answer = broken_off(child, cmd.max_memory_mib);
         const std::string& source = cmd.sources[i];
-        totals.add(*result);
-        std::string lines =
-            cmd.json ? result_json(source, cases, *result) + "\n" : source_lines(source, cases, *result);
-        written = written && write_standard_output("kelrun", lines) == 0;
-        if (!cmd.junit.empty()) tested.push_back({source, std::move(*result)});
+        totals.add(file.cases.size(), passed_cases(*answer, file.cases.size()));
+        if (cmd.json) {
+          write_result_json(source, file, *answer, to_standard_output);
+          to_standard_output("\n");
+        } else {
+          write_source_lines(source, file, *answer, to_standard_output);
+        }
+        if (!cmd.junit.empty()) tested.push_back(kept_for_junit(source, file, *answer));
       });
   if (!cmd.json && written) written = write_standard_output("kelrun", summary_line(totals)) == 0;
-  if (!cmd.junit.empty() && !write_file(cmd.junit, junit_report(tested, cases))) return 2;
+  if (!cmd.junit.empty() && !write_file(cmd.junit, junit_report(tested, file))) return 2;
   if (!written) return 2;
   return totals.cases_passed == totals.cases && totals.sources_passed == totals.sources ? 0 : 1;
 }

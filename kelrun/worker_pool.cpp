@@ -38,7 +38,7 @@ int keep_only_answer(int answer_fd) {
 
 // Starts work(i) in a child. The child leaves by _exit: the parent's
 // buffered output and exit handlers are not its own.
-std::optional<child> start(std::size_t i, const child_work& plan, const std::function<std::string(std::size_t)>& work,
+std::optional<child> start(std::size_t i, const child_work& plan, const std::function<bool(std::size_t, int)>& work,
                            int& error) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -53,8 +53,7 @@ std::optional<child> start(std::size_t i, const child_work& plan, const std::fun
     close(fds[0]);
     int answer = keep_only_answer(fds[1]);
     if (plan.memory_limit != 0) limit_memory(plan.memory_limit);
-    std::string text = work(i);
-    _exit(write_all(answer, text.data(), text.size()) ? 0 : 1);
+    _exit(work(i, answer) ? 0 : 1);
   }
   error = errno;
   close(fds[1]);
@@ -85,8 +84,8 @@ bool read_some(child& c) {
 
 }  // namespace
 
-void run_in_children(const child_work& plan, const std::function<std::string(std::size_t)>& work,
-                     const std::function<void(std::size_t, const child_answer&)>& done) {
+void run_in_children(const child_work& plan, const std::function<bool(std::size_t, int)>& work,
+                     const std::function<void(std::size_t, child_answer&)>& done) {
   std::vector<std::optional<child_answer>> answers(plan.count);
   std::vector<child> running;
   std::size_t next = 0, reported = 0;
@@ -107,7 +106,10 @@ void run_in_children(const child_work& plan, const std::function<std::string(std
       answers[running[k].index] = std::move(running[k].answer);
       running.erase(running.begin() + static_cast<std::ptrdiff_t>(k));
     }
-    for (; reported < plan.count && answers[reported]; ++reported) done(reported, *answers[reported]);
+    for (; reported < plan.count && answers[reported]; ++reported) {
+      done(reported, *answers[reported]);
+      answers[reported].reset();  // an answer is read once: its memory goes
+    }
   }
 }
 

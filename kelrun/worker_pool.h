@@ -19,16 +19,17 @@ struct child_answer {
 struct child_work {
   std::size_t count = 0;
   unsigned jobs = 1;              // children at once
-  std::uint64_t memory_limit = 0;  // the address space of each child in bytes; 0: none
+  std::uint64_t memory_limit = 0;  // the memory each child may add to what it starts with, in bytes; 0: no limit
 };
 
-// Runs work(i) for each i below `count`, each in a child process, at most
-// `jobs` at once. done(i, answer) is called in the parent in the order of
+// Runs work(i, fd) for each i below `count`, each in a child process, at
+// most `jobs` at once; the work writes its answer to fd and returns whether
+// it could. done(i, answer) is called in the parent in the order of
 // i, as soon as the answers up to i are in. When no process or pipe can be
 // had, the next child starts when a running one has ended; with none
 // running, the work is reported as not done (child_answer::failure).
-void run_in_children(const child_work& plan, const std::function<std::string(std::size_t)>& work,
-                     const std::function<void(std::size_t, const child_answer&)>& done);
+void run_in_children(const child_work& plan, const std::function<bool(std::size_t, int)>& work,
+                     const std::function<void(std::size_t, child_answer&)>& done);
 
 // The processors this process may run on (at least 1).
 unsigned processors();
