@@ -54,7 +54,7 @@ const char* outcome_name(outcome o) {
 }
 
 std::string cases_file::case_text(const test_case& c) const {
-  auto text_of = [&](std::span<const case_pair> pairs) {
+  auto text_of = [&](pair_range pairs) {
     std::string text;
     for (const case_pair& p : pairs) text += cat(text.empty() ? "" : " ", name(p), "=", p.value);
     return text;
@@ -117,7 +117,7 @@ std::string cases_reader::read_case(std::string_view text) {
   if (rest.find("->") != std::string_view::npos) return "more than one '->'";
   test_case c;
   c.line = number_;
-  c.max_steps = max_steps_;
+  c.steps = static_cast<std::uint32_t>(file_.step_limits.size() - 1);
   c.first = static_cast<std::uint32_t>(file_.pairs.size());
   std::string problem = read_pairs(text.substr(0, arrow), c.inputs);
   if (problem.empty()) problem = read_expected(rest, c);
@@ -143,7 +143,9 @@ bool cases_reader::read_line(std::string_view line) {
     std::vector<std::string_view> words = words_of(line);
     if (words.size() != 2) problem = "max-steps takes one number";
     std::string error;
-    if (problem.empty() && !parse_count("max-steps", words[1], max_steps_, error)) problem = error;
+    std::uint64_t steps = 0;
+    if (problem.empty() && !parse_count("max-steps", words[1], steps, error)) problem = error;
+    if (problem.empty()) file_.step_limits.push_back(steps);
   } else {
     problem = read_case(line);
   }
@@ -176,6 +178,9 @@ cases_file cases_reader::finish() {
     partial_.clear();
   }
   if (!file_.error && file_.cases.empty()) file_.error = cases_error{0, "no cases"};
+  // What the file's growth left spare is given back.
+  file_.cases.shrink_to_fit();
+  file_.pairs.shrink_to_fit();
   return std::move(file_);
 }
 

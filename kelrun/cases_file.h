@@ -21,7 +21,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
+#include <deque>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -53,7 +54,7 @@ struct test_case {
   std::uint32_t words = 0;  // runtime error: the one expected, in cases_file::words; 0: any
   std::uint32_t first = 0;  // its first pair
   std::uint32_t inputs = 0, results = 0;
-  std::uint64_t max_steps = 0;
+  std::uint32_t steps = 0;  // its step limit, in cases_file::step_limits
 };
 
 // "halted", "runtime error", "step limit", "not run", "memory limit".
@@ -69,19 +70,30 @@ struct cases_error {
   std::string message;
 };
 
+// The cases and their pairs are kept in deques: a file of a million cases
+// grows them without the moment a vector has, when it holds its old and
+// its new array at once.
+using pair_range = std::ranges::subrange<std::deque<case_pair>::const_iterator>;
+
 struct cases_file {
-  std::vector<test_case> cases;
-  std::vector<case_pair> pairs;
+  std::deque<test_case> cases;
+  std::deque<case_pair> pairs;
   std::vector<std::string> names;  // each name of the file once
   std::vector<std::string> words = {""};  // the runtime errors named; [0]: none
+  std::vector<std::uint64_t> step_limits;  // the limits the file sets, in order
   std::optional<cases_error> error;  // the first line at fault
 
-  std::span<const case_pair> inputs(const test_case& c) const { return {pairs.data() + c.first, c.inputs}; }
-  std::span<const case_pair> results(const test_case& c) const {
-    return {pairs.data() + c.first + c.inputs, c.results};
+  pair_range inputs(const test_case& c) const {
+    auto first = pairs.begin() + c.first;
+    return {first, first + c.inputs};
+  }
+  pair_range results(const test_case& c) const {
+    auto first = pairs.begin() + c.first + c.inputs;
+    return {first, first + c.results};
   }
   const std::string& name(const case_pair& p) const { return names[p.name]; }
   const std::string& error_words(const test_case& c) const { return words[c.words]; }
+  std::uint64_t max_steps(const test_case& c) const { return step_limits[c.steps]; }
   // The case as a line of the file, with single blanks: "a=1 b=2 -> g=1".
   std::string case_text(const test_case& c) const;
 };
@@ -93,7 +105,7 @@ class cases_reader {
  public:
   // `max_steps` is the step limit of the cases before the first max-steps
   // line.
-  explicit cases_reader(std::uint64_t max_steps) : max_steps_(max_steps) {}
+  explicit cases_reader(std::uint64_t max_steps) { file_.step_limits.push_back(max_steps); }
 
   // The next piece of the text; false once a line is at fault (then
   // finish() says which).
@@ -109,7 +121,6 @@ class cases_reader {
   std::string read_expected(std::string_view text, test_case& c);
   std::uint32_t name_number(std::string_view name);
 
-  std::uint64_t max_steps_;
   std::uint32_t number_ = 0;  // lines read
   std::string partial_;       // the start of a line not yet ended
   std::unordered_map<std::string, std::uint32_t> numbers_;  // of the names

@@ -22,7 +22,7 @@ json object_of(std::size_t size, const Each& each) {
   return object;
 }
 
-json pairs_json(const cases_file& cases, std::span<const case_pair> pairs) {
+json pairs_json(const cases_file& cases, pair_range pairs) {
   return object_of(pairs.size(), [&](std::size_t i) { return std::pair{cases.name(pairs[i]), json(pairs[i].value)}; });
 }
 

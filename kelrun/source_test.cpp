@@ -102,7 +102,7 @@ case_result run_case(const program& code, const std::vector<std::string>& names,
   std::vector<std::int64_t> values(setup.basic ? 0 : names.size(), 0);
   for (const case_pair& input : file.inputs(c)) values[index(file.name(input))] = input.value;
   machine_limits limits = setup.limits;
-  limits.max_steps = c.max_steps;
+  limits.max_steps = file.max_steps(c);
   std::unique_ptr<machine> m = start_machine(code, limits, values);
   machine_status status = m->run();
   r.steps = m->steps();

@@ -20,9 +20,16 @@ namespace {
   __builtin_trap();
 }
 
-bool same_case(const test_case& a, const test_case& b) {
-  return a.inputs == b.inputs && a.expected == b.expected && a.results == b.results &&
-         a.error_words == b.error_words && a.max_steps == b.max_steps;
+bool same_pairs(const cases_file& a, pair_range x, const cases_file& b, pair_range y) {
+  if (x.size() != y.size()) return false;
+  for (std::size_t i = 0; i < x.size(); ++i)
+    if (a.name(x[i]) != b.name(y[i]) || x[i].value != y[i].value) return false;
+  return true;
+}
+
+bool same_case(const cases_file& a, const test_case& x, const cases_file& b, const test_case& y) {
+  return same_pairs(a, a.inputs(x), b, b.inputs(y)) && same_pairs(a, a.results(x), b, b.results(y)) &&
+         x.expected == y.expected && a.error_words(x) == b.error_words(y) && a.max_steps(x) == b.max_steps(y);
 }
 
 // The text read in pieces whose sizes come from its own bytes.
@@ -61,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const test_case& c : file.cases) {
     if (c.line <= last || c.line > lines) fail("cases out of the order of their lines");
     last = c.line;
-    cases_file again = parse_cases(case_text(c), c.max_steps);
-    if (again.error || again.cases.size() != 1 || !same_case(again.cases[0], c))
+    cases_file again = parse_cases(file.case_text(c), file.max_steps(c));
+    if (again.error || again.cases.size() != 1 || !same_case(again, again.cases[0], file, c))
       fail("a case that does not read back as itself");
   }
   return 0;
