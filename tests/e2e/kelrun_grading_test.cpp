@@ -114,6 +114,18 @@ std::vector<file_case> forms() {
        pass(correct, 2),
        "",
        0},
+      {"runtime_error_named_in_json",
+       "kelrun",
+       "b=2 e=63 -> runtime error MULT overflows\n",
+       {"--test", "FILE", "--json", correct},
+       "{\"source\":\"" + correct +
+           "\",\"compile\":\"ok\",\"diagnostics\":\"\",\"passed\":1,\"cases\":[{\"line\":1,\"case\":\"b=2 e=63 -> "
+           "runtime error MULT overflows\",\"inputs\":{\"b\":2,\"e\":63},\"expected\":{\"outcome\":\"runtime "
+           "error\",\"message\":\"MULT overflows\"},\"got\":{\"outcome\":\"runtime "
+           "error\",\"values\":{\"b\":2,\"e\":63,\"p\":4611686018427387904},\"message\":\"MULT overflows: "
+           "4611686018427387904 * 2\"},\"steps\":817,\"passed\":true}]}\n",
+       "",
+       0},
       {"runtime_error_named_otherwise",
        "kelrun",
        "b=2 e=63 -> runtime error division by zero\n",
