@@ -448,7 +448,11 @@ TEST_F(KelrunHostile, ManyPairsOnALine) {
 // from a pipe whose writer stays is reported at once.
 TEST_F(KelrunHostile, CasesFileThatNeverEnds) {
   write("p.kel", correct_text);
-  run_result r = kelrun({"--test", "/dev/zero", "p.kel"}, {{RLIMIT_AS, 1ul << 30}});
+  std::vector<resource_limit> limits{{RLIMIT_AS, 1ul << 30}};
+#if defined(__SANITIZE_ADDRESS__)
+  limits.clear();  // AddressSanitizer reserves more address space than that
+#endif
+  run_result r = kelrun({"--test", "/dev/zero", "p.kel"}, limits);
   EXPECT_EQ(r.err, "kelrun: /dev/zero: longer than 64 MiB: not a cases file\n");
   EXPECT_EQ(r.status, 2);
   ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
