@@ -549,3 +549,19 @@ TEST_F(KelrunHostile, ChildrenEndWithKelrun) {
     }
   }
 }
+
+// Memory per case in tens of bytes: 200,000 cases are graded within an
+// address space of 160 MiB (at a few kilobytes a case they took 660 MB).
+TEST_F(KelrunHostile, ManyCasesInLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+  std::string cases;
+  for (int i = 0; i < 200000; ++i) cases += "b=2 e=3 -> p=8\n";
+  write("many.cases", cases);
+  write("p.kel", correct_text);
+  run_result r = kelrun({"--test", "many.cases", "p.kel"}, {{RLIMIT_AS, 160ul << 20}});
+  EXPECT_EQ(r.out, "PASS p.kel 200000/200000\npassed: 1 of 1 source, 200000 of 200000 cases\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
