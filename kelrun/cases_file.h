@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <optional>
 #include <deque>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -73,7 +72,13 @@ struct cases_error {
 // The cases and their pairs are kept in deques: a file of a million cases
 // grows them without the moment a vector has, when it holds its old and
 // its new array at once.
-using pair_range = std::ranges::subrange<std::deque<case_pair>::const_iterator>;
+struct pair_range {
+  std::deque<case_pair>::const_iterator first, last;
+  auto begin() const { return first; }
+  auto end() const { return last; }
+  std::size_t size() const { return static_cast<std::size_t>(last - first); }
+  const case_pair& operator[](std::size_t i) const { return first[static_cast<std::ptrdiff_t>(i)]; }
+};
 
 struct cases_file {
   std::deque<test_case> cases;
