@@ -7,15 +7,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "assembly/output.h"
+#include "kelrun/child_ending.h"
 #include "kelrun/write_all.h"
 
 namespace {
 
 [[noreturn]] void run_child(const compiler& chosen, const char* name, const std::string& source, int out_fd,
-                            int err_fd) {
+                            int err_fd, pid_t parent) {
+  end_with_parent(parent);
+  alarm(compile_time_limit);
   dup2(err_fd, 2);
   int null = open("/dev/null", O_RDONLY);
   if (null >= 0) dup2(null, 0);  // a compiler never needs its standard input here
@@ -55,7 +59,9 @@ void drain(int out_fd, int err_fd, diagnostics_to passed_on, compile_outcome& ou
         auto size = static_cast<std::size_t>(n);
         outcome.diagnostics = true;
         outcome.ends_in_newline = buffer[size - 1] == '\n';
-        outcome.messages.append(buffer, std::min(size, kept_messages - outcome.messages.size()));
+        std::size_t kept = std::min(size, kept_messages - outcome.messages.size());
+        outcome.messages.append(buffer, kept);
+        outcome.messages_cut = outcome.messages_cut || kept < size;
         if (passed_on == diagnostics_to::standard_error) write_all(2, buffer, size);
       }
     }
@@ -73,8 +79,9 @@ compile_outcome compile_in_child(const compiler& chosen, const char* name, const
     close(out[0]), close(out[1]);
     return failed(std::strerror(errno));
   }
+  pid_t parent = getpid();
   pid_t child = fork();
-  if (child == 0) run_child(chosen, name, source, out[1], err[1]);
+  if (child == 0) run_child(chosen, name, source, out[1], err[1], parent);
   close(out[1]);
   close(err[1]);
   if (child < 0) {
@@ -86,6 +93,7 @@ compile_outcome compile_in_child(const compiler& chosen, const char* name, const
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+  outcome.timed_out = outcome.signal == SIGALRM;
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
   return outcome;
 }

@@ -41,10 +41,13 @@ view view_of(std::string_view arg) {
   return view::none;
 }
 
+// Only the options are looked at: they end at the first operand or at
+// "--", so that a source named "--explain.kel" among those of --test is a
+// source.
 bool asks_for_a_view(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg == "--") return false;
+    if (arg == "--" || arg == "-" || !arg.starts_with('-')) return false;
     if (arg.starts_with("--explain") || arg.starts_with("--automaton")) return true;
   }
   return false;

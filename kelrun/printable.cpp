@@ -20,15 +20,31 @@ std::size_t utf8_length(std::string_view s, std::size_t i) {
   return length;
 }
 
-}  // namespace
+void write_escaped(unsigned char c, std::string& out) {
+  out += "\\x";
+  out += "0123456789abcdef"[c >> 4];
+  out += "0123456789abcdef"[c & 15];
+}
 
-std::string printable(std::string_view bytes) {
+bool is_c1_control(std::string_view s, std::size_t i) {
+  if (static_cast<unsigned char>(s[i]) != 0xC2 || i + 1 >= s.size()) return false;
+  auto next = static_cast<unsigned char>(s[i + 1]);
+  return next >= 0x80 && next < 0xA0;
+}
+
+std::string escaped(std::string_view bytes, bool one_line) {
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
     auto c = static_cast<unsigned char>(bytes[i]);
-    if ((c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n') {
+    if ((c >= 0x20 && c < 0x7F) || (!one_line && (c == '\t' || c == '\n'))) {
       out += bytes[i++];
+      continue;
+    }
+    if (one_line && is_c1_control(bytes, i)) {
+      write_escaped(c, out);
+      write_escaped(static_cast<unsigned char>(bytes[i + 1]), out);
+      i += 2;
       continue;
     }
     if (std::size_t length = utf8_length(bytes, i); length > 0) {
@@ -36,13 +52,17 @@ std::string printable(std::string_view bytes) {
       i += length;
       continue;
     }
-    out += "\\x";
-    out += "0123456789abcdef"[c >> 4];
-    out += "0123456789abcdef"[c & 15];
+    write_escaped(c, out);
     ++i;
   }
   return out;
 }
+
+}  // namespace
+
+std::string printable(std::string_view bytes) { return escaped(bytes, false); }
+
+std::string printable_name(std::string_view bytes) { return escaped(bytes, true); }
 
 std::string first_line(std::string_view text) {
   std::size_t start = text.find_first_not_of('\n');

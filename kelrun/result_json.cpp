@@ -3,58 +3,61 @@
 #include <nlohmann/json.hpp>
 
 #include "kelrun/printable.h"
+#include "kelrun/source_answer.h"
+#include "kelvm/text.h"
 
 using json = nlohmann::ordered_json;
 
 namespace {
 
-json values_json(const std::vector<named_value>& values) {
+// The names are distinct (a CASES line gives each once, a program declares
+// each once): they are appended without the look-up of operator[], which
+// costs the length of the object in an ordered object.
+template <typename Each>
+json object_of(std::size_t size, const Each& each) {
   json object = json::object();
-  for (const named_value& v : values) object[v.name] = v.value;
+  auto& members = static_cast<json::object_t::Container&>(object.get_ref<json::object_t&>());
+  members.reserve(size);
+  for (std::size_t i = 0; i < size; ++i) members.emplace_back(each(i));
   return object;
 }
 
-json outcome_json(outcome o, const std::vector<named_value>& values, const std::string& message) {
-  json object = {{"outcome", outcome_name(o)}};
-  if (o != outcome::not_run && (o == outcome::halted || !values.empty())) object["values"] = values_json(values);
-  if (!message.empty()) object["message"] = printable(message);
+json pairs_json(const cases_file& cases, pair_range pairs) {
+  return object_of(pairs.size(), [&](std::size_t i) { return std::pair{cases.name(pairs[i]), json(pairs[i].value)}; });
+}
+
+json values_json(const std::vector<std::string>& names, const std::vector<std::int64_t>& values) {
+  return object_of(std::min(names.size(), values.size()),
+                   [&](std::size_t i) { return std::pair{names[i], json(values[i])}; });
+}
+
+json expected_json(const cases_file& cases, const test_case& c) {
+  json object = {{"outcome", outcome_name(c.expected)}};
+  if (c.expected == outcome::halted) object["values"] = pairs_json(cases, cases.results(c));
+  if (c.words != 0) object["message"] = cases.error_words(c);
   return object;
 }
 
-json case_json(const test_case& c, const case_result& r) {
+json got_json(const case_result& r, const std::vector<std::string>& names) {
+  json object = {{"outcome", outcome_name(r.got)}};
+  bool ran = r.got != outcome::not_run && r.got != outcome::memory_limit;
+  if (ran && (r.got == outcome::halted || !r.values.empty())) object["values"] = values_json(names, r.values);
+  if (!r.message.empty()) object["message"] = printable(r.message);
+  return object;
+}
+
+json case_json(const cases_file& cases, const test_case& c, const case_result& r,
+               const std::vector<std::string>& names) {
   return {{"line", c.line},
-          {"case", case_text(c)},
-          {"inputs", values_json(c.inputs)},
-          {"expected", outcome_json(c.expected, c.results, "")},
-          {"got", outcome_json(r.got, r.values, r.message)},
+          {"case", cases.case_text(c)},
+          {"inputs", pairs_json(cases, cases.inputs(c))},
+          {"expected", expected_json(cases, c)},
+          {"got", got_json(r, names)},
           {"steps", r.steps},
           {"passed", r.passed}};
 }
 
-std::optional<outcome> outcome_named(const std::string& name) {
-  for (outcome o : {outcome::halted, outcome::runtime_error, outcome::step_limit, outcome::not_run})
-    if (name == outcome_name(o)) return o;
-  return std::nullopt;
-}
-
-std::optional<compile_status> compile_status_named(const std::string& name) {
-  for (compile_status s : {compile_status::ok, compile_status::errors, compile_status::unreadable,
-                           compile_status::cannot_run, compile_status::failed})
-    if (name == compile_status_name(s)) return s;
-  return std::nullopt;
-}
-
-case_result case_from_json(const json& object) {
-  const json& got = object.at("got");
-  case_result r;
-  r.got = outcome_named(got.at("outcome").get<std::string>()).value();
-  if (got.contains("values"))
-    for (const auto& [name, value] : got.at("values").items()) r.values.push_back({name, value.get<std::int64_t>()});
-  r.message = got.value("message", "");
-  r.steps = object.at("steps").get<std::uint64_t>();
-  r.passed = object.at("passed").get<bool>();
-  return r;
-}
+std::string dumped(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 }  // namespace
 
@@ -69,32 +72,20 @@ const char* compile_status_name(compile_status s) {
   return "";
 }
 
-std::string result_json(const std::string& source, const std::vector<test_case>& cases, const source_result& result) {
-  json list = json::array();
-  std::size_t passed = 0;
-  for (std::size_t i = 0; i < cases.size() && i < result.cases.size(); ++i) {
-    list.push_back(case_json(cases[i], result.cases[i]));
-    passed += result.cases[i].passed;
+void write_result_json(const std::string& source, const cases_file& cases, const source_answer& answer,
+                       const report_sink& out) {
+  std::string text = cat("{\"source\":", dumped(printable(source)), ",\"compile\":",
+                         dumped(compile_status_name(answer.compile)), ",\"diagnostics\":",
+                         dumped(printable(answer.diagnostics)), ",\"passed\":",
+                         passed_cases(answer, cases.cases.size()), ",\"cases\":[");
+  case_records records(answer);
+  case_result r;
+  for (std::size_t i = 0; i < cases.cases.size() && records.next(r); ++i) {
+    text += cat(i > 0 ? "," : "", dumped(case_json(cases, cases.cases[i], r, answer.names)));
+    if (text.size() >= (1 << 16)) {
+      out(text);
+      text.clear();
+    }
   }
-  json object = {{"source", printable(source)},
-                 {"compile", compile_status_name(result.compile)},
-                 {"diagnostics", printable(result.diagnostics)},
-                 {"passed", passed},
-                 {"cases", list}};
-  return object.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-std::optional<source_result> result_from_json(const std::string& text, const std::vector<test_case>& cases) {
-  try {
-    json object = json::parse(text);
-    source_result result;
-    result.compile = compile_status_named(object.at("compile").get<std::string>()).value();
-    result.diagnostics = object.at("diagnostics").get<std::string>();
-    for (const json& c : object.at("cases")) result.cases.push_back(case_from_json(c));
-    if (result.cases.size() != cases.size()) return std::nullopt;
-    return result;
-  } catch (const std::exception&) {
-    // A child that broke off mid-answer: the caller reports the source as failed.
-    return std::nullopt;
-  }
+  out(text + "]}");
 }

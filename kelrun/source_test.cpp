@@ -1,6 +1,11 @@
 #include "kelrun/source_test.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <new>
+#include <optional>
+#include <unordered_map>
 #include <iterator>
 
 #include "describe/describe.h"
@@ -8,6 +13,8 @@
 #include "kelrun/printable.h"
 #include "kelrun/settings.h"
 #include "kelrun/shown_names.h"
+#include "kelrun/source_answer.h"
+#include "kelrun/write_all.h"
 #include "kelrun/source_file.h"
 #include "kelvm/program.h"
 #include "kelvm/run_session.h"
@@ -15,50 +22,93 @@
 
 namespace {
 
-// Every case not run, for the same reason.
-source_result not_run(source_result result, compile_status status, const std::string& why, std::size_t cases) {
-  result.compile = status;
-  case_result r;
-  r.message = why;
-  result.cases.assign(cases, r);
-  return result;
+constexpr std::string_view cut_mark = "\n[kelrun: the messages are cut here]\n";
+
+// The first message as a failed case shows it: a few hundred bytes at most
+// (a 20 MB identifier is quoted whole), cut at a character with a mark.
+std::string shortened(const std::string& message) {
+  constexpr std::size_t most = 300;
+  if (message.size() <= most) return message;
+  std::size_t end = most;
+  while (end > 0 && (static_cast<unsigned char>(message[end]) & 0xC0) == 0x80) --end;
+  return message.substr(0, end) + cat(" [... ", message.size() - end, " more bytes]");
 }
 
+std::uintmax_t file_size(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? static_cast<std::uintmax_t>(st.st_size) : 0;
+}
+
+// Every case not run, for the same reason.
+source_answer not_run(source_answer answer, compile_status status, const std::string& why) {
+  answer.compile = status;
+  case_result r;
+  r.message = why;
+  answer.every_case = std::move(r);
+  return answer;
+}
+
+// Where each name a program shows is in its list, looked up in constant
+// time: a case of many pairs costs time linear in its pairs.
+class name_index {
+ public:
+  explicit name_index(const std::vector<std::string>& names) : size_(names.size()) {
+    for (std::size_t i = 0; i < names.size(); ++i) index_.emplace(names[i], i);
+  }
+  // names.size() when `name` is not there.
+  std::size_t operator()(std::string_view name) const {
+    auto found = index_.find(name);
+    return found == index_.end() ? size_ : found->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, std::size_t> index_;
+  std::size_t size_;
+};
+
 // Why a case cannot run on this program: a name it does not have.
-std::string missing_name(const test_case& c, const std::vector<std::string>& names, bool basic) {
-  for (const named_value& input : c.inputs)
-    if (basic || variable_index(names, input.name) == names.size()) return no_header_variable(input.name, names, basic);
-  for (const named_value& result : c.results) {
-    if (variable_index(names, result.name) < names.size()) continue;
-    return basic ? no_main_block_variable(result.name, names) : no_header_variable(result.name, names, false);
+std::string missing_name(const cases_file& file, const test_case& c, const std::vector<std::string>& names,
+                         const name_index& index, bool basic) {
+  for (const case_pair& input : file.inputs(c))
+    if (basic || index(file.name(input)) == names.size()) return no_header_variable(file.name(input), names, basic);
+  for (const case_pair& result : file.results(c)) {
+    if (index(file.name(result)) < names.size()) continue;
+    return basic ? no_main_block_variable(file.name(result), names)
+                 : no_header_variable(file.name(result), names, false);
   }
   return "";
 }
 
-bool expected_values(const test_case& c, const case_result& r) {
-  for (const named_value& want : c.results) {
-    bool found = false;
-    for (const named_value& got : r.values) found = found || got == want;
-    if (!found) return false;
+bool expected_values(const cases_file& file, const test_case& c, const name_index& index,
+                     const std::vector<std::int64_t>& shown) {
+  for (const case_pair& want : file.results(c)) {
+    std::size_t i = index(file.name(want));
+    if (i >= shown.size() || shown[i] != want.value) return false;
   }
   return true;
 }
 
-case_result run_case(const program& code, const std::vector<std::string>& names, const test_case& c,
-                     const test_setup& setup) {
+bool as_expected(const cases_file& file, const test_case& c, const case_result& r, const name_index& index) {
+  if (r.got != c.expected) return false;
+  if (r.got == outcome::halted) return expected_values(file, c, index, r.values);
+  if (r.got == outcome::runtime_error && c.words != 0) return runtime_error_named(r.message, file.error_words(c));
+  return true;
+}
+
+case_result run_case(const program& code, const std::vector<std::string>& names, const name_index& index,
+                     const cases_file& file, const test_case& c, const test_setup& setup) {
   case_result r;
-  if (r.message = missing_name(c, names, setup.basic); !r.message.empty()) return r;
+  if (r.message = missing_name(file, c, names, index, setup.basic); !r.message.empty()) return r;
   std::vector<std::int64_t> values(setup.basic ? 0 : names.size(), 0);
-  for (const named_value& input : c.inputs) values[variable_index(names, input.name)] = input.value;
+  for (const case_pair& input : file.inputs(c)) values[index(file.name(input))] = input.value;
   machine_limits limits = setup.limits;
-  limits.max_steps = c.max_steps;
+  limits.max_steps = file.max_steps(c);
   std::unique_ptr<machine> m = start_machine(code, limits, values);
   machine_status status = m->run();
   r.steps = m->steps();
-  std::vector<std::int64_t> shown =
-      setup.basic ? m->main_block_variables()
-                  : std::vector<std::int64_t>(m->root_variables().begin(), m->root_variables().end());
-  for (std::size_t i = 0; i < names.size() && i < shown.size(); ++i) r.values.push_back({names[i], shown[i]});
+  r.values = setup.basic ? m->main_block_variables()
+                         : std::vector<std::int64_t>(m->root_variables().begin(), m->root_variables().end());
+  r.values.resize(std::min(r.values.size(), names.size()));
   if (status == machine_status::runtime_error) {
     r.got = outcome::runtime_error;
     r.message = m->error_message();
@@ -68,8 +118,23 @@ case_result run_case(const program& code, const std::vector<std::string>& names,
   } else {
     r.got = outcome::halted;
   }
-  r.passed = r.got == c.expected && (r.got != outcome::halted || expected_values(c, r));
+  r.passed = as_expected(file, c, r, index);
   return r;
+}
+
+// A case whose run takes more memory than the source's test may have
+// fails, and the next case runs.
+case_result run_case_within_memory(const program& code, const std::vector<std::string>& names,
+                                   const name_index& index, const cases_file& file, const test_case& c,
+                                   const test_setup& setup) {
+  try {
+    return run_case(code, names, index, file, c, setup);
+  } catch (const std::bad_alloc&) {
+    case_result r;
+    r.got = outcome::memory_limit;
+    r.message = cat("ran out of memory: the limit is ", setup.memory_mib, " MiB (--max-memory)");
+    return r;
+  }
 }
 
 // The names a case sets and reads, from the description of the source
@@ -80,32 +145,73 @@ std::vector<std::string> variable_names(const std::string& path, const test_setu
   return shown_names(describe(*setup.chosen, source).description, source, setup.basic);
 }
 
-}  // namespace
 
-source_result test_source(const std::string& source, const std::vector<test_case>& cases, const test_setup& setup) {
-  source_result result;
-  source_file file(source, source_file::accept::regular_only);
+// The compile, checked: an answer with every_case set when the source
+// cannot run, else the program in `loaded`.
+source_answer compile_source(const test_setup& setup, const source_file& file, std::optional<program>& loaded) {
+  source_answer result;
   if (!file.problem().empty())
-    return not_run(result, compile_status::unreadable, cat("cannot be read: ", file.problem()), cases.size());
+    return not_run(result, compile_status::unreadable, cat("cannot be read: ", file.problem()));
+  if (std::uintmax_t size = file_size(file.path()); size > max_test_source_bytes)
+    return not_run(result, compile_status::unreadable,
+                   cat("cannot be read: ", size, " bytes, more than a submission may have (", max_test_source_bytes >> 20,
+                       " MiB)"));
   compile_outcome compiled = compile_in_child(*setup.chosen, setup.compiler_name, file.path(), diagnostics_to::nowhere);
   result.diagnostics = printable(compiled.messages);
+  if (compiled.messages_cut) result.diagnostics += cut_mark;
   const char* name = setup.compiler_name;
   if (!compiled.failure.empty())
-    return not_run(result, compile_status::failed, cat(name, " could not be started: ", compiled.failure),
-                   cases.size());
+    return not_run(result, compile_status::failed, cat(name, " could not be started: ", compiled.failure));
+  if (compiled.timed_out)
+    return not_run(result, compile_status::errors,
+                   cat("did not compile: ", name, " took longer than ", compile_time_limit, " seconds"));
   if (compiled.signal != 0)
-    return not_run(result, compile_status::failed, cat(name, " was ended by signal ", compiled.signal), cases.size());
+    return not_run(result, compile_status::failed, cat(name, " was ended by signal ", compiled.signal));
   if (compiled.status != 0 || compiled.diagnostics) {
-    std::string first =
-        compiled.diagnostics ? first_line(compiled.messages) : cat(name, " ended with status ", compiled.status);
-    return not_run(result, compile_status::errors, cat("did not compile: ", first), cases.size());
+    std::string first = compiled.diagnostics ? shortened(first_line(compiled.messages))
+                                             : cat(name, " ended with status ", compiled.status);
+    return not_run(result, compile_status::errors, cat("did not compile: ", first));
   }
-  load_result loaded = load_program(compiled.program, {});
-  if (!loaded.loaded) {
-    const load_error& e = loaded.error;
-    return not_run(result, compile_status::cannot_run, cat("cannot run: line ", e.line, ": ", e.message), cases.size());
+  load_result load = load_program(compiled.program, {});
+  if (!load.loaded) {
+    const load_error& e = load.error;
+    return not_run(result, compile_status::cannot_run, cat("cannot run: line ", e.line, ": ", e.message));
   }
-  std::vector<std::string> names = variable_names(file.path(), setup);
-  for (const test_case& c : cases) result.cases.push_back(run_case(*loaded.loaded, names, c, setup));
+  loaded.emplace(std::move(*load.loaded));
+  result.names = variable_names(file.path(), setup);
   return result;
+}
+
+// Holds what is written until there is enough for one write.
+class answer_writer {
+ public:
+  explicit answer_writer(int fd) : fd_(fd) {}
+  bool add(std::string_view text) {
+    buffer_ += text;
+    return buffer_.size() < (1 << 16) || flush();
+  }
+  bool flush() {
+    ok_ = ok_ && write_all(fd_, buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return ok_;
+  }
+
+ private:
+  int fd_;
+  std::string buffer_;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+bool test_source(const std::string& source, const cases_file& cases, const test_setup& setup, int answer_fd) {
+  source_file file(source, source_file::accept::regular_only);
+  std::optional<program> loaded;
+  source_answer answer = compile_source(setup, file, loaded);
+  answer_writer out(answer_fd);
+  if (!out.add(answer_header(answer)) || answer.every_case) return out.flush();
+  name_index index(answer.names);
+  for (const test_case& c : cases.cases)
+    if (!out.add(case_record(run_case_within_memory(*loaded, answer.names, index, cases, c, setup)))) return false;
+  return out.flush();
 }

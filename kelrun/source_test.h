@@ -1,9 +1,12 @@
 // One source of kelrun --test on every case: compiled once, in a child
-// process and quietly, then each case run on a fresh machine within its
-// step limit and the machine's limits. Nothing a source holds stops the
-// test: every way it can fail is a result.
+// process and quietly, within compile_time_limit, then each case run on a
+// fresh machine within its step limit and the machine's limits; a source
+// larger than max_test_source_bytes is not compiled, and a case that runs
+// out of the memory of the source's test fails. Nothing a source holds
+// stops the test: every way it can fail is a result.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,11 +15,18 @@
 #include "kelrun/test_result.h"
 #include "kelvm/machine.h"
 
+// A larger source is not compiled: no program a person wrote is that
+// large, and a binary file of a gigabyte would hold the test for minutes.
+constexpr std::uintmax_t max_test_source_bytes = std::uintmax_t{4} << 20;
+
 struct test_setup {
   const compiler* chosen;
   const char* compiler_name;  // "kelc", "kelc-proc", "kelc-basic"
   bool basic = false;         // results are the main block's variables
   machine_limits limits;      // max_steps comes from each case
+  std::uint64_t memory_mib = 0;  // the limit of the test's child, for the message of a case that exceeds it
 };
 
-source_result test_source(const std::string& source, const std::vector<test_case>& cases, const test_setup& setup);
+// Tests `source` on every case, writing its answer (kelrun/source_answer.h)
+// to `answer_fd` as the cases are run; false when a write failed.
+bool test_source(const std::string& source, const cases_file& cases, const test_setup& setup, int answer_fd);

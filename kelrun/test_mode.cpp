@@ -6,9 +6,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <optional>
 
 #include "kelrun/printable.h"
+#include "kelrun/replace_file.h"
 #include "kelrun/result_json.h"
+#include "kelrun/source_answer.h"
 #include "kelrun/test_report.h"
 #include "kelrun/worker_pool.h"
 #include "kelvm/run_session.h"
@@ -16,81 +20,120 @@
 
 namespace {
 
+// The exit status of a source's child that ran out of memory.
+constexpr int out_of_memory_status = 3;
+
 int fail(const std::string& where, const std::string& what) {
-  std::fprintf(stderr, "kelrun: %s: %s\n", printable(where).c_str(), printable(what).c_str());
+  std::fprintf(stderr, "kelrun: %s: %s\n", printable_name(where).c_str(), printable(what).c_str());
   return 2;
 }
 
-// The CASES file's text; false after reporting why it cannot be read.
-bool read_cases(const std::string& path, std::string& text) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// The CASES file read as it arrives: a line at fault is reported at once,
+// and a file that does not end (a device, a pipe) stops at max_cases_bytes.
+// Nothing when it cannot be read, after saying why.
+std::optional<cases_file> read_cases(const std::string& path, std::uint64_t max_steps) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     fail(path, std::strerror(errno));
-    return false;
+    return std::nullopt;
   }
+  cases_reader reader(max_steps);
+  std::size_t size = 0;
   char buffer[1 << 16];
   for (;;) {
     ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int error = errno;
+    if (n == 0) break;
+    int error = errno;
+    if (n < 0 || (size += static_cast<std::size_t>(n)) > max_cases_bytes) {
       close(fd);
-      if (n < 0) fail(path, std::strerror(error));
-      return n == 0;
+      fail(path, n < 0 ? std::strerror(error) : cat("longer than ", max_cases_bytes >> 20, " MiB: not a cases file"));
+      return std::nullopt;
     }
-    text.append(buffer, static_cast<std::size_t>(n));
+    if (!reader.read({buffer, static_cast<std::size_t>(n)})) break;
   }
+  close(fd);
+  return reader.finish();
 }
 
-// A child that ended without a whole answer: every case of its source
-// failed, and kelrun says why.
-source_result broken_off(const child_answer& answer, std::size_t cases) {
-  source_result result;
+// A child that ended without a whole answer, or that could not be
+// started: every case of its source failed, and kelrun says why.
+source_answer broken_off(const child_answer& answer, std::uint64_t memory_mib) {
+  source_answer result;
   result.compile = compile_status::failed;
   case_result r;
-  r.message = answer.signal != 0 ? cat("kelrun's test of this source was ended by signal ", answer.signal)
-                                 : cat("kelrun's test of this source ended with status ", answer.status);
-  result.cases.assign(cases, r);
+  if (!answer.failure.empty())
+    r.message = cat("kelrun could not start the test of this source: ", answer.failure);
+  else if (answer.signal != 0)
+    r.message = cat("kelrun's test of this source was ended by signal ", answer.signal);
+  else if (answer.status == out_of_memory_status)
+    r.message = cat("kelrun's test of this source reached its memory limit of ", memory_mib, " MiB (--max-memory)");
+  else
+    r.message = cat("kelrun's test of this source ended with status ", answer.status);
+  result.every_case = std::move(r);
   return result;
 }
 
+// The jobs that the descriptor limit allows, said when fewer than asked.
+unsigned jobs_to_run(unsigned asked) {
+  unsigned jobs = jobs_within_descriptor_limit(asked);
+  if (jobs < asked)
+    std::fprintf(stderr, "kelrun: %u sources at once need more descriptors than the limit allows (ulimit -n): %u at once\n",
+                 asked, jobs);
+  return jobs;
+}
+
+// A source's test in its child, its answer written to `fd`. A test that
+// runs out of memory ends the child with out_of_memory_status.
+bool answer_of(const test_command& cmd, const cases_file& cases, std::size_t i, int fd) {
+  try {
+    return test_source(cmd.sources[i], cases, cmd.setup, fd);
+  } catch (const std::bad_alloc&) {
+    _exit(out_of_memory_status);
+  }
+}
+
 bool write_file(const std::string& path, const std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "w");
-  bool ok = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (file != nullptr) ok = std::fclose(file) == 0 && ok;
-  if (!ok) fail(path, std::strerror(errno));
-  return ok;
+  if (replace_file(path, text)) return true;
+  fail(path, std::strerror(errno));
+  return false;
 }
 
 }  // namespace
 
 int run_tests(const test_command& cmd) {
-  std::string text;
-  if (!read_cases(cmd.cases, text)) return 2;
-  cases_file file = parse_cases(text, cmd.max_steps);
+  std::optional<cases_file> read = read_cases(cmd.cases, cmd.max_steps);
+  if (!read) return 2;
+  const cases_file& file = *read;
   if (file.error) {
     const cases_error& e = *file.error;
     return fail(e.line ? cat(cmd.cases, ":", e.line) : cmd.cases, e.message);
   }
-  const std::vector<test_case>& cases = file.cases;
   std::vector<tested_source> tested;
   test_totals totals;
   bool written = true;
+  report_sink to_standard_output = [&](std::string_view text) {
+    written = written && write_standard_output("kelrun", text) == 0;
+  };
+  child_work plan{cmd.sources.size(), jobs_to_run(cmd.jobs), cmd.max_memory_mib << 20};
   run_in_children(
-      cmd.sources.size(), cmd.jobs,
-      [&](std::size_t i) { return result_json(cmd.sources[i], cases, test_source(cmd.sources[i], cases, cmd.setup)); },
-      [&](std::size_t i, const child_answer& answer) {
-        std::optional<source_result> result = result_from_json(answer.text, cases);
-        if (!result) result = broken_off(answer, cases.size());
+      plan, [&](std::size_t i, int fd) { return answer_of(cmd, file, i, fd); },
+      [&](std::size_t i, child_answer& child) {
+        std::optional<source_answer> answer;
+        if (child.failure.empty() && child.status == 0) answer = read_answer(std::move(child.text), file.cases.size());
+        if (!answer) answer = broken_off(child, cmd.max_memory_mib);
         const std::string& source = cmd.sources[i];
-        totals.add(*result);
-        std::string lines =
-            cmd.json ? result_json(source, cases, *result) + "\n" : source_lines(source, cases, *result);
-        written = written && write_standard_output("kelrun", lines) == 0;
-        if (!cmd.junit.empty()) tested.push_back({source, std::move(*result)});
+        totals.add(file.cases.size(), passed_cases(*answer, file.cases.size()));
+        if (cmd.json) {
+          write_result_json(source, file, *answer, to_standard_output);
+          to_standard_output("\n");
+        } else {
+          write_source_lines(source, file, *answer, to_standard_output);
+        }
+        if (!cmd.junit.empty()) tested.push_back(kept_for_junit(source, file, *answer));
       });
   if (!cmd.json && written) written = write_standard_output("kelrun", summary_line(totals)) == 0;
-  if (!cmd.junit.empty() && !write_file(cmd.junit, junit_report(tested, cases))) return 2;
+  if (!cmd.junit.empty() && !write_file(cmd.junit, junit_report(tested, file))) return 2;
   if (!written) return 2;
   return totals.cases_passed == totals.cases && totals.sources_passed == totals.sources ? 0 : 1;
 }

@@ -14,11 +14,22 @@
 // test.
 constexpr std::uint64_t default_test_steps = 1'000'000;
 
+// A CASES file is read up to this size: a device or a pipe that never
+// ends is not read until memory runs out.
+constexpr std::size_t max_cases_bytes = std::size_t{64} << 20;
+
+// The memory of one source's test (its compile and its runs) in MiB, by
+// default and as --max-memory may set it.
+constexpr std::uint64_t default_test_memory_mib = 256;
+constexpr std::uint64_t min_test_memory_mib = 64;
+constexpr std::uint64_t max_test_memory_mib = std::uint64_t{1} << 20;
+
 struct test_command {
   std::string cases;  // the CASES file
   test_setup setup;
   std::uint64_t max_steps = default_test_steps;  // until the file's first max-steps line
   unsigned jobs = 1;
+  std::uint64_t max_memory_mib = default_test_memory_mib;
   bool json = false;
   std::string junit;  // the file of the JUnit report; empty for none
   std::vector<std::string> sources;

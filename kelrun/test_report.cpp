@@ -1,41 +1,69 @@
 #include "kelrun/test_report.h"
 
+#include <unordered_map>
+
 #include "kelrun/printable.h"
+#include "kelrun/source_answer.h"
 #include "kelvm/text.h"
 
 namespace {
 
-std::string values_text(const std::vector<named_value>& values) {
+std::string values_text(const std::vector<std::string>& names, const std::vector<std::int64_t>& values) {
   std::string text;
-  for (const named_value& v : values) text += cat(text.empty() ? "" : " ", v.name, "=", v.value);
+  for (std::size_t i = 0; i < names.size() && i < values.size(); ++i)
+    text += cat(text.empty() ? "" : " ", names[i], "=", values[i]);
   return text;
 }
 
 // The values the run gave to the names the case expects, in its order.
-std::string got_text(const test_case& c, const case_result& r) {
-  std::vector<named_value> got;
-  for (const named_value& want : c.results)
-    for (const named_value& v : r.values)
-      if (v.name == want.name) got.push_back(v);
-  return values_text(got);
+std::string got_text(const cases_file& cases, const test_case& c, const case_result& r,
+                     const std::vector<std::string>& names) {
+  std::unordered_map<std::string_view, std::int64_t> values;
+  for (std::size_t i = 0; i < names.size() && i < r.values.size(); ++i) values.emplace(names[i], r.values[i]);
+  std::string text;
+  for (const case_pair& want : cases.results(c))
+    if (auto found = values.find(cases.name(want)); found != values.end())
+      text += cat(text.empty() ? "" : " ", found->first, "=", found->second);
+  return text;
 }
 
-bool passed(const source_result& result) {
-  for (const case_result& r : result.cases)
-    if (!r.passed) return false;
-  return !result.cases.empty();
+// Gathers a report's pieces into writes of a useful size.
+class chunked {
+ public:
+  explicit chunked(const report_sink& out) : out_(out) {}
+  ~chunked() { flush(); }
+  void operator+=(std::string_view text) {
+    text_ += text;
+    if (text_.size() >= (1 << 16)) flush();
+  }
+  void flush() {
+    if (!text_.empty()) out_(text_);
+    text_.clear();
+  }
+
+ private:
+  const report_sink& out_;
+  std::string text_;
+};
+
+// U+FFFE or U+FFFF at `i` (bytes EF BF BE, EF BF BF): valid UTF-8, but
+// not characters XML can hold.
+bool xml_noncharacter(std::string_view text, std::size_t i) {
+  return text.substr(i, 2) == "\xEF\xBF" && i + 2 < text.size() && (text[i + 2] == '\xBE' || text[i + 2] == '\xBF');
 }
 
-std::size_t passed_cases(const source_result& result) {
-  std::size_t n = 0;
-  for (const case_result& r : result.cases) n += r.passed;
-  return n;
-}
-
-// Text for XML; in an attribute a line feed must be written as a reference.
+// Printable text (kelrun/printable.h) for XML: the markup characters as
+// references, U+FFFE and U+FFFF as \uFFFE and \uFFFF; in an attribute a
+// line feed must be written as a reference.
 std::string xml_escaped(std::string_view text, bool attribute = true) {
   std::string out;
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (xml_noncharacter(text, i)) {
+      out += text[i + 2] == '\xBE' ? "\\uFFFE" : "\\uFFFF";
+      i += 2;
+      continue;
+    }
     if (c == '\n' && !attribute) {
       out += c;
       continue;
@@ -52,44 +80,60 @@ std::string xml_escaped(std::string_view text, bool attribute = true) {
   return out;
 }
 
-std::string junit_case(const std::string& suite, const test_case& c, const case_result& r) {
-  std::string out = cat("    <testcase classname=\"", suite, "\" name=\"",
-                        xml_escaped(cat("line ", c.line, ": ", case_text(c))), "\"");
-  if (r.passed) return out + "/>\n";
-  return cat(out, ">\n      <failure type=\"", outcome_name(r.got), "\" message=\"",
-             xml_escaped(printable(what_happened(c, r))), "\"/>\n    </testcase>\n");
+std::string junit_case(const std::string& suite, const cases_file& cases, const test_case& c) {
+  return cat("    <testcase classname=\"", suite, "\" name=\"", xml_escaped(cat("line ", c.line, ": ", cases.case_text(c))),
+             "\"");
 }
 
 }  // namespace
 
-std::string what_happened(const test_case& c, const case_result& r) {
+std::string what_happened(const cases_file& cases, const test_case& c, const case_result& r,
+                          const std::vector<std::string>& names) {
   switch (r.got) {
     case outcome::halted:
-      if (c.expected == outcome::halted) return "got " + got_text(c, r);
-      return r.values.empty() ? "halted" : "halted with " + values_text(r.values);
+      if (c.expected == outcome::halted) return "got " + got_text(cases, c, r, names);
+      return r.values.empty() ? "halted" : "halted with " + values_text(names, r.values);
     case outcome::runtime_error: return "runtime error: " + r.message;
     case outcome::step_limit: return "step limit: " + r.message;
-    case outcome::not_run: return r.message;
+    case outcome::not_run:
+    case outcome::memory_limit: return r.message;
   }
   return "";
 }
 
-std::string source_lines(const std::string& source, const std::vector<test_case>& cases, const source_result& result) {
-  std::string out = cat(passed(result) ? "PASS " : "FAIL ", printable(source), " ", passed_cases(result), "/",
-                        result.cases.size(), "\n");
-  for (std::size_t i = 0; i < cases.size() && i < result.cases.size(); ++i) {
-    if (result.cases[i].passed) continue;
-    out += cat("  line ", cases[i].line, ": ", case_text(cases[i]), ": ",
-               printable(what_happened(cases[i], result.cases[i])), "\n");
-  }
-  return out;
+std::size_t passed_cases(const source_answer& answer, std::size_t cases) {
+  if (answer.every_case) return answer.every_case->passed ? cases : 0;
+  case_records records(answer);
+  std::size_t passed = 0;
+  for (case_result r; records.next(r);) passed += r.passed;
+  return passed;
 }
 
-void test_totals::add(const source_result& result) {
+void write_source_lines(const std::string& source, const cases_file& cases, const source_answer& answer,
+                        const report_sink& out) {
+  std::size_t total = cases.cases.size(), passed = passed_cases(answer, total);
+  chunked text(out);
+  text += cat(passed == total && total > 0 ? "PASS " : "FAIL ", printable_name(source), " ", passed, "/", total, "\n");
+  // A source that was not compiled fails every case for one reason: it is
+  // said once.
+  if (answer.every_case) {
+    text += cat("  ", printable_name(answer.every_case->message), "\n");
+    return;
+  }
+  case_records records(answer);
+  case_result r;
+  for (const test_case& c : cases.cases) {
+    if (!records.next(r) || r.passed) continue;
+    text += cat("  line ", c.line, ": ", cases.case_text(c), ": ", printable(what_happened(cases, c, r, answer.names)),
+                "\n");
+  }
+}
+
+void test_totals::add(std::size_t total, std::size_t passed) {
   ++sources;
-  sources_passed += passed(result);
-  cases += result.cases.size();
-  cases_passed += passed_cases(result);
+  sources_passed += passed == total && total > 0;
+  cases += total;
+  cases_passed += passed;
 }
 
 std::string summary_line(const test_totals& totals) {
@@ -98,19 +142,40 @@ std::string summary_line(const test_totals& totals) {
              totals.cases == 1 ? " case\n" : " cases\n");
 }
 
-std::string junit_report(const std::vector<tested_source>& sources, const std::vector<test_case>& cases) {
+tested_source kept_for_junit(const std::string& source, const cases_file& cases, const source_answer& answer) {
+  tested_source kept{source, answer.diagnostics, answer.names, 0, {}};
+  case_records records(answer);
+  case_result r;
+  for (std::size_t i = 0; i < cases.cases.size() && records.next(r); ++i) {
+    kept.passed += r.passed;
+    if (!r.passed) kept.failures.emplace_back(i, r);
+  }
+  return kept;
+}
+
+std::string junit_report(const std::vector<tested_source>& sources, const cases_file& cases) {
   test_totals totals;
-  for (const tested_source& s : sources) totals.add(s.result);
+  for (const tested_source& s : sources) totals.add(cases.cases.size(), s.passed);
   std::string out = cat("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"kelrun --test\" tests=\"",
                         totals.cases, "\" failures=\"", totals.cases - totals.cases_passed, "\">\n");
   for (const tested_source& s : sources) {
-    std::string suite = xml_escaped(printable(s.source));
-    out += cat("  <testsuite name=\"", suite, "\" tests=\"", s.result.cases.size(), "\" failures=\"",
-               s.result.cases.size() - passed_cases(s.result), "\">\n");
-    for (std::size_t i = 0; i < cases.size() && i < s.result.cases.size(); ++i)
-      out += junit_case(suite, cases[i], s.result.cases[i]);
-    if (!s.result.diagnostics.empty())
-      out += cat("    <system-err>", xml_escaped(printable(s.result.diagnostics), false), "</system-err>\n");
+    std::string suite = xml_escaped(printable_name(s.source));
+    out += cat("  <testsuite name=\"", suite, "\" tests=\"", cases.cases.size(), "\" failures=\"",
+               cases.cases.size() - s.passed, "\">\n");
+    auto failure = s.failures.begin();
+    for (std::size_t i = 0; i < cases.cases.size(); ++i) {
+      const test_case& c = cases.cases[i];
+      out += junit_case(suite, cases, c);
+      if (failure == s.failures.end() || failure->first != i) {
+        out += "/>\n";
+        continue;
+      }
+      const case_result& r = failure++->second;
+      out += cat(">\n      <failure type=\"", outcome_name(r.got), "\" message=\"",
+                 xml_escaped(printable(what_happened(cases, c, r, s.names))), "\"/>\n    </testcase>\n");
+    }
+    if (!s.diagnostics.empty())
+      out += cat("    <system-err>", xml_escaped(printable(s.diagnostics), false), "</system-err>\n");
     out += "  </testsuite>\n";
   }
   return out + "</testsuites>\n";

@@ -5,35 +5,54 @@
 //   FAIL alice.kel 2/4
 //     line 3: a=5 b=0 -> a=5 g=5: got a=5 g=0
 //     line 5: a=1 b=1 -> step limit: halted with a=1 b=0 g=1
-//   passed: 1 of 2 sources, 6 of 8 cases
+//   FAIL bob.kel 0/4
+//     did not compile: SYNTACTIC ERROR (Line 10): ...
+//   passed: 1 of 3 sources, 6 of 12 cases
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kelrun/cases_file.h"
 #include "kelrun/test_result.h"
 
+// Where a report's text goes, piece by piece.
+using report_sink = std::function<void(std::string_view)>;
+
 // What happened on a failed case: "got g=20", "halted with a=1 b=0",
-// "runtime error: division by zero: 7 / 0", "did not compile: ...".
-std::string what_happened(const test_case& c, const case_result& r);
+// "runtime error: division by zero: 7 / 0", "did not compile: ...";
+// `names` are the source's variables.
+std::string what_happened(const cases_file& cases, const test_case& c, const case_result& r,
+                          const std::vector<std::string>& names);
+
+// How many of the cases passed.
+std::size_t passed_cases(const source_answer& answer, std::size_t cases);
 
 // The PASS or FAIL line of a source and the lines of its failed cases.
-std::string source_lines(const std::string& source, const std::vector<test_case>& cases, const source_result& result);
+void write_source_lines(const std::string& source, const cases_file& cases, const source_answer& answer,
+                        const report_sink& out);
 
 struct test_totals {
   std::size_t sources = 0, sources_passed = 0, cases = 0, cases_passed = 0;
-  void add(const source_result& result);
+  void add(std::size_t cases, std::size_t passed);
 };
 
 // "passed: 1 of 2 sources, 6 of 8 cases"
 std::string summary_line(const test_totals& totals);
 
+// What a JUnit report keeps of a source: its failed cases only.
 struct tested_source {
   std::string source;
-  source_result result;
+  std::string diagnostics;
+  std::vector<std::string> names;
+  std::size_t passed = 0;
+  std::vector<std::pair<std::size_t, case_result>> failures;  // the case's index, its result
 };
+
+tested_source kept_for_junit(const std::string& source, const cases_file& cases, const source_answer& answer);
 
 // A JUnit XML report: a test suite for each source, a test case for each
 // case, a failure for each that failed.
-std::string junit_report(const std::vector<tested_source>& sources, const std::vector<test_case>& cases);
+std::string junit_report(const std::vector<tested_source>& sources, const cases_file& cases);

@@ -4,9 +4,19 @@
 // end) against its CASES file, as text, JSON and JUnit, with one job and
 // with several; then the CASES file's forms and faults, and the command
 // line of --test.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,7 +33,8 @@ const std::string usage =
     "(usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] [--map=FILE] [--listing] [--no-warn] "
     "SOURCE [NAME=VALUE ...])\n";
 const std::string test_usage =
-    "(usage: kelrun --test CASES [--proc | --basic] [--max-steps N] [-j JOBS] [--json | --junit FILE] SOURCE...)\n";
+    "(usage: kelrun --test CASES [--proc | --basic] [--max-steps N] [--max-depth N] [--max-memory MIB] [-j JOBS] "
+    "[--json | --junit FILE] SOURCE...)\n";
 
 run_result grade(const std::vector<std::string>& options) {
   run_request request;
@@ -91,7 +102,45 @@ std::vector<file_case> forms() {
        "",
        0},
       {"no_inputs", "kelrun", "-> b=0 e=0 p=1\n", {"--test", "FILE", correct}, pass(correct, 1), "", 0},
-      {"options_anywhere", "kelrun", "-> p=1", {correct, "-j", "2", "--test", "FILE"}, pass(correct, 1), "", 0},
+      {"values_after_equals", "kelrun", "-> p=1", {"--test", "FILE", "-j=2", "--max-memory=128", correct}, pass(correct, 1),
+       "", 0},
+      {"values_joined_or_next", "kelrun", "-> p=1", {"--test", "FILE", "-j2", "--max-memory", "128", correct},
+       pass(correct, 1), "", 0},
+      {"byte_order_mark", "kelrun", "\xEF\xBB\xBF-> p=1\n", {"--test", "FILE", correct}, pass(correct, 1), "", 0},
+      {"runtime_error_named",
+       "kelrun",
+       "b=2 e=63 -> runtime error MULT overflows\nb=2 e=63 -> runtime error  MULT   overflows: 4611686018427387904 * 2\n",
+       {"--test", "FILE", correct},
+       pass(correct, 2),
+       "",
+       0},
+      {"runtime_error_named_in_json",
+       "kelrun",
+       "b=2 e=63 -> runtime error MULT overflows\n",
+       {"--test", "FILE", "--json", correct},
+       "{\"source\":\"" + correct +
+           "\",\"compile\":\"ok\",\"diagnostics\":\"\",\"passed\":1,\"cases\":[{\"line\":1,\"case\":\"b=2 e=63 -> "
+           "runtime error MULT overflows\",\"inputs\":{\"b\":2,\"e\":63},\"expected\":{\"outcome\":\"runtime "
+           "error\",\"message\":\"MULT overflows\"},\"got\":{\"outcome\":\"runtime "
+           "error\",\"values\":{\"b\":2,\"e\":63,\"p\":4611686018427387904},\"message\":\"MULT overflows: "
+           "4611686018427387904 * 2\"},\"steps\":817,\"passed\":true}]}\n",
+       "",
+       0},
+      {"runtime_error_named_otherwise",
+       "kelrun",
+       "b=2 e=63 -> runtime error division by zero\n",
+       {"--test", "FILE", correct},
+       fail(correct, "  line 1: b=2 e=63 -> runtime error division by zero: runtime error: MULT overflows: "
+                     "4611686018427387904 * 2\n"),
+       "",
+       1},
+      {"runtime_error_words_are_not_a_substring",
+       "kelrun",
+       "b=2 e=63 -> runtime error MULT\n",
+       {"--test", "FILE", correct},
+       fail(correct, "  line 1: b=2 e=63 -> runtime error MULT: runtime error: MULT overflows: 4611686018427387904 * 2\n"),
+       "",
+       1},
       {"step_limit_expected",
        "kelrun",
        "max-steps 10\nb=1 e=50 -> step limit\n",
@@ -218,9 +267,29 @@ std::vector<file_case> faults() {
        "-> p=1",
        {"--test", "FILE", "-j", "0", correct},
        "",
-       "kelrun: -j needs a number of jobs from 1 to 1024, not '0' " + usage,
+       "kelrun: -j needs a number of jobs from 1 to 1024, not '0' " + test_usage,
        2},
-      {"test_without_cases", "kelrun", "", {correct, "--test"}, "", "kelrun: --test needs a CASES file " + usage, 2},
+      {"no_jobs_after_equals",
+       "kelrun",
+       "-> p=1",
+       {"--test", "FILE", "-j=", correct},
+       "",
+       "kelrun: -j needs a number of jobs from 1 to 1024, not '' " + test_usage,
+       2},
+      {"too_little_memory",
+       "kelrun",
+       "-> p=1",
+       {"--test", "FILE", "--max-memory", "1", correct},
+       "",
+       "kelrun: --max-memory needs a number of MiB from 64 to 1048576, not '1' " + test_usage,
+       2},
+      {"max_memory_without_test", "kelrun", "", {"--max-memory", "64", correct}, "",
+       "kelrun: --max-memory goes with --test " + usage, 2},
+      {"test_without_cases", "kelrun", "", {"--test"}, "", "kelrun: --test needs a CASES file " + test_usage, 2},
+      {"test_after_the_source", "kelrun", "", {correct, "--test", "FILE"}, "",
+       "kelrun: '--test' is not NAME=VALUE: options come before SOURCE " + usage, 2},
+      {"byte_order_mark_only_at_the_start", "kelrun", "-> p=1\n\xEF\xBB\xBF-> p=1\n", {"--test", "FILE", correct}, "",
+       "kelrun: FILE:2: '\xef\xbb\xbf' is not NAME=VALUE\n", 2},
       {"junit_cannot_be_written",
        "kelrun",
        "-> p=1",
@@ -235,3 +304,264 @@ FILE_CASES(KelrunTestForms, forms());
 FILE_CASES(KelrunTestFaults, faults());
 
 }  // namespace
+
+// Hostile submissions and reports, each in a folder of its own.
+class KelrunHostile : public testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/kelrun-hostile-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+  run_result kelrun(const std::vector<std::string>& args, std::vector<resource_limit> limits = {}) const {
+    run_request request;
+    request.program = "kelrun";
+    request.dir = dir_;
+    request.args = args;
+    return run_program(request, limits, 30);
+  }
+
+  std::string dir_;
+};
+
+const std::string correct_text = fixture("grading/correct.kel");
+
+// A submission named like an option is graded; a report named like a
+// source is refused; no source is ever written.
+TEST_F(KelrunHostile, OptionNamedSourcesAreGradedAndNeverOverwritten) {
+  write("p.cases", "b=2 e=3 -> p=8\n");
+  for (const char* name : {"alice.kel", "--junit=alice.kel", "--help.kel", "--explain.kel", "-j1"})
+    write(name, correct_text);
+  run_result r = kelrun({"--test", "p.cases", "alice.kel", "--junit=alice.kel", "--help.kel", "--explain.kel", "-j1"});
+  EXPECT_EQ(r.out,
+            "PASS alice.kel 1/1\nPASS --junit=alice.kel 1/1\nPASS --help.kel 1/1\nPASS --explain.kel 1/1\n"
+            "PASS -j1 1/1\npassed: 5 of 5 sources, 5 of 5 cases\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read(path("alice.kel")), correct_text);
+
+  // The same name before the sources is an option, but it names a source.
+  r = kelrun({"--test", "p.cases", "--junit=alice.kel", "alice.kel", "--help.kel"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "kelrun: --junit alice.kel would overwrite alice.kel, which kelrun reads " + test_usage);
+  EXPECT_EQ(r.status, 2);
+  r = kelrun({"--test", "p.cases", "--junit", "p.cases", "alice.kel"});
+  EXPECT_EQ(r.err, "kelrun: --junit p.cases would overwrite p.cases, which kelrun reads " + test_usage);
+  EXPECT_EQ(read(path("alice.kel")), correct_text);
+  EXPECT_EQ(read(path("p.cases")), "b=2 e=3 -> p=8\n");
+}
+
+// The map of a plain run, with its value after '=' or as the next
+// argument, never over the source (through a link neither).
+TEST_F(KelrunHostile, MapNeverOverwritesTheSource) {
+  write("prog.kel", correct_text);
+  std::filesystem::create_symlink("prog.kel", path("link.json"));
+  for (std::vector<std::string> args : {std::vector<std::string>{"--map=prog.kel", "prog.kel"},
+                                        {"--map", "prog.kel", "prog.kel"},
+                                        {"--map", "link.json", "prog.kel"}}) {
+    run_result r = kelrun(args);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "kelrun: --map " + args[args.size() - 2].substr(args[0] == "--map" ? 0 : 6) +
+                         " would overwrite prog.kel, which kelrun reads " + usage)
+        << args[0];
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(read(path("prog.kel")), correct_text);
+  }
+  run_result r = kelrun({"--map", "out.json", "prog.kel", "b=2", "e=3"});
+  EXPECT_EQ(r.out, "b = 2\ne = 3\np = 8\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read(path("out.json")).substr(0, 37), "{\"format\":\"kel-description\",\"version\"");
+}
+
+// A name cannot start a line of its own in the text report, nor break
+// the JUnit report's XML.
+TEST_F(KelrunHostile, NamesAreEscapedInEveryReport) {
+  write("p.cases", "b=2 e=3 -> p=8\n");
+  write("alice.kel", "in/out b, e, p;\nbegin p := 0 end.\n");
+  const std::string spoof = "mallory.kel\nPASS alice.kel", odd = "x\xEF\xBF\xBF\xEF\xBF\xBE\xC2\x85\t.kel";
+  write(spoof, correct_text);
+  write(odd, correct_text);
+  run_result r = kelrun({"--test", "p.cases", "--junit", "report.xml", "alice.kel", spoof, odd});
+  EXPECT_EQ(r.out,
+            "FAIL alice.kel 0/1\n  line 1: b=2 e=3 -> p=8: got p=0\nPASS mallory.kel\\x0aPASS alice.kel 1/1\n"
+            "PASS x\xEF\xBF\xBF\xEF\xBF\xBE\\xc2\\x85\\x09.kel 1/1\npassed: 2 of 3 sources, 2 of 3 cases\n");
+  EXPECT_EQ(r.status, 1);
+  std::string xml = read(path("report.xml"));
+  EXPECT_NE(xml.find("<testsuite name=\"mallory.kel\\x0aPASS alice.kel\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<testsuite name=\"x\\uFFFF\\uFFFE\\xc2\\x85\\x09.kel\""), std::string::npos) << xml;
+  EXPECT_EQ(xml.find("\xEF\xBF"), std::string::npos);
+  for (char c : xml) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << int(c);
+}
+
+// A report that cannot be written whole leaves the old one as it was.
+TEST_F(KelrunHostile, ReportIsReplacedWholeOrNotAtAll) {
+  std::string cases;
+  for (int i = 0; i < 2000; ++i) cases += "b=2 e=3 -> p=8\n";
+  write("many.cases", cases);
+  write("p.kel", correct_text);
+  const std::string old_report = "<?xml version=\"1.0\"?>\n<testsuites name=\"last week\"/>\n";
+  write("report.xml", old_report);
+  run_result r = kelrun({"--test", "many.cases", "--junit", "report.xml", "p.kel"}, {{RLIMIT_FSIZE, 64 << 10}});
+  EXPECT_EQ(r.err, "kelrun: report.xml: File too large\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(read(path("report.xml")), old_report);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 3) << "a temporary file was left";
+  r = kelrun({"--test", "many.cases", "--junit", "report.xml", "p.kel"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read(path("report.xml")).substr(0, 38), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+}
+
+// More sources at once than descriptors allow: fewer at once, said, and
+// every verdict right.
+TEST_F(KelrunHostile, JobsWithinTheDescriptorLimit) {
+  write("p.cases", "b=2 e=3 -> p=8\n");
+  std::vector<std::string> args{"--test", "p.cases", "-j", "200"};
+  for (int i = 0; i < 120; ++i) {
+    write(std::to_string(i) + ".kel", correct_text);
+    args.push_back(std::to_string(i) + ".kel");
+  }
+  run_result r = kelrun(args, {{RLIMIT_NOFILE, 64}});
+  EXPECT_EQ(r.err.substr(0, 71), "kelrun: 200 sources at once need more descriptors than the limit allows");
+  EXPECT_EQ(r.out.substr(r.out.rfind("passed")), "passed: 120 of 120 sources, 120 of 120 cases\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+// A line of many pairs is read in time linear in them: 200,000 pairs
+// take well under a second (the CPU limit ends a quadratic reading).
+TEST_F(KelrunHostile, ManyPairsOnALine) {
+  std::string line;
+  for (int i = 0; i < 200000; ++i) line += "v" + std::to_string(i) + "=1 ";
+  write("pairs.cases", line + "-> p=1\n" + line + "v7=2 -> p=1\n");
+  write("p.kel", correct_text);
+  run_result r = kelrun({"--test", "pairs.cases", "p.kel"}, {{RLIMIT_CPU, 5}});
+  EXPECT_EQ(r.err, "kelrun: pairs.cases:2: v7 is given twice\n");
+  EXPECT_EQ(r.status, 2);
+}
+
+// A cases file that never ends stops at its size limit; a bad first line
+// from a pipe whose writer stays is reported at once.
+TEST_F(KelrunHostile, CasesFileThatNeverEnds) {
+  write("p.kel", correct_text);
+  std::vector<resource_limit> limits{{RLIMIT_AS, 1ul << 30}};
+#if defined(__SANITIZE_ADDRESS__)
+  limits.clear();  // AddressSanitizer reserves more address space than that
+#endif
+  run_result r = kelrun({"--test", "/dev/zero", "p.kel"}, limits);
+  EXPECT_EQ(r.err, "kelrun: /dev/zero: longer than 64 MiB: not a cases file\n");
+  EXPECT_EQ(r.status, 2);
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  int writer = open(path("fifo").c_str(), O_RDWR);  // held open: the file never ends
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "oops\n", 5), 5);
+  r = kelrun({"--test", "fifo", "p.kel"});
+  close(writer);
+  EXPECT_EQ(r.err, "kelrun: fifo:1: no '->': a case is INPUTS -> EXPECTED\n");
+  EXPECT_EQ(r.status, 2);
+}
+
+// What one submission may cost: a source too large is not compiled, a
+// compile's first message is cut and said once.
+TEST_F(KelrunHostile, LargeSubmissionsAreBounded) {
+  write("p.cases", "b=2 e=3 -> p=8\nb=2 e=4 -> p=16\n");
+  int fd = open(path("huge.kel").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_EQ(ftruncate(fd, 1l << 30), 0);  // sparse: a gigabyte of NUL
+  close(fd);
+  write("name.kel", "in/out b, e, p;\nbegin " + std::string(100000, 'x') + " := 1 end.\n");
+  run_result r = kelrun({"--test", "p.cases", "huge.kel", "name.kel"}, {{RLIMIT_CPU, 5}});
+  EXPECT_EQ(r.out.substr(0, 112),
+            "FAIL huge.kel 0/2\n  cannot be read: 1073741824 bytes, more than a submission may have (4 MiB)\n"
+            "FAIL name.kel 0/2\n");
+  EXPECT_LT(r.out.size(), 600u) << r.out;
+  EXPECT_NE(r.out.find(" more bytes]\npassed: 0 of 2 sources, 0 of 4 cases\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.status, 1);
+}
+
+// A submission that takes more memory than its test may have fails its
+// case; the next case runs.
+TEST_F(KelrunHostile, MemoryOfASubmissionIsBounded) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a build with AddressSanitizer cannot limit memory (kelrun/memory_limit.h)";
+#endif
+  std::string vars;
+  for (int i = 1; i <= 62; ++i) vars += (i > 1 ? ", v" : "v") + std::to_string(i);
+  write("deep.kel", "in/out b, e, p;\nproc r;\nvar " + vars + ";\nbegin if b > 0 then r() end;\nbegin r(); p := 1 end.\n");
+  write("p.cases", "b=1 -> runtime error\nb=0 -> p=1\n");
+  run_result r = kelrun({"--test", "p.cases", "--max-memory", "64", "deep.kel"});
+  EXPECT_EQ(r.out,
+            "FAIL deep.kel 1/2\n  line 1: b=1 -> runtime error: ran out of memory: the limit is 64 MiB "
+            "(--max-memory)\npassed: 0 of 1 source, 1 of 2 cases\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+// The pids of a process's children (/proc/PID/task/PID/children).
+std::vector<pid_t> children_of(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  std::vector<pid_t> kids;
+  for (pid_t kid; in >> kid;) kids.push_back(kid);
+  return kids;
+}
+
+// Ended, or a zombie that nobody reaps.
+bool ended(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t paren = stat.rfind(')');
+  return stat.empty() || (paren != std::string::npos && stat.substr(paren + 2, 1) == "Z");
+}
+
+// kelrun ended by a signal sent to it alone takes its children with it.
+TEST_F(KelrunHostile, ChildrenEndWithKelrun) {
+  write("spin.kel", "in/out a, b, g;\nbegin while 1 do a := a end.\n");
+  write("long.cases", "max-steps 9000000000000\na=1 -> g=1\n");
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    std::string program = program_dir() + "/kelrun";
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      if (chdir(dir_.c_str()) != 0) _exit(126);
+      signal(SIGINT, SIG_DFL);
+      execl(program.c_str(), "kelrun", "--test", "long.cases", "-j", "2", "spin.kel", "spin.kel", nullptr);
+      _exit(127);
+    }
+    std::vector<pid_t> kids;
+    for (int i = 0; i < 500 && kids.size() < 2; ++i) {
+      usleep(10000);
+      kids = children_of(pid);
+    }
+    ASSERT_EQ(kids.size(), 2u) << "signal " << sig;
+    usleep(50000);  // past the compile: the children are running the cases
+    kill(pid, sig);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    for (pid_t kid : kids) {
+      for (int i = 0; i < 500 && !ended(kid); ++i) usleep(10000);
+      EXPECT_TRUE(ended(kid)) << "child " << kid << " outlived kelrun after signal " << sig;
+      if (!ended(kid)) kill(kid, SIGKILL);
+    }
+  }
+}
+
+// Memory per case in tens of bytes: 200,000 cases are graded within an
+// address space of 160 MiB (at a few kilobytes a case they took 660 MB).
+TEST_F(KelrunHostile, ManyCasesInLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+  std::string cases;
+  for (int i = 0; i < 200000; ++i) cases += "b=2 e=3 -> p=8\n";
+  write("many.cases", cases);
+  write("p.kel", correct_text);
+  run_result r = kelrun({"--test", "many.cases", "p.kel"}, {{RLIMIT_AS, 160ul << 20}});
+  EXPECT_EQ(r.out, "PASS p.kel 200000/200000\npassed: 1 of 1 source, 200000 of 200000 cases\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}

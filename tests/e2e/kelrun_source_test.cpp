@@ -242,9 +242,9 @@ std::vector<file_case> map_failures() {
       {"map_needs_a_file",
        "kelrun",
        constructs,
-       {"--map", "FILE"},
+       {"--map"},
        "",
-       "kelrun: --map needs a file: --map=FILE (usage: kelrun [--proc | --basic] [--trace] [--max-steps N] "
+       "kelrun: --map needs a file (usage: kelrun [--proc | --basic] [--trace] [--max-steps N] "
        "[--max-depth N] [--map=FILE] [--listing] [--no-warn] SOURCE [NAME=VALUE ...])\n",
        2},
       {"map_cannot_be_written",

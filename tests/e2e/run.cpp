@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,7 +24,8 @@ void check(bool ok, const char* what) {
 }
 
 // Child side: wires the descriptors and runs the program.
-[[noreturn]] void exec_child(const run_request& r, int in_fd, int out_fd, int err_fd) {
+[[noreturn]] void exec_child(const run_request& r, int in_fd, int out_fd, int err_fd,
+                             const std::vector<resource_limit>& limits, unsigned alarm_seconds) {
   if (r.stdin_closed) {
     close(0);
   } else {
@@ -43,6 +45,12 @@ void check(bool ok, const char* what) {
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   signal(SIGPIPE, SIG_DFL);  // the test runner ignores it; the program must not
+  for (const resource_limit& l : limits) {
+    if (l.resource == RLIMIT_FSIZE) signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{static_cast<rlim_t>(l.value), static_cast<rlim_t>(l.value)};
+    if (setrlimit(l.resource, &limit) != 0) _exit(125);
+  }
+  if (alarm_seconds != 0) alarm(alarm_seconds);  // kept across execv
   execv(path.c_str(), argv.data());
   _exit(127);
 }
@@ -81,7 +89,9 @@ void pump(const std::string& input, int in_fd, int out_fd, int err_fd, run_resul
 
 }  // namespace
 
-run_result run_program(const run_request& r) {
+run_result run_program(const run_request& r) { return run_program(r, {}, 0); }
+
+run_result run_program(const run_request& r, const std::vector<resource_limit>& limits, unsigned alarm_seconds) {
   signal(SIGPIPE, SIG_IGN);  // a program may exit before reading all its input
   int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2];
   bool feed = r.input.has_value() && !r.stdin_closed;
@@ -92,7 +102,8 @@ run_result run_program(const run_request& r) {
   check(pipe2(err, O_CLOEXEC) == 0, "pipe");
   pid_t child = fork();
   check(child >= 0, "fork");
-  if (child == 0) exec_child(r, feed ? in[0] : null_in, r.out == stdout_mode::pipe ? out[1] : full, err[1]);
+  if (child == 0)
+    exec_child(r, feed ? in[0] : null_in, r.out == stdout_mode::pipe ? out[1] : full, err[1], limits, alarm_seconds);
   for (int fd : {in[0], out[1], err[1], null_in, full})
     if (fd >= 0) close(fd);
   run_result result;

@@ -32,6 +32,17 @@ std::string program_dir();
 
 run_result run_program(const run_request& request);
 
+// A limit set on the program before it starts (setrlimit), such as
+// RLIMIT_NOFILE or RLIMIT_CPU; a write past RLIMIT_FSIZE fails with EFBIG.
+struct resource_limit {
+  int resource;
+  unsigned long value;
+};
+
+// run_program under `limits`, and ended by SIGALRM after `alarm_seconds`
+// (0: never) so that a program that hangs fails its test instead.
+run_result run_program(const run_request& request, const std::vector<resource_limit>& limits, unsigned alarm_seconds);
+
 // A file holding `bytes`, removed when the object goes away.
 class temp_file {
  public:
