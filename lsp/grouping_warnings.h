@@ -7,5 +7,13 @@
 
 #include "lsp/session.h"
 
-// The warnings, to go with the compiler's messages.
-json grouping_warnings(const document& d);
+#include <cstddef>
+#include <limits>
+
+// The warnings, to go with the compiler's messages: the first `most`, and
+// in `all` how many there are.
+json grouping_warnings(const document& d, std::size_t most, std::size_t& all);
+inline json grouping_warnings(const document& d) {
+  std::size_t all = 0;
+  return grouping_warnings(d, std::numeric_limits<std::size_t>::max(), all);
+}
