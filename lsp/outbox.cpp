@@ -16,6 +16,9 @@ namespace {
 constexpr std::size_t piece = 4096;
 constexpr int poll_milliseconds = 100;
 constexpr auto patience = std::chrono::seconds(1);
+// A client this far behind is not reading as fast as it is sent
+// diagnostics: it is sent only the latest of each document.
+constexpr std::size_t behind = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -42,7 +45,7 @@ outbox::~outbox() {
 void outbox::post(std::string bytes, const std::string& superseding) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!superseding.empty()) {
+    if (!superseding.empty() && queued_bytes_ > behind) {
       auto earlier = diagnostics_.find(superseding);
       if (earlier != diagnostics_.end()) {
         queued_bytes_ -= earlier->second->bytes.size();

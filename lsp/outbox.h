@@ -2,9 +2,10 @@
 // a thread of their own, so that the server goes on reading and answering
 // while a client is slow to read what it was sent.
 //
-// What waits is bounded. A document's diagnostics supersede those of the
-// same document still waiting (the client would show them only to replace
-// them). Past `limit` bytes waiting, the client is taken to be gone: the
+// What waits is bounded. Once over a MiB waits, a document's diagnostics
+// supersede those of the same document still waiting (the client would
+// show them only to replace them); below that, every message goes out, so
+// that a client reading as it should sees each version's diagnostics. Past `limit` bytes waiting, the client is taken to be gone: the
 // outbox says so on standard error and ends the process. And when the
 // outbox closes, it writes what waits only while the client reads: once
 // nothing could be written for a second, the rest is dropped.

@@ -19,6 +19,7 @@ struct protocol_case {
 
 const std::string uri = "file:///w/p.kel";
 const std::string clean = "in/out x;\nbegin x := 1 end.\n";
+const std::string usage = "usage: kel-lsp [--compiler kelc|kelc-proc|kelc-basic|auto] [--max-unread MiB] [--stdio]\n";
 
 std::string with_init(std::string middle) {
   return framed(initialize_request()) + middle + framed_all(shutdown_and_exit(99));
@@ -137,7 +138,7 @@ std::vector<protocol_case> cases() {
       {"a_wrong_command_line",
        "",
        {},
-       "usage: kel-lsp [--compiler kelc|kelc-proc|kelc-basic|auto] [--stdio]\n",
+       "kel-lsp: unknown compiler 'kelc-fast': the names are kelc, kelc-proc, kelc-basic and auto\n" + usage,
        2,
        {"--compiler", "kelc-fast"}},
   };
