@@ -79,7 +79,8 @@ json diagnostics_of(const document& d) {
     found.back()["message"] = found.back()["message"].get<std::string>() + messages[shown].text;
     ++shown;
   }
-  std::size_t left = messages.size() - shown;
+  std::size_t left = 0;  // diagnostics not shown: the messages that would begin one
+  for (std::size_t i = shown; i < messages.size(); ++i) left += quoted_line(messages[i].text) != 0 ? 1 : 0;
   std::size_t warnings = 0;
   std::size_t before_warnings = found.size();
   for (json& warning : grouping_warnings(d, most_published - std::min(most_published, found.size()), warnings))
@@ -89,7 +90,7 @@ json diagnostics_of(const document& d) {
     found.push_back({{"range", found.empty() ? range_json(d, 0, 0) : found.back()["range"]},
                      {"severity", information_severity},
                      {"source", "kel-lsp"},
-                     {"message", std::to_string(left) + " more " + (left == 1 ? "message is" : "messages are") +
+                     {"message", std::to_string(left) + " more " + (left == 1 ? "diagnostic is" : "diagnostics are") +
                                      " not shown: only the first " + std::to_string(most_published) +
                                      " of a document are"}});
   return found;
