@@ -5,10 +5,12 @@
 // anything is changed, so that the text is never one the editor does not
 // have.
 //
-// Finding a range's place does not index the whole text at every change:
-// it walks from the place of the change before, line by line forward or
-// back, and along the line from there, so that k changes in document
-// order (either way) cost the text once, not k times.
+// Neither finding a range's place nor replacing it costs the whole text
+// at every change: the place is found by walking from the place of the
+// change before, line by line forward or back and along the line, and the
+// text is split at a gap that moves from one change to the next, so that
+// k changes in document order (either way) cost the text once, not k
+// times.
 #pragma once
 
 #include <nlohmann/json.hpp>
