@@ -15,6 +15,11 @@ namespace {
 
 bool valid_id(const json& id) { return id.is_string() || id.is_number_integer(); }
 
+// What went wrong, in words for the user.
+std::string reason(const std::exception& e) {
+  return dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? "memory exhausted" : e.what();
+}
+
 // The JSON library parses nested arrays and objects by recursion: a body
 // of a million '[' would overflow the stack. No message of the protocol
 // nests deeper than a few levels.
@@ -117,7 +122,7 @@ void server::receive(const frame& received) {
     if (parsed.is_discarded()) return fail(nullptr, error_code::parse_error, "the message is not valid JSON");
     message(parsed);
   } catch (const std::exception& e) {
-    std::cerr << "kel-lsp: a message was dropped: " << e.what() << '\n';
+    std::cerr << "kel-lsp: a message was dropped: " << reason(e) << '\n';
   }
 }
 
@@ -161,10 +166,8 @@ void server::request(const json& id, const std::string& name, const json& params
     fail(id, e.code, e.what());
   } catch (const json::exception& e) {
     fail(id, error_code::invalid_params, e.what());
-  } catch (const std::bad_alloc&) {
-    fail(id, error_code::internal_error, name + " needed more memory than there is");
   } catch (const std::exception& e) {
-    fail(id, error_code::internal_error, name + " failed: " + e.what());
+    fail(id, error_code::internal_error, name + " failed: " + reason(e));
   }
 }
 
@@ -176,7 +179,7 @@ void server::notification(const std::string& name, const json& params) {
     found->run(params);
   } catch (const std::exception& e) {
     // A notification has no answer; the client's log shows this.
-    std::cerr << "kel-lsp: " << name << " ignored: " << e.what() << '\n';
+    std::cerr << "kel-lsp: " << name << " ignored: " << reason(e) << '\n';
   }
 }
 
@@ -210,7 +213,7 @@ void server::open(const json& params) {
     publish(session_.documents.put(uri, string_member(item, "text"), version.get<std::int64_t>(), session_.setting,
                                    session_.encoding));
   } catch (const std::exception& e) {
-    forget(uri, e.what());
+    forget(uri, reason(e));
     throw;
   }
 }
@@ -229,7 +232,7 @@ void server::change(const json& params) {
     publish(session_.documents.put(uri, std::move(text), version.get<std::int64_t>(), session_.setting,
                                    session_.encoding));
   } catch (const std::exception& e) {
-    forget(uri, e.what());
+    forget(uri, reason(e));
     throw;
   }
 }
@@ -243,10 +246,11 @@ void server::close(const json& params) {
        uri);
 }
 
-// The document is closed on the server's side, its diagnostics cleared,
-// and the user told to open it again (which sends its whole text).
+// The document is closed on the server's side (if it was open), its
+// diagnostics cleared, and the user told to open it again (which sends its
+// whole text).
 void server::forget(const std::string& uri, const std::string& why) {
-  if (!session_.documents.close(uri)) return;
+  session_.documents.close(uri);
   send({{"jsonrpc", "2.0"},
         {"method", "textDocument/publishDiagnostics"},
         {"params", {{"uri", uri}, {"diagnostics", json::array()}}}},
@@ -268,7 +272,7 @@ void server::configure(const json& params) {
     try {
       publish(session_.documents.put(uri, d.text, d.version, session_.setting, session_.encoding));
     } catch (const std::exception& e) {
-      forget(uri, e.what());
+      forget(uri, reason(e));
     }
   }
 }

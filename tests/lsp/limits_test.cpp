@@ -150,6 +150,32 @@ TEST(limits, a_client_that_never_reads_costs_a_bounded_queue_and_exit_ends_the_s
   }
 }
 
+// Memory exhausted while a document is compiled (6,000,000 stray
+// characters under a limit of 1 GiB) ends nothing: the document is given
+// up, the user told, and the next requests answered. (Not under the
+// address sanitizer, which needs far more address space than that.)
+TEST(limits, memory_exhausted_in_a_compile_leaves_the_server_answering) {
+  if (!peaks_tell) GTEST_SKIP() << "the address sanitizer cannot run under an address-space limit";
+  live_server server({}, true, std::size_t{1} << 30);
+  std::string stray;
+  for (int i = 0; i < 6000000; ++i) stray += "?\n";
+  json hover = request(2, "textDocument/hover",
+                       {{"textDocument", {{"uri", uri}}}, {"position", {{"line", 0}, {"character", 0}}}});
+  ASSERT_TRUE(server.write(framed_all({initialize_request(), open_notification(uri, stray), hover}), 20));
+  EXPECT_TRUE(server.wait_for("\"id\":2,", 20));
+  ASSERT_TRUE(server.write(framed_all(shutdown_and_exit(99))));
+  EXPECT_EQ(server.finish(20), 0);
+  EXPECT_EQ(server.out(),
+            framed_all({initialize_answer(1),
+                        notification("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}}),
+                        notification("window/showMessage",
+                                     {{"type", 1},
+                                      {"message", "kel-lsp: " + uri +
+                                                      " is no longer followed (memory exhausted): open it again"}}),
+                        error_answer(2, -32602, "the document " + uri + " is not open"), result_answer(99, nullptr)}));
+  EXPECT_EQ(server.err(), "kel-lsp: textDocument/didOpen ignored: memory exhausted\n");
+}
+
 // Answers cannot be dropped: past --max-unread the server ends.
 TEST(limits, answers_left_unread_past_the_limit_end_the_server) {
   live_server server({"--max-unread", "1"}, false);

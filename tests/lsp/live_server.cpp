@@ -25,7 +25,7 @@ constexpr std::size_t most_output = std::size_t{64} << 20;
 
 }  // namespace
 
-live_server::live_server(std::vector<std::string> args, bool read_output) {
+live_server::live_server(std::vector<std::string> args, bool read_output, std::size_t address_space) {
   signal(SIGPIPE, SIG_IGN);
   char err_name[] = "/tmp/kel-lsp-err-XXXXXX";
   int err_fd = mkstemp(err_name);
@@ -46,6 +46,10 @@ live_server::live_server(std::vector<std::string> args, bool read_output) {
     dup2(out[1], 1);
     dup2(err_fd, 2);
     signal(SIGPIPE, SIG_DFL);
+    if (address_space != 0) {
+      rlimit limit{address_space, address_space};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     execv(path.c_str(), argv.data());
     _exit(127);
   }

@@ -17,7 +17,8 @@
 class live_server {
  public:
   // `read_output` false: the test never reads what the server writes.
-  explicit live_server(std::vector<std::string> args = {}, bool read_output = true);
+  // `address_space` (bytes) other than 0 limits the server's memory.
+  explicit live_server(std::vector<std::string> args = {}, bool read_output = true, std::size_t address_space = 0);
   ~live_server();
   live_server(const live_server&) = delete;
   live_server& operator=(const live_server&) = delete;
