@@ -145,6 +145,21 @@ std::vector<session_case> cases() {
        initialize_request(),
        "utf-16",
        "kel-lsp: textDocument/didChange ignored: line 7 is past the end of the document (4 lines)\n"},
+      // Each change is read in the text the one before left: the second is
+      // on the line the first moved down, after characters of one and two
+      // UTF-16 units.
+      {"ranged_changes_in_one_change_apply_one_after_another",
+       {open_notification(uri, "in/out x;\nbegin /* \xc3\xa9\xf0\x9f\x98\x80 */ x := 1 end.\n"),
+        changed(2, {insert_at(1, "var v;\n"),
+                    {{"range", {{"start", {{"line", 2}, {"character", 21}}}, {"end", {{"line", 2}, {"character", 22}}}}},
+                     {"text", "v"}}}),
+        hover(2, {{"line", 2}, {"character", 21}})},
+       {diagnostics_notification(uri, json::array()), diagnostics_notification(uri, json::array(), 2),
+        result_answer(2, {{"contents",
+                           {{"kind", "markdown"},
+                            {"value", "`variable v: level 1, offset 1`\n\ndeclared in the main block, line 2"}}},
+                          {"range",
+                           {{"start", {{"line", 2}, {"character", 21}}}, {"end", {{"line", 2}, {"character", 22}}}}}})}},
       {"positions_in_utf_16",
        {open_notification(uri, wide), hover(2, {{"line", 1}, {"character", 16}})},
        {diagnostics_notification(uri, json::array()), hover_x(2, 16, 17)}},
