@@ -87,11 +87,11 @@ json diagnostics_of(const document& d) {
     found.push_back(std::move(warning));
   left += warnings - (found.size() - before_warnings);
   if (left != 0)
-    found.push_back({{"range", found.empty() ? range_json(d, 0, 0) : found.back()["range"]},
-                     {"severity", information_severity},
-                     {"source", "kel-lsp"},
-                     {"message", std::to_string(left) + " more " + (left == 1 ? "diagnostic is" : "diagnostics are") +
-                                     " not shown: only the first " + std::to_string(most_published) +
-                                     " of a document are"}});
+    found.push_back(
+        {{"range", found.empty() ? range_json(d, 0, 0) : found.back()["range"]},
+         {"severity", information_severity},
+         {"source", "kel-lsp"},
+         {"message", std::to_string(left) + " more " + (left == 1 ? "diagnostic is" : "diagnostics are") +
+                         " not shown: only the first " + std::to_string(most_published) + " of a document are"}});
   return found;
 }

@@ -5,10 +5,10 @@
 // that give the ordinary one.
 #pragma once
 
-#include "lsp/session.h"
-
 #include <cstddef>
 #include <limits>
+
+#include "lsp/session.h"
 
 // The warnings, to go with the compiler's messages: the first `most`, and
 // in `all` how many there are.

@@ -130,8 +130,9 @@ int main(int argc, char** argv) {
   int status = 1;
   {
     outbox out(1, chosen.unread_mib << 20);
-    server serving(chosen.compiler_set,
-                   [&out](std::string body, const std::string& diagnostics_of) { out.post(framed(body), diagnostics_of); });
+    server serving(chosen.compiler_set, [&out](std::string body, const std::string& diagnostics_of) {
+      out.post(framed(body), diagnostics_of);
+    });
     message_reader reader(read_input, largest_message);
     for (;;) {
       frame next = reader.next();

@@ -5,10 +5,9 @@
 // What waits is bounded. Once over a MiB waits, a document's diagnostics
 // supersede those of the same document still waiting (the client would
 // show them only to replace them); below that, every message goes out, so
-// that a client reading as it should sees each version's diagnostics. Past `limit` bytes waiting, the client is taken to be gone: the
-// outbox says so on standard error and ends the process. And when the
-// outbox closes, it writes what waits only while the client reads: once
-// nothing could be written for a second, the rest is dropped.
+// that a client reading as it should sees each version's diagnostics. Past `limit` bytes waiting, the client is taken
+// to be gone: the outbox says so on standard error and ends the process. And when the outbox closes, it writes what
+// waits only while the client reads: once nothing could be written for a second, the rest is dropped.
 #pragma once
 
 #include <chrono>
@@ -52,7 +51,7 @@ class outbox {
   std::size_t queued_bytes_ = 0;
   bool writing_ = false;
   bool closing_ = false;
-  bool abandoned_ = false;  // stop writing, at the next chance
+  bool abandoned_ = false;                          // stop writing, at the next chance
   std::chrono::steady_clock::time_point progress_;  // when a write last went through
   std::thread writer_;
 };

@@ -57,7 +57,8 @@ std::size_t line_index::first_wide_at_or_after(std::uint64_t offset) const {
 }
 
 std::uint32_t line_index::units_between(std::uint64_t line_start, std::uint64_t offset) const {
-  std::uint64_t excess = excess_before(first_wide_at_or_after(offset)) - excess_before(first_wide_at_or_after(line_start));
+  std::uint64_t excess =
+      excess_before(first_wide_at_or_after(offset)) - excess_before(first_wide_at_or_after(line_start));
   return static_cast<std::uint32_t>(offset - line_start - excess);
 }
 

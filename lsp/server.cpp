@@ -82,14 +82,18 @@ server::server(const compiler* setting, std::function<void(std::string, const st
   };
   methods_ = {
       {"initialize", {kind::request, true, [this](const json& params) { return initialize(params); }}},
-      {"shutdown", {kind::request, false, [this](const json&) {
-                      shut_down_ = true;
-                      return json();
-                    }}},
-      {"exit", {kind::notification, true, [this](const json&) {
-                  exited_ = true;
-                  return json();
-                }}},
+      {"shutdown",
+       {kind::request, false,
+        [this](const json&) {
+          shut_down_ = true;
+          return json();
+        }}},
+      {"exit",
+       {kind::notification, true,
+        [this](const json&) {
+          exited_ = true;
+          return json();
+        }}},
       {"textDocument/didOpen", act(&server::open)},
       {"textDocument/didChange", act(&server::change)},
       {"textDocument/didClose", act(&server::close)},
@@ -229,8 +233,8 @@ void server::change(const json& params) {
     const json& version = member(item, "version");
     if (!version.is_number_integer()) throw invalid_params("\"version\" is not an integer");
     std::string text = changed_text(was->text, member(params, "contentChanges"), session_.encoding);
-    publish(session_.documents.put(uri, std::move(text), version.get<std::int64_t>(), session_.setting,
-                                   session_.encoding));
+    publish(
+        session_.documents.put(uri, std::move(text), version.get<std::int64_t>(), session_.setting, session_.encoding));
   } catch (const std::exception& e) {
     forget(uri, reason(e));
     throw;
@@ -255,8 +259,9 @@ void server::forget(const std::string& uri, const std::string& why) {
         {"method", "textDocument/publishDiagnostics"},
         {"params", {{"uri", uri}, {"diagnostics", json::array()}}}},
        uri);
-  session_.notify("window/showMessage",
-                  {{"type", 1}, {"message", "kel-lsp: " + uri + " is no longer followed (" + why + "): open it again"}});
+  session_.notify(
+      "window/showMessage",
+      {{"type", 1}, {"message", "kel-lsp: " + uri + " is no longer followed (" + why + "): open it again"}});
 }
 
 // kel.compiler in the settings chooses the compiler for every open
@@ -289,11 +294,11 @@ const compiler* server::setting_named(const json& value, const char* where) {
   std::string kept = session_.setting == nullptr ? "auto" : std::string(compiler_name(*session_.setting));
   std::string shown = value.dump(-1, ' ', false, json::error_handler_t::replace);
   if (shown.size() > 100) shown = shown.substr(0, 100) + "...";
-  session_.notify("window/showMessage",
-                  {{"type", 2},
-                   {"message", "kel-lsp: " + std::string(where) + " " + shown +
-                                   " is not a compiler (kelc, kelc-proc, kelc-basic or auto): the compiler stays " +
-                                   kept}});
+  session_.notify(
+      "window/showMessage",
+      {{"type", 2},
+       {"message", "kel-lsp: " + std::string(where) + " " + shown +
+                       " is not a compiler (kelc, kelc-proc, kelc-basic or auto): the compiler stays " + kept}});
   return session_.setting;
 }
 

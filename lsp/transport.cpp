@@ -150,8 +150,7 @@ frame message_reader::next() {
     bool too_long = false;
     if (!take_line(line, too_long)) {
       if (!too_long) return {};
-      return bad(pending::skip_line,
-                 "a header line is longer than " + std::to_string(longest_header_line) + " bytes");
+      return bad(pending::skip_line, "a header line is longer than " + std::to_string(longest_header_line) + " bytes");
     }
     if (line.empty()) {
       if (!any_header) continue;  // blank lines between messages

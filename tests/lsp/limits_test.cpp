@@ -73,8 +73,8 @@ TEST(limits, positions_on_one_long_line_cost_no_walk_along_it) {
   const json& shown = published["params"]["diagnostics"];
   ASSERT_EQ(shown.size(), 1000u);
   std::size_t last = 8 + 999 * apart;  // "/* e */" is 8 bytes and 7 units
-  EXPECT_EQ(shown[999]["range"], json({{"start", {{"line", 1}, {"character", last - 1}}},
-                                       {"end", {{"line", 1}, {"character", last}}}}));
+  EXPECT_EQ(shown[999]["range"],
+            json({{"start", {{"line", 1}, {"character", last - 1}}}, {"end", {{"line", 1}, {"character", last}}}}));
 }
 
 TEST(limits, folding_over_comments_never_closed_searches_once) {
@@ -113,8 +113,7 @@ TEST_P(many_changes, cost_the_document_once) {
                              {{"textDocument", {{"uri", uri}, {"version", 2}}}, {"contentChanges", changes}});
   json ask = request(2, "textDocument/hover",
                      {{"textDocument", {{"uri", uri}}}, {"position", {{"line", lines}, {"character", 0}}}});
-  std::string out =
-      answers_within({initialize_request(), open_notification(uri, text), change, ask}, "{\"id\":2,", 20);
+  std::string out = answers_within({initialize_request(), open_notification(uri, text), change, ask}, "{\"id\":2,", 20);
   json published = message_with(out, "\"version\":2");
   ASSERT_TRUE(published.is_object());
   ASSERT_EQ(published["params"]["diagnostics"].size(), 1u);
@@ -165,14 +164,15 @@ TEST(limits, memory_exhausted_in_a_compile_leaves_the_server_answering) {
   EXPECT_TRUE(server.wait_for("\"id\":2,", 20));
   ASSERT_TRUE(server.write(framed_all(shutdown_and_exit(99))));
   EXPECT_EQ(server.finish(20), 0);
-  EXPECT_EQ(server.out(),
-            framed_all({initialize_answer(1),
-                        notification("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}}),
-                        notification("window/showMessage",
-                                     {{"type", 1},
-                                      {"message", "kel-lsp: " + uri +
-                                                      " is no longer followed (memory exhausted): open it again"}}),
-                        error_answer(2, -32602, "the document " + uri + " is not open"), result_answer(99, nullptr)}));
+  EXPECT_EQ(
+      server.out(),
+      framed_all(
+          {initialize_answer(1),
+           notification("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}}),
+           notification("window/showMessage",
+                        {{"type", 1},
+                         {"message", "kel-lsp: " + uri + " is no longer followed (memory exhausted): open it again"}}),
+           error_answer(2, -32602, "the document " + uri + " is not open"), result_answer(99, nullptr)}));
   EXPECT_EQ(server.err(), "kel-lsp: textDocument/didOpen ignored: memory exhausted\n");
 }
 
@@ -183,7 +183,8 @@ TEST(limits, answers_left_unread_past_the_limit_end_the_server) {
   for (int i = 0; i < 400; ++i) source += "v" + std::to_string(i) + ", ";
   source += "w;\nbegin x := 1 end.\n";
   std::vector<json> in = {initialize_request(), open_notification(uri, source)};
-  for (int id = 2; id < 300; ++id) in.push_back(request(id, "textDocument/documentSymbol", {{"textDocument", {{"uri", uri}}}}));
+  for (int id = 2; id < 300; ++id)
+    in.push_back(request(id, "textDocument/documentSymbol", {{"textDocument", {{"uri", uri}}}}));
   server.write(framed_all(in), 20);  // the server may end before it has read it all
   EXPECT_EQ(server.finish(20), 1);
   EXPECT_EQ(server.err(), "kel-lsp: the client has left over 1 MiB of answers unread: ending\n");

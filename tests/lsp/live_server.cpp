@@ -99,8 +99,7 @@ bool live_server::write(std::string_view bytes, int seconds) {
 
 bool live_server::wait_for(std::string_view text, int seconds) {
   std::unique_lock<std::mutex> lock(mutex_);
-  return grew_.wait_for(lock, std::chrono::seconds(seconds),
-                        [&] { return out_.find(text) != std::string::npos; });
+  return grew_.wait_for(lock, std::chrono::seconds(seconds), [&] { return out_.find(text) != std::string::npos; });
 }
 
 int live_server::finish(int seconds) {
@@ -146,10 +145,10 @@ std::vector<std::size_t> cuts_for(std::string_view stream, unsigned seed) {
     std::size_t next = stream.find("Content-Length", body);
     if (next == std::string_view::npos) next = stream.size();
     switch (message % 4) {
-      case 0: cuts.push_back(at + 3 + static_cast<std::size_t>(message) % 14); break;  // inside the header line
-      case 1: break;                                                                  // whole
+      case 0: cuts.push_back(at + 3 + static_cast<std::size_t>(message) % 14); break;   // inside the header line
+      case 1: break;                                                                    // whole
       case 2: cuts.push_back(body - 1 - static_cast<std::size_t>(message) % 3); break;  // inside the blank line
-      case 3: cuts.push_back(body + (next - body) / 2); break;                        // inside the body
+      case 3: cuts.push_back(body + (next - body) / 2); break;                          // inside the body
     }
     if (message % 25 == 0)
       for (std::size_t i = at; i < body; ++i) cuts.push_back(i);  // a header byte by byte

@@ -138,18 +138,20 @@ std::vector<protocol_case> cases() {
       {"an_unknown_compiler_in_initialization_options_is_named_and_the_compiler_kept",
        framed(initialize_request(json::object(), {{"compiler", "fast"}})) +
            framed(open_notification(uri, "var v;\nbegin v := 1 end.\n")) + framed_all(shutdown_and_exit(99)),
-       {notification("window/showMessage",
-                     {{"type", 2},
-                      {"message",
-                       "kel-lsp: initializationOptions.compiler \"fast\" is not a compiler (kelc, kelc-proc, kelc-basic "
-                       "or auto): the compiler stays kelc"}}),
+       {notification(
+            "window/showMessage",
+            {{"type", 2},
+             {"message",
+              "kel-lsp: initializationOptions.compiler \"fast\" is not a compiler (kelc, kelc-proc, kelc-basic "
+              "or auto): the compiler stays kelc"}}),
         initialize_answer(1),
-        diagnostics_notification(uri, {{{"range", {{"start", {{"line", 0}, {"character", 0}}},
-                                                   {"end", {{"line", 0}, {"character", 3}}}}},
-                                        {"severity", 1},
-                                        {"source", "kelc"},
-                                        {"message", "SYNTACTIC ERROR (Line 1): syntax error, unexpected VAR, expecting "
-                                                    "INOUT\n 1 syntactic errors occured\n"}}}),
+        diagnostics_notification(
+            uri, {{{"range", {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 0}, {"character", 3}}}}},
+                   {"severity", 1},
+                   {"source", "kelc"},
+                   {"message",
+                    "SYNTACTIC ERROR (Line 1): syntax error, unexpected VAR, expecting "
+                    "INOUT\n 1 syntactic errors occured\n"}}}),
         result_answer(99, nullptr)},
        "",
        0,

@@ -65,7 +65,9 @@ json show(int type, const std::string& message) {
   return notification("window/showMessage", {{"type", type}, {"message", message}});
 }
 
-json cleared() { return notification("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}}); }
+json cleared() {
+  return notification("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}});
+}
 
 json insert_at(int line, const std::string& text) {
   json at = {{"line", line}, {"character", 0}};
@@ -117,11 +119,13 @@ std::vector<session_case> cases() {
         notification("workspace/didChangeConfiguration", {{"settings", {{"kel", {{"compiler", "kelc-fast"}}}}}}),
         notification("workspace/didChangeConfiguration", {{"settings", {{"kel", {{"compiler", 3}}}}}})},
        {diagnostics_notification(uri, second_a("kelc-proc")),
-        show(2, "kel-lsp: kel.compiler \"kelc-fast\" is not a compiler (kelc, kelc-proc, kelc-basic or auto): the "
-                "compiler stays kelc-proc"),
+        show(2,
+             "kel-lsp: kel.compiler \"kelc-fast\" is not a compiler (kelc, kelc-proc, kelc-basic or auto): the "
+             "compiler stays kelc-proc"),
         diagnostics_notification(uri, second_a("kelc-proc")),
-        show(2, "kel-lsp: kel.compiler 3 is not a compiler (kelc, kelc-proc, kelc-basic or auto): the compiler stays "
-                "kelc-proc"),
+        show(2,
+             "kel-lsp: kel.compiler 3 is not a compiler (kelc, kelc-proc, kelc-basic or auto): the compiler stays "
+             "kelc-proc"),
         diagnostics_notification(uri, second_a("kelc-proc"))},
        {"--compiler", "kelc-proc"}},
       {"a_syntax_error_is_one_diagnostic_holding_its_count_line",
@@ -150,16 +154,17 @@ std::vector<session_case> cases() {
       // UTF-16 units.
       {"ranged_changes_in_one_change_apply_one_after_another",
        {open_notification(uri, "in/out x;\nbegin /* \xc3\xa9\xf0\x9f\x98\x80 */ x := 1 end.\n"),
-        changed(2, {insert_at(1, "var v;\n"),
-                    {{"range", {{"start", {{"line", 2}, {"character", 21}}}, {"end", {{"line", 2}, {"character", 22}}}}},
-                     {"text", "v"}}}),
+        changed(2,
+                {insert_at(1, "var v;\n"),
+                 {{"range", {{"start", {{"line", 2}, {"character", 21}}}, {"end", {{"line", 2}, {"character", 22}}}}},
+                  {"text", "v"}}}),
         hover(2, {{"line", 2}, {"character", 21}})},
        {diagnostics_notification(uri, json::array()), diagnostics_notification(uri, json::array(), 2),
-        result_answer(2, {{"contents",
-                           {{"kind", "markdown"},
-                            {"value", "`variable v: level 1, offset 1`\n\ndeclared in the main block, line 2"}}},
-                          {"range",
-                           {{"start", {{"line", 2}, {"character", 21}}}, {"end", {{"line", 2}, {"character", 22}}}}}})}},
+        result_answer(
+            2, {{"contents",
+                 {{"kind", "markdown"},
+                  {"value", "`variable v: level 1, offset 1`\n\ndeclared in the main block, line 2"}}},
+                {"range", {{"start", {{"line", 2}, {"character", 21}}}, {"end", {{"line", 2}, {"character", 22}}}}}})}},
       {"positions_in_utf_16",
        {open_notification(uri, wide), hover(2, {{"line", 1}, {"character", 16}})},
        {diagnostics_notification(uri, json::array()), hover_x(2, 16, 17)}},

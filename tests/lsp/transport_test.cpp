@@ -125,24 +125,26 @@ TEST_P(bad_header, is_answered_at_once_and_once) {
   ASSERT_TRUE(server.write(framed(initialize_request())));
   ASSERT_TRUE(server.write(c.bad));
   std::string written = json(c.problem).dump();  // as it is written inside the answer
-  EXPECT_TRUE(server.wait_for(written.substr(1, written.size() - 2), 5)) << "no answer to the bad header before more input came";
+  EXPECT_TRUE(server.wait_for(written.substr(1, written.size() - 2), 5))
+      << "no answer to the bad header before more input came";
   ASSERT_TRUE(server.write("\r\n\r\n{}" + framed_all(shutdown_and_exit(99))));
   EXPECT_EQ(server.finish(10), 0);
-  EXPECT_EQ(server.out(), framed_all({initialize_answer(1), error_answer(nullptr, -32700, c.problem),
-                                      result_answer(99, nullptr)}));
+  EXPECT_EQ(server.out(),
+            framed_all({initialize_answer(1), error_answer(nullptr, -32700, c.problem), result_answer(99, nullptr)}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    kel_lsp, bad_header,
-    testing::Values(
-        bad_header_case{"no_content_length", "Content-Type: application/json\r\n\r\n",
-                        "the header has no Content-Length"},
-        bad_header_case{"a_long_header_line_without_its_end", long_line("Content-Length: "),
-                        "a header line is longer than 4096 bytes"},
-        bad_header_case{"a_long_line_of_other_bytes", long_line("X"), "a header line is longer than 4096 bytes"},
-        bad_header_case{"a_line_without_a_colon", "Content-Length 12\r\n", "the header line is not \"Name: value\""},
-        bad_header_case{"a_length_that_is_not_a_number", "Content-Length: 1e3\r\n",
-                        "Content-Length is not a decimal number"}),
-    [](const testing::TestParamInfo<bad_header_case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(kel_lsp, bad_header,
+                         testing::Values(bad_header_case{"no_content_length", "Content-Type: application/json\r\n\r\n",
+                                                         "the header has no Content-Length"},
+                                         bad_header_case{"a_long_header_line_without_its_end",
+                                                         long_line("Content-Length: "),
+                                                         "a header line is longer than 4096 bytes"},
+                                         bad_header_case{"a_long_line_of_other_bytes", long_line("X"),
+                                                         "a header line is longer than 4096 bytes"},
+                                         bad_header_case{"a_line_without_a_colon", "Content-Length 12\r\n",
+                                                         "the header line is not \"Name: value\""},
+                                         bad_header_case{"a_length_that_is_not_a_number", "Content-Length: 1e3\r\n",
+                                                         "Content-Length is not a decimal number"}),
+                         [](const testing::TestParamInfo<bad_header_case>& info) { return info.param.name; });
 
 }  // namespace
