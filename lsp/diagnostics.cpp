@@ -5,9 +5,15 @@
 // name, the unexpected token, the stray byte), at that token. A message
 // about a token on another line (a store reported when the next line's
 // token was read) stays at the quoted line and points at the token as
-// related information. The count of syntax errors, which quotes no line,
-// goes with the error before it. The grouping warnings follow
+// related information. A message that quotes no line (the count of syntax
+// errors) is part of the message before it: the syntax error's diagnostic
+// ends with its count line. The grouping warnings follow
 // (lsp/grouping_warnings.h).
+//
+// A document can hold a message per byte (a file of stray characters):
+// at most `most_published` diagnostics are sent, the last of them saying
+// how many more there are, so that the answer and its memory stay within
+// bounds however large the document.
 #include "lsp/features.h"
 #include "lsp/grouping_warnings.h"
 #include "lsp/params.h"
@@ -15,6 +21,8 @@
 namespace {
 
 constexpr int error_severity = 1;
+constexpr int information_severity = 3;
+constexpr std::size_t most_published = 1000;
 
 // The N of "(Line N)" or "(line N)"; 0 if the text quotes no line.
 std::uint32_t quoted_line(std::string_view text) {
@@ -43,13 +51,19 @@ json line_range(const document& d, std::uint32_t line) {
 
 json diagnostics_of(const document& d) {
   json found = json::array();
-  json last_range = range_json(d, 0, 0);
   std::string source(compiler_name(d.chosen));
-  for (const diagnostic& message : d.described.description.diagnostics) {
-    json made = {{"severity", error_severity}, {"source", source}, {"message", message.text}};
+  const std::vector<diagnostic>& messages = d.described.description.diagnostics;
+  std::size_t shown = 0;
+  for (; shown < messages.size() && found.size() < most_published; ++shown) {
+    const diagnostic& message = messages[shown];
     std::uint32_t line = quoted_line(message.text);
+    if (line == 0 && !found.empty()) {
+      found.back()["message"] = found.back()["message"].get<std::string>() + message.text;
+      continue;
+    }
+    json made = {{"severity", error_severity}, {"source", source}, {"message", message.text}};
     if (line == 0) {
-      made["range"] = last_range;
+      made["range"] = range_json(d, 0, 0);
     } else if (message.token && message.token->line == line) {
       made["range"] = range_json(d, *message.token);
     } else {
@@ -58,9 +72,26 @@ json diagnostics_of(const document& d) {
         made["relatedInformation"] = json::array(
             {{{"location", location_json(d, *message.token)}, {"message", "the token the message is about"}}});
     }
-    last_range = made["range"];
     found.push_back(std::move(made));
   }
-  for (json& warning : grouping_warnings(d)) found.push_back(std::move(warning));
+  // The count line of the last shown syntax error is part of it.
+  if (shown < messages.size() && quoted_line(messages[shown].text) == 0 && !found.empty()) {
+    found.back()["message"] = found.back()["message"].get<std::string>() + messages[shown].text;
+    ++shown;
+  }
+  std::size_t left = 0;  // diagnostics not shown: the messages that would begin one
+  for (std::size_t i = shown; i < messages.size(); ++i) left += quoted_line(messages[i].text) != 0 ? 1 : 0;
+  std::size_t warnings = 0;
+  std::size_t before_warnings = found.size();
+  for (json& warning : grouping_warnings(d, most_published - std::min(most_published, found.size()), warnings))
+    found.push_back(std::move(warning));
+  left += warnings - (found.size() - before_warnings);
+  if (left != 0)
+    found.push_back(
+        {{"range", found.empty() ? range_json(d, 0, 0) : found.back()["range"]},
+         {"severity", information_severity},
+         {"source", "kel-lsp"},
+         {"message", std::to_string(left) + " more " + (left == 1 ? "diagnostic is" : "diagnostics are") +
+                         " not shown: only the first " + std::to_string(most_published) + " of a document are"}});
   return found;
 }

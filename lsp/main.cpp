@@ -1,13 +1,14 @@
 // kel-lsp: a language server for kel, speaking the language server
 // protocol on standard input and output.
 //
-//   kel-lsp [--compiler kelc|kelc-proc|kelc-basic|auto] [--stdio]
+//   kel-lsp [--compiler kelc|kelc-proc|kelc-basic|auto] [--max-unread MiB] [--stdio]
 //
 // Each open source is compiled, as the chosen compiler would, through
 // describe/ at every change; diagnostics, navigation, rename, hover,
 // symbols, completion and folding come from that compile. See
 // man/kel-lsp.1. Status: 0 after shutdown and exit, 1 after an exit
-// without shutdown or the end of the input, 2 for a wrong command line.
+// without shutdown, the end of the input or a client that left too much
+// unread, 2 for a wrong command line.
 #include <signal.h>
 #include <unistd.h>
 
@@ -20,13 +21,20 @@
 #include "lsp/server.h"
 #include "lsp/transport.h"
 
+#ifndef KELC_VERSION
+#define KELC_VERSION "unknown"
+#endif
+
 namespace {
 
 // Messages over this size are refused unread: 64 MiB holds a source of a
 // million lines and more.
 constexpr std::size_t largest_message = std::size_t{64} << 20;
+// Answers a client may leave unread before the server takes it as gone.
+constexpr std::size_t default_unread_mib = 256;
 
-constexpr const char* usage = "usage: kel-lsp [--compiler kelc|kelc-proc|kelc-basic|auto] [--stdio]\n";
+constexpr const char* usage =
+    "usage: kel-lsp [--compiler kelc|kelc-proc|kelc-basic|auto] [--max-unread MiB] [--stdio]\n";
 
 std::size_t read_input(char* into, std::size_t size) {
   for (;;) {
@@ -36,25 +44,66 @@ std::size_t read_input(char* into, std::size_t size) {
   }
 }
 
-// The compiler named on the command line; false for a wrong command line.
-bool parse_arguments(int argc, char** argv, const compiler*& setting) {
+struct settings {
+  const compiler* compiler_set = nullptr;
+  std::size_t unread_mib = default_unread_mib;
+};
+
+// The value of `--name value` or `--name=value`; false if `argument` is
+// not that option. `i` moves past a value given as the next argument.
+bool option_value(std::string_view name, int argc, char** argv, int& i, std::string_view& value, bool& missing) {
+  std::string_view argument = argv[i];
+  if (argument == name) {
+    missing = i + 1 >= argc;
+    if (!missing) value = argv[++i];
+    return true;
+  }
+  if (argument.size() > name.size() && argument.starts_with(name) && argument[name.size()] == '=') {
+    value = argument.substr(name.size() + 1);
+    return true;
+  }
+  return false;
+}
+
+bool whole_number(std::string_view digits, std::size_t& number) {
+  if (digits.empty() || digits.size() > 6) return false;
+  number = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    number = number * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return number != 0;
+}
+
+// The settings of the command line; false (with the reason written) for a
+// wrong command line.
+bool parse_arguments(int argc, char** argv, settings& chosen) {
   for (int i = 1; i < argc; ++i) {
     std::string_view argument = argv[i];
     if (argument == "--stdio") continue;  // the only transport; some clients name it
-    std::string_view name;
-    if (argument == "--compiler" && i + 1 < argc) {
-      name = argv[++i];
-    } else if (argument.starts_with("--compiler=")) {
-      name = argument.substr(std::strlen("--compiler="));
-    } else {
+    std::string_view value;
+    bool missing = false;
+    if (option_value("--compiler", argc, argv, i, value, missing)) {
+      if (missing) {
+        std::cerr << "kel-lsp: --compiler needs a name: kelc, kelc-proc, kelc-basic or auto\n";
+        return false;
+      }
+      if (value == "auto") {
+        chosen.compiler_set = nullptr;
+        continue;
+      }
+      chosen.compiler_set = compiler_named(value);
+      if (chosen.compiler_set != nullptr) continue;
+      std::cerr << "kel-lsp: unknown compiler '" << value << "': the names are kelc, kelc-proc, kelc-basic and auto\n";
       return false;
     }
-    if (name == "auto") {
-      setting = nullptr;
-      continue;
+    if (option_value("--max-unread", argc, argv, i, value, missing)) {
+      if (!missing && whole_number(value, chosen.unread_mib)) continue;
+      std::cerr << "kel-lsp: --max-unread takes a number of MiB from 1 to 999999\n";
+      return false;
     }
-    setting = compiler_named(name);
-    if (setting == nullptr) return false;
+    std::cerr << "kel-lsp: unknown option '" << argument << "'\n";
+    return false;
   }
   return true;
 }
@@ -62,12 +111,16 @@ bool parse_arguments(int argc, char** argv, const compiler*& setting) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const compiler* setting = nullptr;
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
     std::cout << usage;
     return 0;
   }
-  if (!parse_arguments(argc, argv, setting)) {
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::cout << "kel-lsp " << KELC_VERSION << '\n';
+    return 0;
+  }
+  settings chosen;
+  if (!parse_arguments(argc, argv, chosen)) {
     std::cerr << usage;
     return 2;
   }
@@ -76,8 +129,10 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   int status = 1;
   {
-    outbox out(1);
-    server serving(setting, [&out](std::string body) { out.post(framed(body)); });
+    outbox out(1, chosen.unread_mib << 20);
+    server serving(chosen.compiler_set, [&out](std::string body, const std::string& diagnostics_of) {
+      out.post(framed(body), diagnostics_of);
+    });
     message_reader reader(read_input, largest_message);
     for (;;) {
       frame next = reader.next();
@@ -88,6 +143,6 @@ int main(int argc, char** argv) {
         break;
       }
     }
-  }  // the outbox writes what is queued before it goes
+  }  // the outbox writes what is queued, while the client reads, before it goes
   return status;
 }

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-namespace {
-
-// The length of the UTF-8 sequence at `at` if it is a valid one, else 1.
-std::size_t sequence_length(std::string_view text, std::size_t at) {
+std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   unsigned char lead = byte(at);
   std::size_t length = lead < 0x80                   ? 1
@@ -24,18 +21,21 @@ std::size_t sequence_length(std::string_view text, std::size_t at) {
   return length;
 }
 
-// UTF-16 units of a sequence of `length` bytes.
-std::uint32_t units(std::size_t length) { return length == 4 ? 2 : 1; }
-
-}  // namespace
-
 line_index::line_index(std::string_view text, position_encoding encoding) : text_(text), encoding_(encoding) {
   starts_.push_back(0);
   lf_starts_.push_back(0);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') lf_starts_.push_back(i + 1);
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    if (text[i] == '\n' || text[i] == '\r') starts_.push_back(i + 1);
+  std::uint64_t excess = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    char c = text[i];
+    if (c == '\n') lf_starts_.push_back(i + 1);
+    bool line_end = c == '\n' || (c == '\r' && !(i + 1 < text.size() && text[i + 1] == '\n'));
+    if (line_end) starts_.push_back(i + 1);
+    std::size_t length = static_cast<unsigned char>(c) < 0x80 ? 1 : utf8_sequence_length(text, i);
+    if (length > 1 && encoding == position_encoding::utf16) {
+      excess += length - utf16_units(length);
+      wide_.push_back({i, i + length, excess});
+    }
+    i += length;
   }
 }
 
@@ -46,6 +46,22 @@ std::uint64_t line_index::line_end(std::uint32_t line) const {
   return end;
 }
 
+std::uint64_t line_index::excess_before(std::size_t wide_index) const {
+  return wide_index == 0 ? 0 : wide_[wide_index - 1].excess_through;
+}
+
+std::size_t line_index::first_wide_at_or_after(std::uint64_t offset) const {
+  auto found = std::lower_bound(wide_.begin(), wide_.end(), offset,
+                                [](const wide_character& w, std::uint64_t at) { return w.begin < at; });
+  return static_cast<std::size_t>(found - wide_.begin());
+}
+
+std::uint32_t line_index::units_between(std::uint64_t line_start, std::uint64_t offset) const {
+  std::uint64_t excess =
+      excess_before(first_wide_at_or_after(offset)) - excess_before(first_wide_at_or_after(line_start));
+  return static_cast<std::uint32_t>(offset - line_start - excess);
+}
+
 text_position line_index::position_of(std::uint64_t offset) const {
   offset = std::min<std::uint64_t>(offset, text_.size());
   auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
@@ -53,27 +69,36 @@ text_position line_index::position_of(std::uint64_t offset) const {
   std::uint64_t at = starts_[line];
   offset = std::min(offset, line_end(line));
   if (encoding_ == position_encoding::utf8) return {line, static_cast<std::uint32_t>(offset - at)};
-  std::uint32_t character = 0;
-  while (at < offset) {
-    std::size_t length = sequence_length(text_, at);
-    character += units(length);
-    at += length;
-  }
-  return {line, character};
+  // A place inside a character counts the whole character.
+  std::size_t next = first_wide_at_or_after(offset);
+  if (next > 0 && wide_[next - 1].end > offset) offset = wide_[next - 1].end;
+  return {line, units_between(at, offset)};
 }
 
+// The first place from the line's start whose units reach the character
+// asked for: a character inside a surrogate pair means the place after it.
 std::uint64_t line_index::offset_of(text_position position) const {
   std::uint32_t line = std::min<std::uint32_t>(position.line, static_cast<std::uint32_t>(starts_.size() - 1));
   std::uint64_t at = starts_[line];
   std::uint64_t end = line_end(line);
   if (encoding_ == position_encoding::utf8) return std::min(at + position.character, end);
-  std::uint32_t character = 0;
-  while (at < end && character < position.character) {
-    std::size_t length = sequence_length(text_, at);
-    character += units(length);
-    at += length;
+  std::size_t first = first_wide_at_or_after(at);
+  std::size_t last = first_wide_at_or_after(end);
+  // The wide characters of the line that begin before the character asked for.
+  auto begins_before = [&](std::size_t i) { return units_between(at, wide_[i].begin) < position.character; };
+  std::size_t low = first, high = last;
+  while (low < high) {
+    std::size_t middle = low + (high - low) / 2;
+    if (begins_before(middle))
+      low = middle + 1;
+    else
+      high = middle;
   }
-  return at;
+  if (low == first) return std::min<std::uint64_t>(at + position.character, end);
+  const wide_character& w = wide_[low - 1];
+  std::uint32_t reached = units_between(at, w.end);
+  if (reached >= position.character) return w.end;
+  return std::min<std::uint64_t>(w.end + (position.character - reached), end);
 }
 
 std::uint64_t line_index::offset_of_compiler_line(std::uint32_t line) const {

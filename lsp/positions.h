@@ -5,6 +5,11 @@
 // UTF-8 counts as one unit. The compilers count lines at LF only and
 // columns in bytes (describe/description.h); the conversions meet at byte
 // offsets.
+//
+// Each conversion costs the logarithm of the document's size, not the
+// length of the line: the index keeps, once per version of a document,
+// where each line begins and where each character of more than one UTF-16
+// unit less than its bytes lies.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +17,11 @@
 #include <vector>
 
 enum class position_encoding { utf16, utf8 };
+
+// The length of the UTF-8 sequence at `at` if it is a valid one, else 1.
+std::size_t utf8_sequence_length(std::string_view text, std::size_t at);
+// UTF-16 units of a sequence of `length` bytes.
+inline std::uint32_t utf16_units(std::size_t length) { return length == 4 ? 2 : 1; }
 
 struct text_position {
   std::uint32_t line = 0;
@@ -38,4 +48,18 @@ class line_index {
   position_encoding encoding_;
   std::vector<std::uint64_t> starts_;     // where each protocol line begins
   std::vector<std::uint64_t> lf_starts_;  // where each compiler line begins
+  // With UTF-16: each valid sequence of two to four bytes, where it begins
+  // and the bytes it has more than its units, summed over it and every
+  // sequence before it.
+  struct wide_character {
+    std::uint64_t begin;
+    std::uint64_t end;
+    std::uint64_t excess_through;
+  };
+  std::vector<wide_character> wide_;
+  std::uint64_t excess_before(std::size_t wide_index) const;
+  std::size_t first_wide_at_or_after(std::uint64_t offset) const;
+  // The UTF-16 units from the start of its line to a place in it that is
+  // not inside a sequence.
+  std::uint32_t units_between(std::uint64_t line_start, std::uint64_t offset) const;
 };

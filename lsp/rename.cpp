@@ -5,7 +5,11 @@
 // one table), or a declaration would clash with one already there, the
 // rename is refused with what it would break. Checking by compiling, not
 // by re-deriving the rules, keeps each compiler's rules in one place.
+// The machine is asked too: the renamed program must load where the
+// program loaded, so that a procedure's label cannot take the place of a
+// label the compiler writes for itself.
 #include "describe/describe.h"
+#include "kelvm/program.h"
 #include "lsp/features.h"
 #include "lsp/keywords.h"
 #include "lsp/names.h"
@@ -13,7 +17,21 @@
 
 namespace {
 
+// The new text a rename may write, all its edits together: a name that
+// long is no name a reader could use, and the answer stays small.
+constexpr std::size_t most_new_text = std::size_t{1} << 20;
+
 request_error refused(const std::string& why) { return request_error(error_code::request_failed, why); }
+
+// Why the machine refuses the renamed program, if it refuses it and took
+// the program as it was.
+std::optional<std::string> machine_refuses(const described_program& before, const described_program& after,
+                                           std::string_view name) {
+  load_result now = load_program(after.text);
+  if (now.loaded) return {};
+  if (!load_program(before.text).loaded) return {};
+  return "Renaming to '" + std::string(name) + "' makes a program the machine refuses: " + now.error.message + ".";
+}
 
 name_at_place renamable_at(const document& d, const json& params) {
   auto found = name_at(d.described.description, offset_at(d, params));
@@ -84,9 +102,14 @@ json rename(session& s, const json& params) {
   if (!is_identifier(name)) throw refused("'" + name + "' is not a name: a name is a letter, then letters and digits.");
   const program_description& before = d.described.description;
   std::vector<occurrence> places = occurrences(before, *found.declaration);
+  if (name.size() > most_new_text / places.size())
+    throw refused("Renaming to a name of " + std::to_string(name.size()) + " bytes at " +
+                  std::to_string(places.size()) + " places would write more than the " +
+                  std::to_string(most_new_text >> 20) + " MiB a rename may write.");
   described_program after = describe(d.chosen, renamed_source(d, places, name));
   if (auto why = what_changes(before, after.description, *found.declaration, found.name.text(d.text), name))
     throw refused(*why);
+  if (auto why = machine_refuses(d.described, after, name)) throw refused(*why);
   json edits = json::array();
   for (const occurrence& o : places) edits.push_back({{"range", range_json(d, o.name)}, {"newText", name}});
   return {{"changes", {{d.uri, edits}}}};

@@ -1,7 +1,9 @@
 #include "lsp/server.h"
 
 #include <iostream>
+#include <new>
 
+#include "lsp/changes.h"
 #include "lsp/features.h"
 #include "lsp/params.h"
 
@@ -12,6 +14,11 @@
 namespace {
 
 bool valid_id(const json& id) { return id.is_string() || id.is_number_integer(); }
+
+// What went wrong, in words for the user.
+std::string reason(const std::exception& e) {
+  return dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? "memory exhausted" : e.what();
+}
 
 // The JSON library parses nested arrays and objects by recursion: a body
 // of a million '[' would overflow the stack. No message of the protocol
@@ -39,16 +46,6 @@ bool nests_too_deep(std::string_view body) {
   return false;
 }
 
-// The setting a client gives: "auto" (or nothing) leaves the choice to each
-// source; another name must be one of the three compilers.
-const compiler* setting_named(const json& value, const compiler* otherwise) {
-  if (!value.is_string()) return otherwise;
-  std::string name = value.get<std::string>();
-  if (name == "auto") return nullptr;
-  const compiler* named = compiler_named(name);
-  return named != nullptr ? named : otherwise;
-}
-
 // The capabilities this server offers. Full document sync: a change
 // compiles the whole source again, which takes well under a millisecond
 // for a source of a few thousand lines.
@@ -66,55 +63,71 @@ json capabilities(position_encoding encoding) {
           {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}}};
 }
 
-// Applies one entry of didChange's contentChanges to `text`.
-void apply_change(std::string& text, const json& change, position_encoding encoding) {
-  std::string replacement = string_member(change, "text");
-  const json* range = optional_member(change, "range");
-  if (range == nullptr) {
-    text = std::move(replacement);
-    return;
-  }
-  line_index lines(text, encoding);
-  auto offset = [&](const char* end) {
-    const json& at = member(*range, end);
-    return lines.offset_of({unsigned_member(at, "line"), unsigned_member(at, "character")});
-  };
-  std::uint64_t begin = offset("start");
-  std::uint64_t finish = offset("end");
-  if (finish < begin) throw invalid_params("the range of a change ends before it starts");
-  text.replace(begin, finish - begin, replacement);
-}
-
 }  // namespace
 
-server::server(const compiler* setting, std::function<void(std::string)> sender) : send_(std::move(sender)) {
+server::server(const compiler* setting, std::function<void(std::string, const std::string&)> sender)
+    : send_(std::move(sender)) {
   session_.setting = setting;
   session_.notify = [this](const std::string& method, json params) {
     send({{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
   };
-  features_ = {
-      {"textDocument/definition", definition},
-      {"textDocument/references", references},
-      {"textDocument/documentHighlight", document_highlight},
-      {"textDocument/hover", hover},
-      {"textDocument/prepareRename", prepare_rename},
-      {"textDocument/rename", rename},
-      {"textDocument/documentSymbol", document_symbols},
-      {"textDocument/completion", completion},
-      {"textDocument/foldingRange", folding_ranges},
-      {"textDocument/codeAction", code_actions},
+  auto feature = [this](json (*answer)(session&, const json&)) {
+    return method{kind::request, false, [this, answer](const json& params) { return answer(session_, params); }};
   };
+  auto act = [this](void (server::*acting)(const json&)) {
+    return method{kind::notification, false, [this, acting](const json& params) {
+                    (this->*acting)(params);
+                    return json();
+                  }};
+  };
+  methods_ = {
+      {"initialize", {kind::request, true, [this](const json& params) { return initialize(params); }}},
+      {"shutdown",
+       {kind::request, false,
+        [this](const json&) {
+          shut_down_ = true;
+          return json();
+        }}},
+      {"exit",
+       {kind::notification, true,
+        [this](const json&) {
+          exited_ = true;
+          return json();
+        }}},
+      {"textDocument/didOpen", act(&server::open)},
+      {"textDocument/didChange", act(&server::change)},
+      {"textDocument/didClose", act(&server::close)},
+      {"workspace/didChangeConfiguration", act(&server::configure)},
+      {"textDocument/definition", feature(definition)},
+      {"textDocument/references", feature(references)},
+      {"textDocument/documentHighlight", feature(document_highlight)},
+      {"textDocument/hover", feature(hover)},
+      {"textDocument/prepareRename", feature(prepare_rename)},
+      {"textDocument/rename", feature(rename)},
+      {"textDocument/documentSymbol", feature(document_symbols)},
+      {"textDocument/completion", feature(completion)},
+      {"textDocument/foldingRange", feature(folding_ranges)},
+      {"textDocument/codeAction", feature(code_actions)},
+  };
+  // initialized, $/cancelRequest (every request is answered before the
+  // next is read), $/setTrace, didSave and the rest: nothing to do.
 }
 
+// Whatever goes wrong while a message is taken (its parse, its answer, the
+// error answer itself) leaves the server reading the next one.
 void server::receive(const frame& received) {
-  if (received.status == frame_status::bad_frame) return fail(nullptr, error_code::parse_error, received.problem);
-  if (received.status != frame_status::message) return;
-  if (nests_too_deep(received.body))
-    return fail(nullptr, error_code::parse_error,
-                "the message nests deeper than " + std::to_string(deepest_nesting) + " levels");
-  json parsed = json::parse(received.body, nullptr, false);
-  if (parsed.is_discarded()) return fail(nullptr, error_code::parse_error, "the message is not valid JSON");
-  message(parsed);
+  try {
+    if (received.status == frame_status::bad_frame) return fail(nullptr, error_code::parse_error, received.problem);
+    if (received.status != frame_status::message) return;
+    if (nests_too_deep(received.body))
+      return fail(nullptr, error_code::parse_error,
+                  "the message nests deeper than " + std::to_string(deepest_nesting) + " levels");
+    json parsed = json::parse(received.body, nullptr, false);
+    if (parsed.is_discarded()) return fail(nullptr, error_code::parse_error, "the message is not valid JSON");
+    message(parsed);
+  } catch (const std::exception& e) {
+    std::cerr << "kel-lsp: a message was dropped: " << reason(e) << '\n';
+  }
 }
 
 void server::message(const json& received) {
@@ -126,65 +139,56 @@ void server::message(const json& received) {
   auto version = received.find("jsonrpc");
   if (version == received.end() || *version != "2.0")
     return fail(answer_to, error_code::invalid_request, "\"jsonrpc\" is not \"2.0\"");
-  auto method = received.find("method");
-  if (method == received.end()) {
+  auto name = received.find("method");
+  if (name == received.end()) {
     bool response = has_id && (received.contains("result") || received.contains("error"));
     if (!response) fail(answer_to, error_code::invalid_request, "the message has no method");
     return;  // an answer to a request of ours: none are sent
   }
-  if (!method->is_string()) return fail(answer_to, error_code::invalid_request, "\"method\" is not a string");
+  if (!name->is_string()) return fail(answer_to, error_code::invalid_request, "\"method\" is not a string");
   auto params = received.find("params");
   json given = params == received.end() ? json(nullptr) : *params;
-  if (has_id) return request(*id, method->get<std::string>(), given);
-  try {
-    notification(method->get<std::string>(), given);
-  } catch (const std::exception& e) {
-    // A notification has no answer; the client's log shows this.
-    std::cerr << "kel-lsp: " << method->get<std::string>() << " ignored: " << e.what() << '\n';
-  }
+  if (has_id) return request(*id, name->get<std::string>(), given);
+  notification(name->get<std::string>(), given);
 }
 
-void server::request(const json& id, const std::string& method, const json& params) {
-  if (method == "initialize") {
-    if (initialized_) return fail(id, error_code::invalid_request, "the server is already initialized");
-    try {
-      return respond(id, initialize(params));
-    } catch (const request_error& e) {
-      return fail(id, e.code, e.what());
-    }
+const server::method* server::method_named(const std::string& name, kind is) const {
+  auto found = methods_.find(name);
+  return found == methods_.end() || found->second.is != is ? nullptr : &found->second;
+}
+
+void server::request(const json& id, const std::string& name, const json& params) {
+  const method* found = method_named(name, kind::request);
+  if (found == nullptr || !found->any_time) {
+    if (!initialized_) return fail(id, error_code::server_not_initialized, "the server is not initialized");
+    if (shut_down_) return fail(id, error_code::invalid_request, "the server is shutting down");
   }
-  if (!initialized_) return fail(id, error_code::server_not_initialized, "the server is not initialized");
-  if (shut_down_) return fail(id, error_code::invalid_request, "the server is shutting down");
-  if (method == "shutdown") {
-    shut_down_ = true;
-    return respond(id, nullptr);
-  }
-  auto feature = features_.find(method);
-  if (feature == features_.end()) return fail(id, error_code::method_not_found, "unknown method " + method);
+  if (found == nullptr) return fail(id, error_code::method_not_found, "unknown method " + name);
   try {
-    respond(id, feature->second(session_, params));
+    respond(id, found->run(params));
   } catch (const request_error& e) {
     fail(id, e.code, e.what());
   } catch (const json::exception& e) {
     fail(id, error_code::invalid_params, e.what());
+  } catch (const std::exception& e) {
+    fail(id, error_code::internal_error, name + " failed: " + reason(e));
   }
 }
 
-void server::notification(const std::string& method, const json& params) {
-  if (method == "exit") {
-    exited_ = true;
-    return;
+void server::notification(const std::string& name, const json& params) {
+  const method* found = method_named(name, kind::notification);
+  if (found == nullptr) return;
+  if (!found->any_time && (!initialized_ || shut_down_)) return;
+  try {
+    found->run(params);
+  } catch (const std::exception& e) {
+    // A notification has no answer; the client's log shows this.
+    std::cerr << "kel-lsp: " << name << " ignored: " << reason(e) << '\n';
   }
-  if (!initialized_ || shut_down_) return;
-  if (method == "textDocument/didOpen") return open(params);
-  if (method == "textDocument/didChange") return change(params);
-  if (method == "textDocument/didClose") return close(params);
-  if (method == "workspace/didChangeConfiguration") return configure(params);
-  // initialized, $/cancelRequest (every request is answered before the
-  // next is read), $/setTrace, didSave and the rest: nothing to do.
 }
 
 json server::initialize(const json& params) {
+  if (initialized_) throw request_error(error_code::invalid_request, "the server is already initialized");
   if (!params.is_object()) throw invalid_params("the params of initialize are not an object");
   const json* general = nullptr;
   if (const json* capabilities = optional_member(params, "capabilities"))
@@ -193,40 +197,71 @@ json server::initialize(const json& params) {
   if (offered != nullptr && offered->is_array())
     for (const json& encoding : *offered)
       if (encoding == "utf-8") session_.encoding = position_encoding::utf8;
+  initialized_ = true;
+  json answer = {{"capabilities", capabilities(session_.encoding)},
+                 {"serverInfo", {{"name", "kel-lsp"}, {"version", KELC_VERSION}}}};
   if (const json* options = optional_member(params, "initializationOptions"))
     if (options->is_object() && options->contains("compiler"))
-      session_.setting = setting_named((*options)["compiler"], session_.setting);
-  initialized_ = true;
-  return {{"capabilities", capabilities(session_.encoding)},
-          {"serverInfo", {{"name", "kel-lsp"}, {"version", KELC_VERSION}}}};
+      session_.setting = setting_named((*options)["compiler"], "initializationOptions.compiler");
+  return answer;
 }
 
+// A document whose open or change fails is forgotten: the server keeps no
+// text that is not the editor's, and no request is answered from one.
 void server::open(const json& params) {
   const json& item = member(params, "textDocument");
-  const json& version = member(item, "version");
-  if (!version.is_number_integer()) throw invalid_params("\"version\" is not an integer");
-  publish(session_.documents.put(string_member(item, "uri"), string_member(item, "text"), version.get<std::int64_t>(),
-                                 session_.setting, session_.encoding));
+  std::string uri = string_member(item, "uri");
+  try {
+    const json& version = member(item, "version");
+    if (!version.is_number_integer()) throw invalid_params("\"version\" is not an integer");
+    publish(session_.documents.put(uri, string_member(item, "text"), version.get<std::int64_t>(), session_.setting,
+                                   session_.encoding));
+  } catch (const std::exception& e) {
+    forget(uri, reason(e));
+    throw;
+  }
 }
 
+// The changes apply all or not at all: a range past the end of the text
+// refuses the whole change, and the document with it.
 void server::change(const json& params) {
   const json& item = member(params, "textDocument");
-  const document* was = session_.documents.find(string_member(item, "uri"));
+  std::string uri = string_member(item, "uri");
+  const document* was = session_.documents.find(uri);
   if (was == nullptr) throw invalid_params("the document is not open");
-  const json& version = member(item, "version");
-  if (!version.is_number_integer()) throw invalid_params("\"version\" is not an integer");
-  const json& changes = member(params, "contentChanges");
-  if (!changes.is_array()) throw invalid_params("\"contentChanges\" is not an array");
-  std::string text = was->text;
-  for (const json& one : changes) apply_change(text, one, session_.encoding);
-  publish(session_.documents.put(was->uri, std::move(text), version.get<std::int64_t>(), session_.setting,
-                                 session_.encoding));
+  try {
+    const json& version = member(item, "version");
+    if (!version.is_number_integer()) throw invalid_params("\"version\" is not an integer");
+    std::string text = changed_text(was->text, member(params, "contentChanges"), session_.encoding);
+    publish(
+        session_.documents.put(uri, std::move(text), version.get<std::int64_t>(), session_.setting, session_.encoding));
+  } catch (const std::exception& e) {
+    forget(uri, reason(e));
+    throw;
+  }
 }
 
 void server::close(const json& params) {
   std::string uri = string_member(member(params, "textDocument"), "uri");
   if (!session_.documents.close(uri)) throw invalid_params("the document " + uri + " is not open");
-  session_.notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}});
+  send({{"jsonrpc", "2.0"},
+        {"method", "textDocument/publishDiagnostics"},
+        {"params", {{"uri", uri}, {"diagnostics", json::array()}}}},
+       uri);
+}
+
+// The document is closed on the server's side (if it was open), its
+// diagnostics cleared, and the user told to open it again (which sends its
+// whole text).
+void server::forget(const std::string& uri, const std::string& why) {
+  session_.documents.close(uri);
+  send({{"jsonrpc", "2.0"},
+        {"method", "textDocument/publishDiagnostics"},
+        {"params", {{"uri", uri}, {"diagnostics", json::array()}}}},
+       uri);
+  session_.notify(
+      "window/showMessage",
+      {{"type", 1}, {"message", "kel-lsp: " + uri + " is no longer followed (" + why + "): open it again"}});
 }
 
 // kel.compiler in the settings chooses the compiler for every open
@@ -236,16 +271,42 @@ void server::configure(const json& params) {
   if (settings == nullptr || !settings->is_object() || !settings->contains("kel")) return;
   const json& kel = (*settings)["kel"];
   if (!kel.is_object() || !kel.contains("compiler")) return;
-  session_.setting = setting_named(kel["compiler"], session_.setting);
+  session_.setting = setting_named(kel["compiler"], "kel.compiler");
   for (const std::string& uri : session_.documents.uris()) {
-    const document& was = *session_.documents.find(uri);
-    publish(session_.documents.put(uri, was.text, was.version, session_.setting, session_.encoding));
+    const document& d = *session_.documents.find(uri);
+    try {
+      publish(session_.documents.put(uri, d.text, d.version, session_.setting, session_.encoding));
+    } catch (const std::exception& e) {
+      forget(uri, reason(e));
+    }
   }
 }
 
+// The setting a client gives: "auto" leaves the choice to each source;
+// another name must be one of the three compilers. A name that is none of
+// them keeps the compiler as it was, and the user is told.
+const compiler* server::setting_named(const json& value, const char* where) {
+  if (value.is_string()) {
+    std::string name = value.get<std::string>();
+    if (name == "auto") return nullptr;
+    if (const compiler* named = compiler_named(name)) return named;
+  }
+  std::string kept = session_.setting == nullptr ? "auto" : std::string(compiler_name(*session_.setting));
+  std::string shown = value.dump(-1, ' ', false, json::error_handler_t::replace);
+  if (shown.size() > 100) shown = shown.substr(0, 100) + "...";
+  session_.notify(
+      "window/showMessage",
+      {{"type", 2},
+       {"message", "kel-lsp: " + std::string(where) + " " + shown +
+                       " is not a compiler (kelc, kelc-proc, kelc-basic or auto): the compiler stays " + kept}});
+  return session_.setting;
+}
+
 void server::publish(const document& d) {
-  session_.notify("textDocument/publishDiagnostics",
-                  {{"uri", d.uri}, {"version", d.version}, {"diagnostics", diagnostics_of(d)}});
+  send({{"jsonrpc", "2.0"},
+        {"method", "textDocument/publishDiagnostics"},
+        {"params", {{"uri", d.uri}, {"version", d.version}, {"diagnostics", diagnostics_of(d)}}}},
+       d.uri);
 }
 
 void server::respond(const json& id, json result) {
@@ -259,4 +320,6 @@ void server::fail(const json& id, error_code code, const std::string& why) {
 // Text that is not UTF-8 (a stray byte the compiler quotes, a name in a
 // source that is not UTF-8) cannot go into JSON as it is: each such byte
 // is sent as U+FFFD.
-void server::send(const json& body) { send_(body.dump(-1, ' ', false, json::error_handler_t::replace)); }
+void server::send(const json& body, const std::string& diagnostics_of) {
+  send_(body.dump(-1, ' ', false, json::error_handler_t::replace), diagnostics_of);
+}

@@ -1,7 +1,10 @@
 // The server: reads each message, answers each request (in the order they
-// came) and acts on each notification. A message it cannot use gets the
-// protocol's error answer when it is a request and is dropped when it is a
-// notification; nothing a client sends ends the server but `exit`.
+// came) and acts on each notification. Requests and notifications go
+// through one table of methods; a message it cannot use gets the
+// protocol's error answer when it is a request and is dropped, with a line
+// on standard error, when it is a notification. Nothing a client sends
+// ends the server but `exit`: whatever a method throws (a wrong parameter,
+// memory exhausted) becomes an error answer or that line.
 #pragma once
 
 #include <functional>
@@ -14,9 +17,11 @@
 
 class server {
  public:
-  // `send` takes each message body to write, in order. `setting` is the
+  // `send` takes each message body to write, in order, and the URI of the
+  // document when the message is that document's diagnostics (which a
+  // later one supersedes); empty for every other message. `setting` is the
   // compiler chosen on the command line; null: each source chooses.
-  server(const compiler* setting, std::function<void(std::string)> sender);
+  server(const compiler* setting, std::function<void(std::string body, const std::string& diagnostics_of)> sender);
 
   void receive(const frame& received);
   // After `exit`: the status to end with, 0 if `shutdown` came first.
@@ -24,24 +29,32 @@ class server {
   int exit_status() const { return shut_down_ ? 0 : 1; }
 
  private:
-  using handler = json (*)(session&, const json&);
+  enum class kind { request, notification };
+  struct method {
+    kind is;
+    bool any_time;  // taken before initialize and after shutdown too
+    std::function<json(const json& params)> run;
+  };
 
   void message(const json& received);
-  void request(const json& id, const std::string& method, const json& params);
-  void notification(const std::string& method, const json& params);
+  void request(const json& id, const std::string& name, const json& params);
+  void notification(const std::string& name, const json& params);
+  const method* method_named(const std::string& name, kind is) const;
   json initialize(const json& params);
   void open(const json& params);
   void change(const json& params);
   void close(const json& params);
   void configure(const json& params);
+  const compiler* setting_named(const json& value, const char* where);
   void publish(const document& d);
+  void forget(const std::string& uri, const std::string& why);
   void respond(const json& id, json result);
   void fail(const json& id, error_code code, const std::string& why);
-  void send(const json& body);
+  void send(const json& body, const std::string& diagnostics_of = {});
 
   session session_;
-  std::function<void(std::string)> send_;
-  std::map<std::string, handler, std::less<>> features_;
+  std::function<void(std::string, const std::string&)> send_;
+  std::map<std::string, method, std::less<>> methods_;
   bool initialized_ = false;
   bool shut_down_ = false;
   bool exited_ = false;

@@ -1,10 +1,17 @@
 // libFuzzer entry point for kel-lsp's message handling: each input is the
 // byte stream a client sends after initialize (which the harness sends
 // first), read through the server's framing and answered as the program
-// answers it. The server must take anything: no exception escapes, and
-// every message it writes is a JSON object of JSON-RPC 2.0, an answer
-// (id with result or error) or a notification (method). A broken promise
-// traps.
+// answers it. The stream comes in pieces, as from a pipe: the byte at
+// which a piece begins chooses its length (from one byte to all that is
+// left), and the reader asks for little at a time, so that header lines,
+// bodies and the buffer's compaction are cut at every kind of place.
+//
+// The server must take anything: no exception escapes, every message it
+// writes is a JSON object of JSON-RPC 2.0, an answer (id with result or
+// error) or a notification (method), and it writes no more messages than
+// it has read bytes (a bad header answered again and again would). A
+// broken promise traps.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -31,21 +38,38 @@ void check(const std::string& body) {
   if (!answer && !notification) fail("a message written is neither an answer nor a notification", body);
 }
 
+// The length of the piece that begins with `byte`.
+std::size_t piece_length(unsigned char byte) {
+  constexpr std::size_t lengths[] = {1, 2, 3, 5, 16, 61, 4097, SIZE_MAX};
+  return lengths[byte % 8];
+}
+
+// Small reads cross the buffer's compaction every few messages.
+constexpr std::size_t read_size = 64;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string stream = framed(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"capabilities":{}}})");
+  std::size_t first = stream.size();
   stream.append(reinterpret_cast<const char*>(data), size);
   std::size_t at = 0;
+  std::size_t piece_end = first;  // the harness's initialize comes whole
   message_reader reader(
       [&](char* into, std::size_t room) {
-        std::size_t given = std::min(room, stream.size() - at);
+        if (at == piece_end && at < stream.size())
+          piece_end = at + std::min(piece_length(static_cast<unsigned char>(stream[at])), stream.size() - at);
+        std::size_t given = std::min(room, piece_end - at);
         std::memcpy(into, stream.data() + at, given);
         at += given;
         return given;
       },
-      1 << 20);
-  server serving(nullptr, check);
+      1 << 20, read_size);
+  std::size_t written = 0;
+  server serving(nullptr, [&](const std::string& body, const std::string&) {
+    check(body);
+    if (++written > at + 4) fail("more messages written than bytes read", body);
+  });
   for (;;) {
     frame next = reader.next();
     if (next.status == frame_status::end) break;

@@ -36,6 +36,11 @@ const std::string capture =
     "  begin b := a; x := z end;\n"
     "begin a := 1; p() end.\n";
 
+// The compiler writes labels a1, a2, ... for the loop and aGamma for the
+// main block: a procedure renamed to one of them would be a second label
+// of that name.
+const std::string looping = "in/out x;\nproc p;\n  x := 1;\nbegin\n  while x = 0 do p()\nend.\n";
+
 const std::string basic =
     "const limit = 10;\n"
     "var i, total;\n"
@@ -329,6 +334,33 @@ std::vector<feature_case> cases() {
        json::array(),
        {},
        {trap_warning()}},
+      {"rename_refused_when_the_label_would_be_one_the_compiler_writes",
+       looping,
+       "textDocument/rename",
+       with(at(looping, "proc p", 5), "newName", "a1"),
+       nullptr,
+       {},
+       json::array(),
+       refused("Renaming to 'a1' makes a program the machine refuses: label 'a1' is defined twice (first on line 3).")},
+      {"rename_refused_when_the_label_would_be_the_main_blocks",
+       looping,
+       "textDocument/rename",
+       with(at(looping, "proc p", 5), "newName", "aGamma"),
+       nullptr,
+       {},
+       json::array(),
+       refused("Renaming to 'aGamma' makes a program the machine refuses: label 'aGamma' is defined twice (first on "
+               "line 3).")},
+      {"rename_to_a_label_the_compiler_does_not_write", looping, "textDocument/rename",
+       with(at(looping, "proc p", 5), "newName", "a3"), edits(looping, {{"proc p", 5}, {"p()", 0}}, "a3")},
+      {"rename_refused_when_it_would_write_too_much",
+       looping,
+       "textDocument/rename",
+       with(at(looping, "proc p", 5), "newName", std::string(600000, 'n')),
+       nullptr,
+       {},
+       json::array(),
+       refused("Renaming to a name of 600000 bytes at 2 places would write more than the 1 MiB a rename may write.")},
       {"rename_refused_where_there_is_no_name",
        capture,
        "textDocument/rename",

@@ -19,6 +19,7 @@ struct protocol_case {
 
 const std::string uri = "file:///w/p.kel";
 const std::string clean = "in/out x;\nbegin x := 1 end.\n";
+const std::string usage = "usage: kel-lsp [--compiler kelc|kelc-proc|kelc-basic|auto] [--max-unread MiB] [--stdio]\n";
 
 std::string with_init(std::string middle) {
   return framed(initialize_request()) + middle + framed_all(shutdown_and_exit(99));
@@ -134,10 +135,32 @@ std::vector<protocol_case> cases() {
                 notification("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}})}),
        "kel-lsp: textDocument/didClose ignored: the document file:///w/p.kel is not open\n"
        "kel-lsp: textDocument/didChange ignored: the document is not open\n"},
+      {"an_unknown_compiler_in_initialization_options_is_named_and_the_compiler_kept",
+       framed(initialize_request(json::object(), {{"compiler", "fast"}})) +
+           framed(open_notification(uri, "var v;\nbegin v := 1 end.\n")) + framed_all(shutdown_and_exit(99)),
+       {notification(
+            "window/showMessage",
+            {{"type", 2},
+             {"message",
+              "kel-lsp: initializationOptions.compiler \"fast\" is not a compiler (kelc, kelc-proc, kelc-basic "
+              "or auto): the compiler stays kelc"}}),
+        initialize_answer(1),
+        diagnostics_notification(
+            uri, {{{"range", {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 0}, {"character", 3}}}}},
+                   {"severity", 1},
+                   {"source", "kelc"},
+                   {"message",
+                    "SYNTACTIC ERROR (Line 1): syntax error, unexpected VAR, expecting "
+                    "INOUT\n 1 syntactic errors occured\n"}}}),
+        result_answer(99, nullptr)},
+       "",
+       0,
+       {"--compiler", "kelc"}},
+      {"an_option_that_is_not_one", "", {}, "kel-lsp: unknown option '--fast'\n" + usage, 2, {"--fast"}},
       {"a_wrong_command_line",
        "",
        {},
-       "usage: kel-lsp [--compiler kelc|kelc-proc|kelc-basic|auto] [--stdio]\n",
+       "kel-lsp: unknown compiler 'kelc-fast': the names are kelc, kelc-proc, kelc-basic and auto\n" + usage,
        2,
        {"--compiler", "kelc-fast"}},
   };
@@ -153,6 +176,13 @@ TEST_P(protocol, answers_exactly) {
   EXPECT_EQ(got.out, framed_all(c.output));
   EXPECT_EQ(got.err, c.errors);
   EXPECT_EQ(got.status, c.status);
+}
+
+TEST(command_line, version_is_the_package_version) {
+  run_result got = run_server("", {"--version"});
+  EXPECT_EQ(got.out, std::string("kel-lsp ") + KELC_VERSION + "\n");
+  EXPECT_EQ(got.err, "");
+  EXPECT_EQ(got.status, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(kel_lsp, protocol, testing::ValuesIn(cases()),

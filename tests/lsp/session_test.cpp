@@ -37,6 +37,7 @@ struct session_case {
   std::vector<std::string> args = {};
   json initialize = initialize_request();
   std::string encoding = "utf-16";
+  std::string errors = "";
 };
 
 json hover(int id, json position) {
@@ -59,6 +60,21 @@ json hover_x(int id, int from, int to) {
         {{"kind", "markdown"}, {"value", "`variable x: level 0, offset 1`\n\ndeclared in the in/out header, line 1"}}},
        {"range", {{"start", {{"line", 1}, {"character", from}}}, {"end", {{"line", 1}, {"character", to}}}}}});
 }
+
+json show(int type, const std::string& message) {
+  return notification("window/showMessage", {{"type", type}, {"message", message}});
+}
+
+json cleared() {
+  return notification("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}});
+}
+
+json insert_at(int line, const std::string& text) {
+  json at = {{"line", line}, {"character", 0}};
+  return {{"range", {{"start", at}, {"end", at}}}, {"text", text}};
+}
+
+const std::string syntax_error = "in/out x;\nbegin x := 1; end.\n";
 
 std::vector<session_case> cases() {
   json utf8 = initialize_request({{"general", {{"positionEncodings", {"utf-8"}}}}});
@@ -98,6 +114,57 @@ std::vector<session_case> cases() {
        {open_notification(uri, headless), notification("textDocument/didClose", {{"textDocument", {{"uri", uri}}}})},
        {diagnostics_notification(uri, undeclared_w("kelc-basic")),
         notification("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}})}},
+      {"an_unknown_compiler_in_the_settings_is_named_and_the_compiler_kept",
+       {open_notification(uri, two_as),
+        notification("workspace/didChangeConfiguration", {{"settings", {{"kel", {{"compiler", "kelc-fast"}}}}}}),
+        notification("workspace/didChangeConfiguration", {{"settings", {{"kel", {{"compiler", 3}}}}}})},
+       {diagnostics_notification(uri, second_a("kelc-proc")),
+        show(2,
+             "kel-lsp: kel.compiler \"kelc-fast\" is not a compiler (kelc, kelc-proc, kelc-basic or auto): the "
+             "compiler stays kelc-proc"),
+        diagnostics_notification(uri, second_a("kelc-proc")),
+        show(2,
+             "kel-lsp: kel.compiler 3 is not a compiler (kelc, kelc-proc, kelc-basic or auto): the compiler stays "
+             "kelc-proc"),
+        diagnostics_notification(uri, second_a("kelc-proc"))},
+       {"--compiler", "kelc-proc"}},
+      {"a_syntax_error_is_one_diagnostic_holding_its_count_line",
+       {open_notification(uri, syntax_error)},
+       {diagnostics_notification(uri, {{{"range", range_of(syntax_error, "end", 0)},
+                                        {"severity", 1},
+                                        {"source", "kelc"},
+                                        {"message",
+                                         "SYNTACTIC ERROR (Line 2): syntax error, unexpected END, expecting BEGN or IF "
+                                         "or WHILE or ID\n 1 syntactic errors occured\n"}}})}},
+      // Nothing of a refused change is applied, and no answer comes from a
+      // text the editor does not have: the document is given up.
+      {"a_change_past_the_end_is_refused_and_the_document_given_up",
+       {open_notification(uri, "in/out x;\nbegin x := 1 end.\n"),
+        changed(2, {insert_at(1, "var y;\n"), insert_at(7, "y := 2;")}), hover(2, {{"line", 1}, {"character", 6}})},
+       {diagnostics_notification(uri, json::array()), cleared(),
+        show(1, "kel-lsp: " + uri +
+                    " is no longer followed (line 7 is past the end of the document (4 lines)): open it again"),
+        error_answer(2, -32602, "the document " + uri + " is not open")},
+       {},
+       initialize_request(),
+       "utf-16",
+       "kel-lsp: textDocument/didChange ignored: line 7 is past the end of the document (4 lines)\n"},
+      // Each change is read in the text the one before left: the second is
+      // on the line the first moved down, after characters of one and two
+      // UTF-16 units.
+      {"ranged_changes_in_one_change_apply_one_after_another",
+       {open_notification(uri, "in/out x;\nbegin /* \xc3\xa9\xf0\x9f\x98\x80 */ x := 1 end.\n"),
+        changed(2,
+                {insert_at(1, "var v;\n"),
+                 {{"range", {{"start", {{"line", 2}, {"character", 21}}}, {"end", {{"line", 2}, {"character", 22}}}}},
+                  {"text", "v"}}}),
+        hover(2, {{"line", 2}, {"character", 21}})},
+       {diagnostics_notification(uri, json::array()), diagnostics_notification(uri, json::array(), 2),
+        result_answer(
+            2, {{"contents",
+                 {{"kind", "markdown"},
+                  {"value", "`variable v: level 1, offset 1`\n\ndeclared in the main block, line 2"}}},
+                {"range", {{"start", {{"line", 2}, {"character", 21}}}, {"end", {{"line", 2}, {"character", 22}}}}}})}},
       {"positions_in_utf_16",
        {open_notification(uri, wide), hover(2, {{"line", 1}, {"character", 16}})},
        {diagnostics_notification(uri, json::array()), hover_x(2, 16, 17)}},
@@ -124,7 +191,7 @@ TEST_P(session, goes_exactly) {
   out.push_back(result_answer(99, nullptr));
   run_result got = run_server(framed_all(in), c.args);
   EXPECT_EQ(got.out, framed_all(out));
-  EXPECT_EQ(got.err, "");
+  EXPECT_EQ(got.err, c.errors);
   EXPECT_EQ(got.status, 0);
 }
 
