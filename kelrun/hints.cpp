@@ -1,24 +1,14 @@
 #include "kelrun/hints.h"
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
-
 namespace {
-
-bool has_carriage_return(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::find(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\r') !=
-         std::istreambuf_iterator<char>();
-}
 
 bool says(const std::string& messages, const char* text) { return messages.find(text) != std::string::npos; }
 
 }  // namespace
 
-std::string hint_for(const std::string& messages, const std::string& path, bool basic) {
+std::string hint_for(const std::string& messages, std::string_view source, bool basic) {
   // First the cause that makes every other message appear.
-  if (has_carriage_return(path))
+  if (source.find('\r') != std::string_view::npos)
     return "the source has carriage returns (Windows line ends); save it with plain line feeds";
   // An empty source expects INOUT too, but it is no kelc-basic program.
   if (!basic && says(messages, "expecting INOUT") && !says(messages, "unexpected $end"))

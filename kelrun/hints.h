@@ -3,8 +3,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // One line, without "kelrun: hint: " and the line feed; "" when no hint
-// fits. `messages` is what the compiler wrote on standard error for the
-// source at `path`; `basic` whether it was compiled as kelc-basic.
-std::string hint_for(const std::string& messages, const std::string& path, bool basic);
+// fits. `messages` is what the compiler wrote on standard error for
+// `source`; `basic` whether it was compiled as kelc-basic.
+std::string hint_for(const std::string& messages, std::string_view source, bool basic);

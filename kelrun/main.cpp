@@ -40,6 +40,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -268,13 +269,13 @@ int write_map(const command& cmd, const described_program& compiled, std::string
 
 // The compile, checked, its diagnostics passed on; -1 when it went
 // through without a message.
-int check_compile(const command& cmd, const std::string& path, const described_program& compiled) {
+int check_compile(const command& cmd, std::string_view source, const described_program& compiled) {
   write_text(stderr, compiled.diagnostics);
   if (compiled.status == 0 && compiled.diagnostics.empty()) return -1;
   // kelrun's own lines start on a line of their own, even after a message
   // the compiler did not end.
   if (!compiled.diagnostics.empty() && compiled.diagnostics.back() != '\n') std::fputc('\n', stderr);
-  if (std::string hint = hint_for(compiled.diagnostics, path, cmd.basic); !hint.empty())
+  if (std::string hint = hint_for(compiled.diagnostics, source, cmd.basic); !hint.empty())
     std::fprintf(stderr, "kelrun: hint: %s\n", hint.c_str());
   // Status 2 of a compiler is a failed read or write: not the source's fault.
   if (compiled.status != 0)
@@ -310,15 +311,17 @@ int write_partial_results(const std::vector<std::string>& names, std::span<const
   return write_results(names, values, heading) == 0 ? status : 2;
 }
 
-}  // namespace
+// The source being run, named by the message of a failed allocation.
+std::string running = "";
 
-int main(int argc, char** argv) {
+int run_command(int argc, char** argv) {
   if (int status = explain_command(argc, argv); status >= 0) return status;
   command cmd;
   if (int status = parse_command(argc, argv, cmd); status >= 0) return status;
   if (cmd.cases) return run_test_command(cmd);
   source_file file(cmd.source);
   cmd.source = file.shown();
+  running = cmd.source;
   // kelrun reads the source itself (the compilers would read standard
   // input when it cannot be opened).
   std::string source;
@@ -327,7 +330,7 @@ int main(int argc, char** argv) {
   if (!cmd.map.empty())
     if (int status = write_map(cmd, compiled, source); status >= 0) return status;
   if (cmd.listing) return write_listing(compiled, source);
-  if (int status = check_compile(cmd, file.path(), compiled); status >= 0) return status;
+  if (int status = check_compile(cmd, source, compiled); status >= 0) return status;
 
   if (cmd.warn) warn_of_grouping(cmd.source, compiled.description, source);
   std::vector<std::string> names = shown_names(compiled.description, source, cmd.basic);
@@ -354,4 +357,19 @@ int main(int argc, char** argv) {
   if (status == 1 || status == 3) return write_partial_results(names, shown, status);
   if (status != 0) return status;
   return write_results(names, shown);
+}
+
+}  // namespace
+
+// Memory runs out on a source large enough (a binary file has a message
+// per byte): that ends the run with the system's words and status 2, as a
+// source that cannot be read does, never with an uncaught exception.
+int main(int argc, char** argv) {
+  try {
+    return run_command(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::string at = running.empty() ? "" : running + ": ";
+    std::fprintf(stderr, "kelrun: %s%s\n", at.c_str(), std::strerror(ENOMEM));
+    return 2;
+  }
 }
