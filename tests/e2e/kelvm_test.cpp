@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/e2e/file_case.h"
-#include "tests/e2e/memory_limit.h"
+#include "tests/e2e/limited_run.h"
 #include "tests/e2e/run.h"
 
 namespace {
@@ -573,7 +573,11 @@ TEST(KelvmLimits, FramesAreBoundedWhateverTheDepthAllows) {
   if (!address_space_limits_work()) GTEST_SKIP() << "a sanitized build cannot run under an address-space limit";
   for (int count : {0, 1}) {
     temp_file file(endless_recursion(count));
-    run_result r = run_within("kelvm", {"--max-depth", "1000000000", file.path()}, std::uint64_t{1536} << 20);
+    limited_request request;
+    request.program = "kelvm";
+    request.args = {"--max-depth", "1000000000", file.path()};
+    request.address_space = std::uint64_t{1536} << 20;
+    run_result r = run_limited(request);
     EXPECT_EQ(r.err, "kelvm: " + file.path() + ":7: more than 4194304 frames on the call stack\n") << count;
     EXPECT_EQ(r.out, "") << count;
     EXPECT_EQ(r.status, 1) << count;
