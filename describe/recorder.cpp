@@ -110,10 +110,11 @@ void record_stray_byte() {
 bool record_diagnostic(std::string_view text) {
   compile_events().diagnostic(text);
   if (!active) return false;
+  std::uint64_t begin = now.diagnostics->size();
   now.diagnostics->append(text);
   program_description& out = *now.out;
   list_index index = next_of(out.diagnostics.size());
-  diagnostic& d = out.diagnostics.emplace_back(diagnostic{std::string(text), {}});
+  diagnostic& d = out.diagnostics.emplace_back(diagnostic{begin, now.diagnostics->size(), {}});
   switch (now.next) {
     case about::nothing: break;
     case about::use:

@@ -256,7 +256,9 @@ bool write_text(std::FILE* to, std::string_view text) {
 // --map=FILE; -1 to go on, else the exit status.
 int write_map(const command& cmd, const described_program& compiled, std::string_view source) {
   std::FILE* file = std::fopen(cmd.map.c_str(), "w");
-  bool written = file != nullptr && write_text(file, description_json(compiled, cmd.name, source));
+  bool written = file != nullptr && write_description_json(compiled, cmd.name, source, [file](std::string_view piece) {
+                   return std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
+                 }) && std::fflush(file) == 0;
   int error = errno;
   if (file != nullptr && std::fclose(file) != 0 && written) {
     written = false;

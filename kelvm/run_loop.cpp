@@ -92,7 +92,7 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
     mark = steps_ * 4 - ADDRESS(ip);                                                   \
     frames = frames_.data();                                                           \
     cur = frames + frame_top_ - 1;                                                     \
-    frames_room = frames + std::min({frames_.size(), limits_.max_depth, limits_.max_frames}); \
+    frames_room = frames + std::min<std::uint64_t>({frames_.size(), limits_.max_depth, limits_.max_frames}); \
     vars = vars_.data();                                                               \
     var_top = var_top_;                                                                \
     vars_room = vars_.size();                                                          \

@@ -46,8 +46,9 @@ json diagnostics_of(const document& d) {
   json last_range = range_json(d, 0, 0);
   std::string source(compiler_name(d.chosen));
   for (const diagnostic& message : d.described.description.diagnostics) {
-    json made = {{"severity", error_severity}, {"source", source}, {"message", message.text}};
-    std::uint32_t line = quoted_line(message.text);
+    std::string_view text = message.text_in(d.described.diagnostics);
+    json made = {{"severity", error_severity}, {"source", source}, {"message", std::string(text)}};
+    std::uint32_t line = quoted_line(text);
     if (line == 0) {
       made["range"] = last_range;
     } else if (message.token && message.token->line == line) {

@@ -104,4 +104,59 @@ TEST(KelrunInput, StandardInputNeedsNoTemporaryFile) {
   }
 }
 
+// A binary source draws a message per byte. kelrun keeps each message
+// once, and a record of a few tens of bytes beside it: a million NUL bytes
+// fit in 170 MB of address space, which the copy of every message
+// and a record of a hundred bytes each exceeded (status 134, an uncaught
+// std::bad_alloc). Where memory does run out, kelrun says so, status 2.
+TEST(KelrunMemory, BinarySourceCostsTensOfBytesPerByte) {
+  if (!address_space_limits_work()) GTEST_SKIP() << "a sanitized build cannot run under an address-space limit";
+  temp_file source(std::string(1'000'000, '\0'));
+  limited_request request;
+  request.program = "kelrun";
+  request.args = {source.path()};
+  request.address_space = std::uint64_t{170} << 20;
+  run_result r = run_limited(request);
+  run_request compile;
+  compile.program = "kelc";
+  compile.args = {source.path()};
+  run_result kelc = run_program(compile);
+  EXPECT_TRUE(r.err == kelc.err + "kelrun: " + source.path() + ": not run: kelc ended with status 1\n")
+      << r.err.size() << " bytes on standard error, " << kelc.err.size() << " from kelc";
+  EXPECT_EQ(r.status, 4);
+
+  request.address_space = std::uint64_t{60} << 20;
+  run_result out_of_memory = run_limited(request);
+  EXPECT_EQ(out_of_memory.err, "kelrun: " + source.path() + ": Cannot allocate memory\n");
+  EXPECT_EQ(out_of_memory.status, 2);
+}
+
+// if/while statements two to a block, `depth` deep: a program of 2^depth
+// assignments that the parse stack holds.
+std::string tree(int depth) {
+  if (depth == 0) return "x := y + 1";
+  std::string inner = tree(depth - 1);
+  return (depth % 2 != 0 ? "while x < y do begin " : "if x > 1 then begin ") + inner + ";\n" + inner + " end";
+}
+
+// --map writes the description as it goes: a program of about a megabyte
+// has its map written in 120 MB of address space, where the tree of the
+// whole JSON took several hundred.
+TEST(KelrunMemory, MapIsWrittenAsItIsMade) {
+  if (!address_space_limits_work()) GTEST_SKIP() << "a sanitized build cannot run under an address-space limit";
+  temp_file source("in/out x, y;\nbegin\n" + tree(15) + "\nend.\n");
+  temp_file map("");
+  limited_request request;
+  request.program = "kelrun";
+  request.args = {"--listing", "--map=" + map.path(), source.path()};
+  request.address_space = std::uint64_t{120} << 20;
+  run_result r = run_limited(request);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  std::string written = read_whole(map.path());
+  EXPECT_EQ(written.rfind("{\"format\":\"kel-description\",\"version\":1,\"compiler\":\"kelc\",\"status\":0,", 0), 0u);
+  EXPECT_GT(written.size(), std::size_t{10} << 20);
+  EXPECT_EQ(written.back(), '\n');
+}
+
 }  // namespace
