@@ -109,13 +109,15 @@ TEST(KelrunInput, StandardInputNeedsNoTemporaryFile) {
 // fit in 170 MB of address space, which the copy of every message
 // and a record of a hundred bytes each exceeded (status 134, an uncaught
 // std::bad_alloc). Where memory does run out, kelrun says so, status 2.
+// A sanitized build runs it without the limit, on a smaller source (what
+// it needs is bounded by the source's size anyway), and cannot run out of
+// memory on purpose.
 TEST(KelrunMemory, BinarySourceCostsTensOfBytesPerByte) {
-  if (!address_space_limits_work()) GTEST_SKIP() << "a sanitized build cannot run under an address-space limit";
-  temp_file source(std::string(1'000'000, '\0'));
+  temp_file source(std::string(address_space_limits_work() ? 1'000'000 : 50'000, '\0'));
   limited_request request;
   request.program = "kelrun";
   request.args = {source.path()};
-  request.address_space = std::uint64_t{170} << 20;
+  request.address_space = address_space_limits_work() ? std::uint64_t{170} << 20 : 0;
   run_result r = run_limited(request);
   run_request compile;
   compile.program = "kelc";
@@ -125,6 +127,7 @@ TEST(KelrunMemory, BinarySourceCostsTensOfBytesPerByte) {
       << r.err.size() << " bytes on standard error, " << kelc.err.size() << " from kelc";
   EXPECT_EQ(r.status, 4);
 
+  if (!address_space_limits_work()) return;
   request.address_space = std::uint64_t{60} << 20;
   run_result out_of_memory = run_limited(request);
   EXPECT_EQ(out_of_memory.err, "kelrun: " + source.path() + ": Cannot allocate memory\n");
@@ -143,19 +146,18 @@ std::string tree(int depth) {
 // has its map written in 120 MB of address space, where the tree of the
 // whole JSON took several hundred.
 TEST(KelrunMemory, MapIsWrittenAsItIsMade) {
-  if (!address_space_limits_work()) GTEST_SKIP() << "a sanitized build cannot run under an address-space limit";
-  temp_file source("in/out x, y;\nbegin\n" + tree(15) + "\nend.\n");
+  temp_file source("in/out x, y;\nbegin\n" + tree(address_space_limits_work() ? 15 : 11) + "\nend.\n");
   temp_file map("");
   limited_request request;
   request.program = "kelrun";
   request.args = {"--listing", "--map=" + map.path(), source.path()};
-  request.address_space = std::uint64_t{120} << 20;
+  request.address_space = address_space_limits_work() ? std::uint64_t{120} << 20 : 0;
   run_result r = run_limited(request);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   std::string written = read_whole(map.path());
   EXPECT_EQ(written.rfind("{\"format\":\"kel-description\",\"version\":1,\"compiler\":\"kelc\",\"status\":0,", 0), 0u);
-  EXPECT_GT(written.size(), std::size_t{10} << 20);
+  EXPECT_GT(written.size(), address_space_limits_work() ? std::size_t{10} << 20 : 0);
   EXPECT_EQ(written.back(), '\n');
 }
 

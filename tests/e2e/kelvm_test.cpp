@@ -585,15 +585,19 @@ TEST(KelvmLimits, FramesAreBoundedWhateverTheDepthAllows) {
 }
 
 // Below the frame limit the depth limit is the one that holds, with its
-// own message.
-TEST(KelvmLimits, DepthBelowTheFrameLimit) {
+// own message; one above it, the frame limit holds. Both are bounded by
+// the depth, so they run in a sanitized build too.
+TEST(KelvmLimits, DepthAndFrameLimitsMeet) {
   temp_file file(endless_recursion(0));
-  run_request request;
-  request.program = "kelvm";
-  request.args = {"--max-depth", "4194304", file.path()};
-  run_result r = run_program(request);
-  EXPECT_EQ(r.err, "kelvm: " + file.path() + ":7: more than 4194304 calls active at once (--max-depth)\n");
-  EXPECT_EQ(r.status, 1);
+  for (auto [depth, message] : {std::pair{"4194304", "more than 4194304 calls active at once (--max-depth)"},
+                                {"4194305", "more than 4194304 frames on the call stack"}}) {
+    run_request request;
+    request.program = "kelvm";
+    request.args = {"--max-depth", depth, file.path()};
+    run_result r = run_program(request);
+    EXPECT_EQ(r.err, "kelvm: " + file.path() + ":7: " + message + "\n") << depth;
+    EXPECT_EQ(r.status, 1) << depth;
+  }
 }
 
 }  // namespace
