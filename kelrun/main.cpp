@@ -46,6 +46,7 @@
 #include <string>
 #include <vector>
 
+#include "describe/compile_listener.h"
 #include "describe/describe.h"
 #include "describe/description_json.h"
 #include "describe/program_view.h"
@@ -53,6 +54,7 @@
 #include "kelrun/grouping_warnings.h"
 #include "kelrun/hints.h"
 #include "kelrun/listing.h"
+#include "kelrun/passed_on_diagnostics.h"
 #include "kelrun/settings.h"
 #include "kelrun/shown_names.h"
 #include "kelrun/source_file.h"
@@ -269,15 +271,18 @@ int write_map(const command& cmd, const described_program& compiled, std::string
   return 2;
 }
 
-// The compile, checked, its diagnostics passed on; -1 when it went
+// The compile, checked, its diagnostics passed on (`passed` has those
+// passed on as they came, else they are in `compiled`); -1 when it went
 // through without a message.
-int check_compile(const command& cmd, std::string_view source, const described_program& compiled) {
-  write_text(stderr, compiled.diagnostics);
-  if (compiled.status == 0 && compiled.diagnostics.empty()) return -1;
+int check_compile(const command& cmd, std::string_view source, const described_program& compiled,
+                  passed_on_diagnostics& passed) {
+  passed.diagnostic(compiled.diagnostics);
+  passed.flush();
+  if (compiled.status == 0 && !passed.any()) return -1;
   // kelrun's own lines start on a line of their own, even after a message
   // the compiler did not end.
-  if (!compiled.diagnostics.empty() && compiled.diagnostics.back() != '\n') std::fputc('\n', stderr);
-  if (std::string hint = hint_for(compiled.diagnostics, source, cmd.basic); !hint.empty())
+  if (!passed.ends_line()) std::fputc('\n', stderr);
+  if (std::string hint = hint_for(passed.signs(), source, cmd.basic); !hint.empty())
     std::fprintf(stderr, "kelrun: hint: %s\n", hint.c_str());
   // Status 2 of a compiler is a failed read or write: not the source's fault.
   if (compiled.status != 0)
@@ -328,11 +333,17 @@ int run_command(int argc, char** argv) {
   // input when it cannot be opened).
   std::string source;
   if (!file.read_into(source)) return 2;
-  described_program compiled = describe(*cmd.chosen, source);
+  // The map and the listing need the diagnostics; a run only passes them
+  // on, as they come.
+  bool kept = !cmd.map.empty() || cmd.listing;
+  passed_on_diagnostics passed;
+  if (!kept) listen_to_compile(&passed);
+  described_program compiled = describe(*cmd.chosen, source, kept ? diagnostics_kept::all : diagnostics_kept::none);
+  listen_to_compile(nullptr);
   if (!cmd.map.empty())
     if (int status = write_map(cmd, compiled, source); status >= 0) return status;
   if (cmd.listing) return write_listing(compiled, source);
-  if (int status = check_compile(cmd, source, compiled); status >= 0) return status;
+  if (int status = check_compile(cmd, source, compiled, passed); status >= 0) return status;
 
   if (cmd.warn) warn_of_grouping(cmd.source, compiled.description, source);
   std::vector<std::string> names = shown_names(compiled.description, source, cmd.basic);

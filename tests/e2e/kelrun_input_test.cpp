@@ -104,20 +104,21 @@ TEST(KelrunInput, StandardInputNeedsNoTemporaryFile) {
   }
 }
 
-// A binary source draws a message per byte. kelrun keeps each message
-// once, and a record of a few tens of bytes beside it: a million NUL bytes
-// fit in 170 MB of address space, which the copy of every message
-// and a record of a hundred bytes each exceeded (status 134, an uncaught
-// std::bad_alloc). Where memory does run out, kelrun says so, status 2.
-// A sanitized build runs it without the limit, on a smaller source (what
-// it needs is bounded by the source's size anyway), and cannot run out of
-// memory on purpose.
-TEST(KelrunMemory, BinarySourceCostsTensOfBytesPerByte) {
-  temp_file source(std::string(address_space_limits_work() ? 1'000'000 : 50'000, '\0'));
+// A binary source draws a message per byte. A run passes the messages on
+// as they come and keeps none: a million NUL bytes run in 40 MB of address
+// space, as kelc does, where keeping every message and a record of a
+// hundred bytes beside each took over 200 (and ended with status 134, an
+// uncaught std::bad_alloc). The map keeps them, a few tens of bytes each;
+// where memory runs out, kelrun says so, status 2. A sanitized build runs
+// it without the limit, on a smaller source (what it needs is bounded by
+// the source's size anyway), and cannot run out of memory on purpose.
+TEST(KelrunMemory, BinarySourceIsPassedOnNotKept) {
+  const bool limited = address_space_limits_work();
+  temp_file source(std::string(limited ? 1'000'000 : 50'000, '\0'));
   limited_request request;
   request.program = "kelrun";
   request.args = {source.path()};
-  request.address_space = address_space_limits_work() ? std::uint64_t{170} << 20 : 0;
+  request.address_space = limited ? std::uint64_t{40} << 20 : 0;
   run_result r = run_limited(request);
   run_request compile;
   compile.program = "kelc";
@@ -127,10 +128,11 @@ TEST(KelrunMemory, BinarySourceCostsTensOfBytesPerByte) {
       << r.err.size() << " bytes on standard error, " << kelc.err.size() << " from kelc";
   EXPECT_EQ(r.status, 4);
 
-  if (!address_space_limits_work()) return;
-  request.address_space = std::uint64_t{60} << 20;
+  if (!limited) return;
+  request.args = {"--map=/dev/null", source.path()};
   run_result out_of_memory = run_limited(request);
-  EXPECT_EQ(out_of_memory.err, "kelrun: " + source.path() + ": Cannot allocate memory\n");
+  EXPECT_TRUE(out_of_memory.err == "kelrun: " + source.path() + ": Cannot allocate memory\n")
+      << out_of_memory.err.size() << " bytes on standard error";
   EXPECT_EQ(out_of_memory.status, 2);
 }
 
