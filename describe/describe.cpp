@@ -25,10 +25,11 @@ struct clean_slate {
 }  // namespace
 
 // As run_compiler does (driver/driver.cpp), from memory into memory.
-described_program describe(const compiler& chosen, std::string_view source) {
+described_program describe(const compiler& chosen, std::string_view source, diagnostics_kept kept) {
   described_program result;
   clean_slate slate;
-  start_recording(result.description, result.diagnostics, source, chosen.tables == kelc_basic_compiler.tables);
+  start_recording(result.description, result.diagnostics, source, chosen.tables == kelc_basic_compiler.tables,
+                  kept == diagnostics_kept::all);
   output_to_text(&result.text);
   scan_text(source);
   set_translation(*chosen.tables);

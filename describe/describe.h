@@ -52,12 +52,20 @@ struct described_program {
   program_description description;
 };
 
+// What describe() keeps of the diagnostics: all of them, or none (the
+// texts and the description's list of them stay empty; only a listener
+// hears them), for a host that passes them on as they come and needs
+// nothing else of them: a binary source draws a message per byte, and
+// kept they cost more than the source.
+enum class diagnostics_kept { all, none };
+
 // Compiles `source` with `chosen` (kelc_compiler, kelc_proc_compiler or
 // kelc_basic_compiler, driver/compilers.h, or one of them with another name
 // table that passes its calls on, explain/recording_table.h) and describes
 // it; a listener chosen (compile_listener.h) hears every step. Throws only
 // std::bad_alloc.
-described_program describe(const compiler& chosen, std::string_view source);
+described_program describe(const compiler& chosen, std::string_view source,
+                           diagnostics_kept kept = diagnostics_kept::all);
 
 // "kelc", "kelc-proc" or "kelc-basic"; null for another name.
 const compiler* compiler_named(std::string_view name);

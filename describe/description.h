@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,9 +80,18 @@ struct code_line {
   std::optional<list_index> use;     // the name use it is the code of
 };
 
+// A diagnostic's text is kept once, in the compile's diagnostics as the
+// compiler writes them (described_program::diagnostics, describe/
+// describe.h), where it is bytes [begin, end): a binary source draws a
+// message per byte, so a copy of each would cost more than the source.
 struct diagnostic {
-  std::string text;                  // exactly as the compiler writes it
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
   std::optional<source_span> token;  // the token it is about, if any
+
+  // Its text, exactly as the compiler writes it; `all` is the compile's
+  // diagnostics.
+  std::string_view text_in(std::string_view all) const { return all.substr(begin, end - begin); }
 };
 
 struct program_description {
@@ -96,5 +106,7 @@ struct program_description {
   std::vector<declaration> declarations;
   std::vector<name_use> uses;
   std::vector<operator_use> operators;
-  std::vector<diagnostic> diagnostics;
+  // A deque, not a vector: a binary source has a diagnostic per byte, and
+  // a vector's doubling would hold room for as many again.
+  std::deque<diagnostic> diagnostics;
 };

@@ -1,23 +1,116 @@
 #include "describe/description_json.h"
 
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace {
 
-using json = nlohmann::ordered_json;
+// A JSON writer that passes its text on in pieces: members and elements
+// are separated as they come, strings escaped as the JSON library escapes
+// them (a byte that is not UTF-8, which only a report of an unexpected
+// character can hold, becomes U+FFFD).
+class json_writer {
+ public:
+  explicit json_writer(const json_sink& out) : out_(out) {}
+
+  void begin_object() { open('{'); }
+  void end_object() { close('}'); }
+  void begin_array() { open('['); }
+  void end_array() { close(']'); }
+  // The name of the next member.
+  void key(std::string_view name) {
+    next();
+    text_ += '"';
+    text_ += name;
+    text_ += "\":";
+    keyed_ = true;
+  }
+  void null() { put("null"); }
+  void boolean(bool b) { put(b ? "true" : "false"); }
+  template <typename T>
+  void number(T n) {
+    put(std::to_string(n));
+  }
+  void string(std::string_view s);
+  template <typename T>
+  void optional(const std::optional<T>& n) {
+    n ? number(*n) : null();
+  }
+  void put_newline() { text_ += '\n'; }
+  // Passes on what is left; false if a piece was refused.
+  bool finish() {
+    pass_on();
+    return ok_;
+  }
+
+ private:
+  void open(char c) {
+    next();
+    text_ += c;
+    first_.push_back(true);
+  }
+  void close(char c) {
+    first_.pop_back();
+    text_ += c;
+  }
+  // A comma before every element but the first; none after a key.
+  void next() {
+    if (keyed_) {
+      keyed_ = false;
+      return;
+    }
+    if (first_.empty()) return;
+    if (!first_.back()) text_ += ',';
+    first_.back() = false;
+    if (text_.size() >= piece_size) pass_on();
+  }
+  void put(std::string_view value) {
+    next();
+    text_ += value;
+  }
+  void pass_on() {
+    if (ok_ && !text_.empty()) ok_ = out_(text_);
+    text_.clear();
+  }
+
+  static constexpr std::size_t piece_size = 1 << 16;
+  const json_sink& out_;
+  std::string text_;
+  std::vector<bool> first_;  // for each container open: nothing in it yet
+  bool keyed_ = false;
+  bool ok_ = true;
+};
+
+// Only printable ASCII other than '"' and '\' stands in a string as it is.
+bool plain(std::string_view s) {
+  for (unsigned char c : s)
+    if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') return false;
+  return true;
+}
+
+void json_writer::string(std::string_view s) {
+  next();
+  if (plain(s)) {
+    text_ += '"';
+    text_ += s;
+    text_ += '"';
+  } else {
+    text_ += nlohmann::json(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  }
+  if (text_.size() >= piece_size) pass_on();
+}
 
 // [line, column, end_line, end_column, begin, end]: an array rather than
 // an object, as there are several per line of the program text.
-json span_json(const source_span& s) {
-  return json::array({s.line, s.column, s.end_line, s.end_column, s.begin, s.end});
+void span(json_writer& w, const source_span& s) {
+  w.begin_array();
+  for (std::uint64_t n : {std::uint64_t{s.line}, std::uint64_t{s.column}, std::uint64_t{s.end_line},
+                          std::uint64_t{s.end_column}, s.begin, s.end})
+    w.number(n);
+  w.end_array();
 }
 
-template <typename T>
-json optional_json(const std::optional<T>& value) {
-  return value ? json(*value) : json(nullptr);
-}
-
-json optional_span(const std::optional<source_span>& s) { return s ? span_json(*s) : json(nullptr); }
+void optional_span(json_writer& w, const std::optional<source_span>& s) { s ? span(w, *s) : w.null(); }
 
 const char* kind_name(declaration_kind kind) {
   switch (kind) {
@@ -37,95 +130,201 @@ const char* role_name(use_role role) {
   return "";
 }
 
-// A declaration as a block lists it: its name and number, and what a
+// What each kind of declaration has beside the rest: a variable's offset
+// (`offset` null: none), a constant's value, a procedure's block.
+void kind_member(json_writer& w, const declaration& decl, const char* block_key, bool has_offset) {
+  if (decl.kind == declaration_kind::variable) {
+    w.key("offset");
+    has_offset ? w.number(decl.offset) : w.null();
+  }
+  if (decl.kind == declaration_kind::constant) {
+    w.key("value");
+    w.string(decl.value);
+  }
+  if (decl.kind == declaration_kind::procedure) {
+    w.key(block_key);
+    w.optional(decl.body);
+  }
+}
+
+// The declarations a block lists: their names and numbers, and what a
 // reader wants beside them.
-json listed(const program_description& d, list_index i, std::string_view source) {
-  const declaration& decl = d.declarations[i];
-  json entry = {{"name", decl.name.text(source)}, {"declaration", i}};
-  if (decl.kind == declaration_kind::variable) entry["offset"] = decl.offset;
-  if (decl.kind == declaration_kind::constant) entry["value"] = decl.value;
-  if (decl.kind == declaration_kind::procedure) entry["block"] = optional_json(decl.body);
-  return entry;
+void listed_all(json_writer& w, const program_description& d, const std::vector<list_index>& ids,
+                std::string_view source) {
+  w.begin_array();
+  for (list_index i : ids) {
+    const declaration& decl = d.declarations[i];
+    w.begin_object();
+    w.key("name");
+    w.string(decl.name.text(source));
+    w.key("declaration");
+    w.number(i);
+    kind_member(w, decl, "block", true);
+    w.end_object();
+  }
+  w.end_array();
 }
 
-json listed_all(const program_description& d, const std::vector<list_index>& ids, std::string_view source) {
-  json list = json::array();
-  for (list_index i : ids) list.push_back(listed(d, i, source));
-  return list;
+void block_json(json_writer& w, const program_description& d, const block& b, std::string_view source) {
+  w.begin_object();
+  w.key("label");
+  w.string(b.label);
+  w.key("name");
+  b.parent ? w.string(b.label) : w.null();
+  w.key("parent");
+  w.optional(b.parent);
+  w.key("procedure");
+  w.optional(b.procedure);
+  w.key("level");
+  w.number(b.level);
+  w.key("span");
+  span(w, b.span);
+  w.key("complete");
+  w.boolean(b.complete);
+  w.key("label_line");
+  b.label_line == 0 ? w.null() : w.number(b.label_line);
+  w.key("variables");
+  listed_all(w, d, b.variables, source);
+  w.key("constants");
+  listed_all(w, d, b.constants, source);
+  w.key("procedures");
+  listed_all(w, d, b.procedures, source);
+  w.end_object();
 }
 
-json block_json(const program_description& d, const block& b, std::string_view source) {
-  return {{"label", b.label},
-          {"name", b.parent ? json(b.label) : json(nullptr)},
-          {"parent", optional_json(b.parent)},
-          {"procedure", optional_json(b.procedure)},
-          {"level", b.level},
-          {"span", span_json(b.span)},
-          {"complete", b.complete},
-          {"label_line", b.label_line == 0 ? json(nullptr) : json(b.label_line)},
-          {"variables", listed_all(d, b.variables, source)},
-          {"constants", listed_all(d, b.constants, source)},
-          {"procedures", listed_all(d, b.procedures, source)}};
+void declaration_json(json_writer& w, const declaration& decl, std::string_view source) {
+  w.begin_object();
+  w.key("kind");
+  w.string(kind_name(decl.kind));
+  w.key("name");
+  w.string(decl.name.text(source));
+  w.key("at");
+  span(w, decl.name);
+  w.key("level");
+  w.number(decl.level);
+  w.key("block");
+  w.optional(decl.block);
+  w.key("refused");
+  w.boolean(decl.refused);
+  kind_member(w, decl, "body", !decl.refused);
+  w.end_object();
 }
 
-json declaration_json(const declaration& decl, std::string_view source) {
-  json entry = {{"kind", kind_name(decl.kind)}, {"name", decl.name.text(source)},     {"at", span_json(decl.name)},
-                {"level", decl.level},          {"block", optional_json(decl.block)}, {"refused", decl.refused}};
-  if (decl.kind == declaration_kind::variable) entry["offset"] = decl.refused ? json(nullptr) : json(decl.offset);
-  if (decl.kind == declaration_kind::constant) entry["value"] = decl.value;
-  if (decl.kind == declaration_kind::procedure) entry["body"] = optional_json(decl.body);
-  return entry;
-}
-
-json lines_json(const program_description& d) {
-  json lines = json::array();
+void lines_json(json_writer& w, const program_description& d) {
+  w.begin_array();
   for (const code_line& line : d.lines) {
     if (!line.token) {
-      lines.push_back(nullptr);
+      w.null();
       continue;
     }
-    json entry = {{"at", span_json(*line.token)}};
-    if (line.use) entry["use"] = *line.use;
-    lines.push_back(std::move(entry));
+    w.begin_object();
+    w.key("at");
+    span(w, *line.token);
+    if (line.use) {
+      w.key("use");
+      w.number(*line.use);
+    }
+    w.end_object();
   }
-  return lines;
+  w.end_array();
 }
 
-json description_object(const described_program& described, std::string_view program, std::string_view source) {
-  const program_description& d = described.description;
-  json diagnostics = json::array();
-  for (const diagnostic& diag : d.diagnostics)
-    diagnostics.push_back({{"text", diag.text}, {"token", optional_span(diag.token)}});
-  json blocks = json::array();
-  for (const block& b : d.blocks) blocks.push_back(block_json(d, b, source));
-  json declarations = json::array();
-  for (const declaration& decl : d.declarations) declarations.push_back(declaration_json(decl, source));
-  json uses = json::array();
-  for (const name_use& use : d.uses)
-    uses.push_back({{"role", role_name(use.role)},
-                    {"name", use.name.text(source)},
-                    {"at", span_json(use.name)},
-                    {"block", use.block},
-                    {"declaration", optional_json(use.declaration)},
-                    {"diagnostic", optional_json(use.diagnostic)}});
-  json operators = json::array();
-  for (const operator_use& o : d.operators)
-    operators.push_back({{"operator", o.op.text(source)},
-                         {"at", span_json(o.op)},
-                         {"left", optional_span(o.left)},
-                         {"right", span_json(o.right)}});
-  return {{"format", "kel-description"}, {"version", description_format_version},
-          {"compiler", program},         {"status", described.status},
-          {"text", described.text},      {"diagnostics", std::move(diagnostics)},
-          {"lines", lines_json(d)},      {"header", listed_all(d, d.header, source)},
-          {"blocks", std::move(blocks)}, {"declarations", std::move(declarations)},
-          {"uses", std::move(uses)},     {"operators", std::move(operators)}};
+void diagnostics_json(json_writer& w, const described_program& described) {
+  w.begin_array();
+  for (const diagnostic& diag : described.description.diagnostics) {
+    w.begin_object();
+    w.key("text");
+    w.string(diag.text_in(described.diagnostics));
+    w.key("token");
+    optional_span(w, diag.token);
+    w.end_object();
+  }
+  w.end_array();
+}
+
+void uses_json(json_writer& w, const program_description& d, std::string_view source) {
+  w.begin_array();
+  for (const name_use& use : d.uses) {
+    w.begin_object();
+    w.key("role");
+    w.string(role_name(use.role));
+    w.key("name");
+    w.string(use.name.text(source));
+    w.key("at");
+    span(w, use.name);
+    w.key("block");
+    w.number(use.block);
+    w.key("declaration");
+    w.optional(use.declaration);
+    w.key("diagnostic");
+    w.optional(use.diagnostic);
+    w.end_object();
+  }
+  w.end_array();
+}
+
+void operators_json(json_writer& w, const program_description& d, std::string_view source) {
+  w.begin_array();
+  for (const operator_use& o : d.operators) {
+    w.begin_object();
+    w.key("operator");
+    w.string(o.op.text(source));
+    w.key("at");
+    span(w, o.op);
+    w.key("left");
+    optional_span(w, o.left);
+    w.key("right");
+    span(w, o.right);
+    w.end_object();
+  }
+  w.end_array();
 }
 
 }  // namespace
 
-// A byte that is not UTF-8 (only a report of an unexpected character can
-// hold one) is written as U+FFFD.
+bool write_description_json(const described_program& described, std::string_view program, std::string_view source,
+                            const json_sink& out) {
+  const program_description& d = described.description;
+  json_writer w(out);
+  w.begin_object();
+  w.key("format");
+  w.string("kel-description");
+  w.key("version");
+  w.number(description_format_version);
+  w.key("compiler");
+  w.string(program);
+  w.key("status");
+  w.number(described.status);
+  w.key("text");
+  w.string(described.text);
+  w.key("diagnostics");
+  diagnostics_json(w, described);
+  w.key("lines");
+  lines_json(w, d);
+  w.key("header");
+  listed_all(w, d, d.header, source);
+  w.key("blocks");
+  w.begin_array();
+  for (const block& b : d.blocks) block_json(w, d, b, source);
+  w.end_array();
+  w.key("declarations");
+  w.begin_array();
+  for (const declaration& decl : d.declarations) declaration_json(w, decl, source);
+  w.end_array();
+  w.key("uses");
+  uses_json(w, d, source);
+  w.key("operators");
+  operators_json(w, d, source);
+  w.end_object();
+  w.put_newline();
+  return w.finish();
+}
+
 std::string description_json(const described_program& described, std::string_view program, std::string_view source) {
-  return description_object(described, program, source).dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+  std::string text;
+  write_description_json(described, program, source, [&text](std::string_view piece) {
+    text += piece;
+    return true;
+  });
+  return text;
 }

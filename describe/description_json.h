@@ -1,8 +1,13 @@
 // The description in JSON, for tools that read it from a file (kelrun
 // --map writes it). The form is documented in man/kelrun.1 (MAP FORMAT);
 // a change that could break a reader raises the version.
+//
+// The JSON is written as it is made, in pieces of a few tens of
+// kilobytes: no tree of it is built, so the memory it takes does not grow
+// with the program (a large source has a large description).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +15,15 @@
 
 constexpr int description_format_version = 1;
 
-// One line of JSON and a newline. `source` is the text that was described;
-// `program` the compiler's name ("kelc", "kelc-proc", "kelc-basic").
+// Takes the next piece of the JSON; false stops the writing (a failed
+// write).
+using json_sink = std::function<bool(std::string_view piece)>;
+
+// One line of JSON and a newline, to `out` in pieces; false if `out`
+// refused one. `source` is the text that was described; `program` the
+// compiler's name ("kelc", "kelc-proc", "kelc-basic").
+bool write_description_json(const described_program& described, std::string_view program, std::string_view source,
+                            const json_sink& out);
+
+// The same in one string.
 std::string description_json(const described_program& described, std::string_view program, std::string_view source);

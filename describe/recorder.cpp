@@ -41,6 +41,7 @@ struct recording {
   list_index next_index = 0;      // which use or declaration
   source_range next_token;        // or which token
   bool written = false;           // the program text was written
+  bool keep = true;               // the diagnostics are kept
   code_position main_block = 0;   // where the main block's code begins
 };
 
@@ -110,10 +111,17 @@ void record_stray_byte() {
 bool record_diagnostic(std::string_view text) {
   compile_events().diagnostic(text);
   if (!active) return false;
+  if (!now.keep) {
+    // What it means for the description is noted all the same.
+    if (now.next == about::declaration) now.out->declarations[now.next_index].refused = true;
+    now.next = about::nothing;
+    return true;
+  }
+  std::uint64_t begin = now.diagnostics->size();
   now.diagnostics->append(text);
   program_description& out = *now.out;
   list_index index = next_of(out.diagnostics.size());
-  diagnostic& d = out.diagnostics.emplace_back(diagnostic{std::string(text), {}});
+  diagnostic& d = out.diagnostics.emplace_back(diagnostic{begin, now.diagnostics->size(), {}});
   switch (now.next) {
     case about::nothing: break;
     case about::use:
@@ -261,8 +269,10 @@ void record_program(code_position, code_position main_block, code_position, sour
 
 // describe()'s side (describe/recorder.h).
 
-void start_recording(program_description& out, std::string& diagnostics, std::string_view source, bool basic) {
+void start_recording(program_description& out, std::string& diagnostics, std::string_view source, bool basic,
+                     bool keep) {
   now = recording{};
+  now.keep = keep;
   now.out = &out;
   now.diagnostics = &diagnostics;
   now.source = source;

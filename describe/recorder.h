@@ -9,9 +9,11 @@
 #include "describe/description.h"
 
 // Starts a description of the compile of `source` that is about to run:
-// diagnostics are appended to `diagnostics` and noted in `out`. `basic`:
+// diagnostics are appended to `diagnostics` and noted in `out` (with
+// `keep` false, neither: they go to the compile's listener only). `basic`:
 // kelc-basic's grammar, whose declarations all belong to the main block.
-void start_recording(program_description& out, std::string& diagnostics, std::string_view source, bool basic);
+void start_recording(program_description& out, std::string& diagnostics, std::string_view source, bool basic,
+                     bool keep);
 
 // The next diagnostic is about no token (the count of syntax errors).
 void record_no_token();

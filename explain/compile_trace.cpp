@@ -1,6 +1,7 @@
 #include "explain/compile_trace.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "assembly/instructions.h"
 #include "assembly/labels.h"
@@ -14,6 +15,8 @@ namespace {
 
 constexpr std::size_t stack_shown = 16;  // entries; deeper stacks show their top
 constexpr std::size_t top_shown = 12;
+constexpr std::size_t table_shown = 16;  // names; larger one-level tables show their first and their last
+constexpr std::size_t last_shown = 12;
 
 std::string padded(const char* word) {
   std::string text = word;
@@ -236,13 +239,28 @@ std::string compile_trace::stack_text() const {
   return text + "]";
 }
 
-std::vector<std::string> compile_trace::table_lines() const {
-  if (!setup_.table_per_level) {
-    std::string all;
-    for (const auto& [name, e] : by_symbol_)
-      all += (all.empty() ? "" : ", ") + text_of(name) + " (" + described(e, true) + ")";
-    return {"table: " + (all.empty() ? std::string("(empty)") : all)};
+// The one table of kelc-proc and kelc-basic keeps every name of the
+// program, and a line of it goes with every step: a large table shows its
+// first name and its last ones, as a deep stack does, so that the lines
+// (and the work of making them) stay of one size however many names the
+// program declares.
+std::string compile_trace::one_table_line() const {
+  if (by_symbol_.empty()) return "table: (empty)";
+  auto entry = [](const std::pair<const symbol, name_entry>& named) {
+    return text_of(named.first) + " (" + described(named.second, true) + ")";
+  };
+  std::string line = "table: " + entry(*by_symbol_.begin());
+  auto from = std::next(by_symbol_.begin());
+  if (by_symbol_.size() > table_shown) {
+    from = std::prev(by_symbol_.end(), static_cast<std::ptrdiff_t>(last_shown));
+    line += ", ... " + std::to_string(by_symbol_.size() - 1 - last_shown) + " more ...";
   }
+  for (auto at = from; at != by_symbol_.end(); ++at) line += ", " + entry(*at);
+  return line;
+}
+
+std::vector<std::string> compile_trace::table_lines() const {
+  if (!setup_.table_per_level) return {one_table_line()};
   std::vector<std::string> levels;
   for (std::int32_t at = 0; at <= std::max(level, 0); ++at) {
     std::string listed;

@@ -98,6 +98,7 @@ class compile_trace : public compile_listener, public name_observer {
   void check_depth(int depth);
   std::string stack_text() const;
   std::vector<std::string> table_lines() const;
+  std::string one_table_line() const;
 
   trace_setup setup_;
   code_text& text_;

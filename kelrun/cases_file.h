@@ -20,8 +20,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -48,10 +48,10 @@ struct case_pair {
 // A case: its pairs are in cases_file::pairs, the inputs and then the
 // results expected. A few tens of bytes a case, with its pairs.
 struct test_case {
-  std::uint32_t line = 0;  // in the CASES file, from 1
+  std::uint32_t line = 0;              // in the CASES file, from 1
   outcome expected = outcome::halted;  // halted, runtime_error or step_limit
-  std::uint32_t words = 0;  // runtime error: the one expected, in cases_file::words; 0: any
-  std::uint32_t first = 0;  // its first pair
+  std::uint32_t words = 0;             // runtime error: the one expected, in cases_file::words; 0: any
+  std::uint32_t first = 0;             // its first pair
   std::uint32_t inputs = 0, results = 0;
   std::uint32_t steps = 0;  // its step limit, in cases_file::step_limits
 };
@@ -83,10 +83,10 @@ struct pair_range {
 struct cases_file {
   std::deque<test_case> cases;
   std::deque<case_pair> pairs;
-  std::vector<std::string> names;  // each name of the file once
-  std::vector<std::string> words = {""};  // the runtime errors named; [0]: none
+  std::vector<std::string> names;          // each name of the file once
+  std::vector<std::string> words = {""};   // the runtime errors named; [0]: none
   std::vector<std::uint64_t> step_limits;  // the limits the file sets, in order
-  std::optional<cases_error> error;  // the first line at fault
+  std::optional<cases_error> error;        // the first line at fault
 
   pair_range inputs(const test_case& c) const {
     auto first = pairs.begin() + c.first;
@@ -126,8 +126,8 @@ class cases_reader {
   std::string read_expected(std::string_view text, test_case& c);
   std::uint32_t name_number(std::string_view name);
 
-  std::uint32_t number_ = 0;  // lines read
-  std::string partial_;       // the start of a line not yet ended
+  std::uint32_t number_ = 0;                                // lines read
+  std::string partial_;                                     // the start of a line not yet ended
   std::unordered_map<std::string, std::uint32_t> numbers_;  // of the names
   cases_file file_;
 };

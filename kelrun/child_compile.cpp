@@ -16,8 +16,8 @@
 
 namespace {
 
-[[noreturn]] void run_child(const compiler& chosen, const char* name, const std::string& source, int out_fd,
-                            int err_fd, pid_t parent) {
+[[noreturn]] void run_child(const compiler& chosen, const char* name, const std::string& source, int out_fd, int err_fd,
+                            pid_t parent) {
   end_with_parent(parent);
   alarm(compile_time_limit);
   dup2(err_fd, 2);

@@ -1,30 +1,22 @@
 #include "kelrun/hints.h"
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
-
-namespace {
-
-bool has_carriage_return(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::find(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\r') !=
-         std::istreambuf_iterator<char>();
+void message_signs::note(std::string_view messages) {
+  auto says = [messages](const char* text) { return messages.find(text) != std::string_view::npos; };
+  expecting_header = expecting_header || says("expecting INOUT");
+  unexpected_end = unexpected_end || says("unexpected $end");
+  unexpected_header = unexpected_header || says("unexpected INOUT");
+  stack_exhausted = stack_exhausted || says("memory exhausted");
 }
 
-bool says(const std::string& messages, const char* text) { return messages.find(text) != std::string::npos; }
-
-}  // namespace
-
-std::string hint_for(const std::string& messages, const std::string& path, bool basic) {
+std::string hint_for(const message_signs& signs, std::string_view source, bool basic) {
   // First the cause that makes every other message appear.
-  if (has_carriage_return(path))
+  if (source.find('\r') != std::string_view::npos)
     return "the source has carriage returns (Windows line ends); save it with plain line feeds";
   // An empty source expects INOUT too, but it is no kelc-basic program.
-  if (!basic && says(messages, "expecting INOUT") && !says(messages, "unexpected $end"))
+  if (!basic && signs.expecting_header && !signs.unexpected_end)
     return "a program without an in/out header is run with --basic";
-  if (basic && says(messages, "unexpected INOUT")) return "a program with an in/out header is run without --basic";
-  if (says(messages, "memory exhausted"))
+  if (basic && signs.unexpected_header) return "a program with an in/out header is run without --basic";
+  if (signs.stack_exhausted)
     return "the program nests deeper than the compilers' parse stack holds; see LIMITS in kel(7)";
   return "";
 }

@@ -46,11 +46,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "describe/compile_listener.h"
 #include "describe/describe.h"
 #include "describe/description_json.h"
 #include "describe/program_view.h"
@@ -58,6 +60,7 @@
 #include "kelrun/grouping_warnings.h"
 #include "kelrun/hints.h"
 #include "kelrun/listing.h"
+#include "kelrun/passed_on_diagnostics.h"
 #include "kelrun/printable.h"
 #include "kelrun/replace_file.h"
 #include "kelrun/settings.h"
@@ -244,8 +247,8 @@ int check_report_files(const command& cmd, const command_syntax& syntax) {
     if (report->empty()) continue;
     for (const std::string& file : read)
       if (same_file(*report, file))
-        return usage_error(syntax, cat(option, " ", printable(*report), " would overwrite ", printable(file),
-                                       ", which kelrun reads"));
+        return usage_error(
+            syntax, cat(option, " ", printable(*report), " would overwrite ", printable(file), ", which kelrun reads"));
   }
   return -1;
 }
@@ -268,8 +271,7 @@ int check_test_command(const command& cmd, const command_syntax& syntax) {
 int parse_command(int argc, char** argv, command& cmd) {
   command_syntax syntax{
       "kelrun", asks_for_test(argc, argv) ? test_usage : usage, help,
-      [&](int argc, char** argv, int& i, std::string& error) { return take_own_option(argc, argv, i, cmd, error); },
-      false};
+      [&](int argc, char** argv, int& i, std::string& error) { return take_own_option(argc, argv, i, cmd, error); }};
   if (int status = parse_command_line(argc, argv, syntax, cmd.options, cmd.operands); status >= 0) return status;
   if (cmd.cases) return check_test_command(cmd, syntax);
   for (auto [given, option] : {std::pair{cmd.json, "--json"},
@@ -318,20 +320,24 @@ bool write_text(std::FILE* to, std::string_view text) {
 // --map FILE, replaced whole or left as it was; -1 to go on, else the
 // exit status.
 int write_map(const command& cmd, const described_program& compiled, std::string_view source) {
-  if (replace_file(cmd.map, description_json(compiled, cmd.name, source))) return -1;
+  auto write = [&](const piece_writer& out) { return write_description_json(compiled, cmd.name, source, out); };
+  if (replace_file(cmd.map, write)) return -1;
   std::fprintf(stderr, "kelrun: %s: %s\n", cmd.map.c_str(), std::strerror(errno));
   return 2;
 }
 
-// The compile, checked, its diagnostics passed on; -1 when it went
+// The compile, checked, its diagnostics passed on (`passed` has those
+// passed on as they came, else they are in `compiled`); -1 when it went
 // through without a message.
-int check_compile(const command& cmd, const std::string& path, const described_program& compiled) {
-  write_text(stderr, compiled.diagnostics);
-  if (compiled.status == 0 && compiled.diagnostics.empty()) return -1;
+int check_compile(const command& cmd, std::string_view source, const described_program& compiled,
+                  passed_on_diagnostics& passed) {
+  passed.diagnostic(compiled.diagnostics);
+  passed.flush();
+  if (compiled.status == 0 && !passed.any()) return -1;
   // kelrun's own lines start on a line of their own, even after a message
   // the compiler did not end.
-  if (!compiled.diagnostics.empty() && compiled.diagnostics.back() != '\n') std::fputc('\n', stderr);
-  if (std::string hint = hint_for(compiled.diagnostics, path, cmd.basic); !hint.empty())
+  if (!passed.ends_line()) std::fputc('\n', stderr);
+  if (std::string hint = hint_for(passed.signs(), source, cmd.basic); !hint.empty())
     std::fprintf(stderr, "kelrun: hint: %s\n", hint.c_str());
   // Status 2 of a compiler is a failed read or write: not the source's fault.
   if (compiled.status != 0)
@@ -367,24 +373,32 @@ int write_partial_results(const std::vector<std::string>& names, std::span<const
   return write_results(names, values, heading) == 0 ? status : 2;
 }
 
-}  // namespace
+// The source being run, named by the message of a failed allocation.
+std::string running = "";
 
-int main(int argc, char** argv) {
+int run_command(int argc, char** argv) {
   if (int status = explain_command(argc, argv); status >= 0) return status;
   command cmd;
   if (int status = parse_command(argc, argv, cmd); status >= 0) return status;
   if (cmd.cases) return run_test_command(cmd);
   source_file file(cmd.source);
   cmd.source = file.shown();
+  running = cmd.source;
   // kelrun reads the source itself (the compilers would read standard
   // input when it cannot be opened).
   std::string source;
   if (!file.read_into(source)) return 2;
-  described_program compiled = describe(*cmd.chosen, source);
+  // The map and the listing need the diagnostics; a run only passes them
+  // on, as they come.
+  bool kept = !cmd.map.empty() || cmd.listing;
+  passed_on_diagnostics passed;
+  if (!kept) listen_to_compile(&passed);
+  described_program compiled = describe(*cmd.chosen, source, kept ? diagnostics_kept::all : diagnostics_kept::none);
+  listen_to_compile(nullptr);
   if (!cmd.map.empty())
     if (int status = write_map(cmd, compiled, source); status >= 0) return status;
   if (cmd.listing) return write_listing(compiled, source);
-  if (int status = check_compile(cmd, file.path(), compiled); status >= 0) return status;
+  if (int status = check_compile(cmd, source, compiled, passed); status >= 0) return status;
 
   if (cmd.warn) warn_of_grouping(cmd.source, compiled.description, source);
   std::vector<std::string> names = shown_names(compiled.description, source, cmd.basic);
@@ -411,4 +425,19 @@ int main(int argc, char** argv) {
   if (status == 1 || status == 3) return write_partial_results(names, shown, status);
   if (status != 0) return status;
   return write_results(names, shown);
+}
+
+}  // namespace
+
+// Memory runs out on a source large enough (a binary file has a message
+// per byte): that ends the run with the system's words and status 2, as a
+// source that cannot be read does, never with an uncaught exception.
+int main(int argc, char** argv) {
+  try {
+    return run_command(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::string at = running.empty() ? "" : running + ": ";
+    std::fprintf(stderr, "kelrun: %s%s\n", at.c_str(), std::strerror(ENOMEM));
+    return 2;
+  }
 }

@@ -24,10 +24,18 @@ bool failed_with(int error) {
   return false;
 }
 
-bool write_directly(const std::string& path, std::string_view text) {
+// Hands `write` a writer of pieces to `fd`; errno says why it failed.
+bool write_pieces(int fd, const std::function<bool(const piece_writer&)>& write) {
+  errno = 0;
+  bool ok = write([fd](std::string_view piece) { return write_all(fd, piece.data(), piece.size()); });
+  if (!ok && errno == 0) errno = EIO;
+  return ok;
+}
+
+bool write_directly(const std::string& path, const std::function<bool(const piece_writer&)>& write) {
   int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;
-  bool ok = write_all(fd, text.data(), text.size());
+  bool ok = write_pieces(fd, write);
   int error = errno;
   if (close(fd) != 0 && ok) return false;
   return ok || failed_with(error);
@@ -43,17 +51,21 @@ mode_t created_mode() {
 }  // namespace
 
 bool replace_file(const std::string& path, std::string_view text) {
+  return replace_file(path, [text](const piece_writer& out) { return out(text); });
+}
+
+bool replace_file(const std::string& path, const std::function<bool(const piece_writer&)>& write) {
   struct stat st;
   if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     if (S_ISDIR(st.st_mode)) return failed_with(EISDIR);
-    return write_directly(path, text);
+    return write_directly(path, write);
   }
   std::string name = folder_of(path) + ".kelrun-report-XXXXXX";
   std::vector<char> temporary(name.begin(), name.end());
   temporary.push_back('\0');
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = fchmod(fd, created_mode()) == 0 && write_all(fd, text.data(), text.size()) && fsync(fd) == 0;
+  bool ok = fchmod(fd, created_mode()) == 0 && write_pieces(fd, write) && fsync(fd) == 0;
   int error = errno;
   if (close(fd) != 0 && ok) {
     ok = false;

@@ -27,8 +27,9 @@ json pairs_json(const cases_file& cases, pair_range pairs) {
 }
 
 json values_json(const std::vector<std::string>& names, const std::vector<std::int64_t>& values) {
-  return object_of(std::min(names.size(), values.size()),
-                   [&](std::size_t i) { return std::pair{names[i], json(values[i])}; });
+  return object_of(std::min(names.size(), values.size()), [&](std::size_t i) {
+    return std::pair{names[i], json(values[i])};
+  });
 }
 
 json expected_json(const cases_file& cases, const test_case& c) {
@@ -74,10 +75,10 @@ const char* compile_status_name(compile_status s) {
 
 void write_result_json(const std::string& source, const cases_file& cases, const source_answer& answer,
                        const report_sink& out) {
-  std::string text = cat("{\"source\":", dumped(printable(source)), ",\"compile\":",
-                         dumped(compile_status_name(answer.compile)), ",\"diagnostics\":",
-                         dumped(printable(answer.diagnostics)), ",\"passed\":",
-                         passed_cases(answer, cases.cases.size()), ",\"cases\":[");
+  std::string text =
+      cat("{\"source\":", dumped(printable(source)), ",\"compile\":", dumped(compile_status_name(answer.compile)),
+          ",\"diagnostics\":", dumped(printable(answer.diagnostics)),
+          ",\"passed\":", passed_cases(answer, cases.cases.size()), ",\"cases\":[");
   case_records records(answer);
   case_result r;
   for (std::size_t i = 0; i < cases.cases.size() && records.next(r); ++i) {

@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <unordered_map>
-#include <iterator>
 
 #include "describe/describe.h"
 #include "kelrun/child_compile.h"
@@ -14,8 +14,8 @@
 #include "kelrun/settings.h"
 #include "kelrun/shown_names.h"
 #include "kelrun/source_answer.h"
-#include "kelrun/write_all.h"
 #include "kelrun/source_file.h"
+#include "kelrun/write_all.h"
 #include "kelvm/program.h"
 #include "kelvm/run_session.h"
 #include "kelvm/text.h"
@@ -124,9 +124,8 @@ case_result run_case(const program& code, const std::vector<std::string>& names,
 
 // A case whose run takes more memory than the source's test may have
 // fails, and the next case runs.
-case_result run_case_within_memory(const program& code, const std::vector<std::string>& names,
-                                   const name_index& index, const cases_file& file, const test_case& c,
-                                   const test_setup& setup) {
+case_result run_case_within_memory(const program& code, const std::vector<std::string>& names, const name_index& index,
+                                   const cases_file& file, const test_case& c, const test_setup& setup) {
   try {
     return run_case(code, names, index, file, c, setup);
   } catch (const std::bad_alloc&) {
@@ -145,7 +144,6 @@ std::vector<std::string> variable_names(const std::string& path, const test_setu
   return shown_names(describe(*setup.chosen, source).description, source, setup.basic);
 }
 
-
 // The compile, checked: an answer with every_case set when the source
 // cannot run, else the program in `loaded`.
 source_answer compile_source(const test_setup& setup, const source_file& file, std::optional<program>& loaded) {
@@ -154,8 +152,8 @@ source_answer compile_source(const test_setup& setup, const source_file& file, s
     return not_run(result, compile_status::unreadable, cat("cannot be read: ", file.problem()));
   if (std::uintmax_t size = file_size(file.path()); size > max_test_source_bytes)
     return not_run(result, compile_status::unreadable,
-                   cat("cannot be read: ", size, " bytes, more than a submission may have (", max_test_source_bytes >> 20,
-                       " MiB)"));
+                   cat("cannot be read: ", size, " bytes, more than a submission may have (",
+                       max_test_source_bytes >> 20, " MiB)"));
   compile_outcome compiled = compile_in_child(*setup.chosen, setup.compiler_name, file.path(), diagnostics_to::nowhere);
   result.diagnostics = printable(compiled.messages);
   if (compiled.messages_cut) result.diagnostics += cut_mark;

@@ -78,7 +78,8 @@ source_answer broken_off(const child_answer& answer, std::uint64_t memory_mib) {
 unsigned jobs_to_run(unsigned asked) {
   unsigned jobs = jobs_within_descriptor_limit(asked);
   if (jobs < asked)
-    std::fprintf(stderr, "kelrun: %u sources at once need more descriptors than the limit allows (ulimit -n): %u at once\n",
+    std::fprintf(stderr,
+                 "kelrun: %u sources at once need more descriptors than the limit allows (ulimit -n): %u at once\n",
                  asked, jobs);
   return jobs;
 }

@@ -81,8 +81,8 @@ std::string xml_escaped(std::string_view text, bool attribute = true) {
 }
 
 std::string junit_case(const std::string& suite, const cases_file& cases, const test_case& c) {
-  return cat("    <testcase classname=\"", suite, "\" name=\"", xml_escaped(cat("line ", c.line, ": ", cases.case_text(c))),
-             "\"");
+  return cat("    <testcase classname=\"", suite, "\" name=\"",
+             xml_escaped(cat("line ", c.line, ": ", cases.case_text(c))), "\"");
 }
 
 }  // namespace

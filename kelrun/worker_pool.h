@@ -18,7 +18,7 @@ struct child_answer {
 
 struct child_work {
   std::size_t count = 0;
-  unsigned jobs = 1;              // children at once
+  unsigned jobs = 1;               // children at once
   std::uint64_t memory_limit = 0;  // the memory each child may add to what it starts with, in bytes; 0: no limit
 };
 

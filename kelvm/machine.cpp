@@ -91,6 +91,8 @@ bool machine::variable(const instruction& o, std::int64_t*& slot) {
 
 bool machine::enter(std::uint32_t target, std::int64_t level, std::int64_t count, std::uint32_t return_pc) {
   if (frame_top_ - 1 >= limits_.max_depth) return fail(cat("more than ", limits_.max_depth, " calls active at once"));
+  if (frame_top_ - 1 >= limits_.max_frames)
+    return fail(cat("more than ", limits_.max_frames, " frames on the call stack"));
   auto n = static_cast<std::uint64_t>(count);
   if (!grow_variables(n)) return false;
   std::uint32_t link = reach(level);
@@ -108,7 +110,9 @@ bool machine::enter(std::uint32_t target, std::int64_t level, std::int64_t count
 
 void machine::push_frame(const frame_record& f) {
   if (frame_top_ == frames_.size()) {
-    frames_.resize(std::max<std::size_t>(64, frames_.size() * 2));
+    // The root's frame and max_frames others at most.
+    std::uint64_t most = limits_.max_frames + 1;
+    frames_.resize(std::max<std::uint64_t>(64, std::min<std::uint64_t>(frames_.size() * 2, most)));
     // A frame's static depth is at most its place in the frame stack.
     display_.resize(frames_.size() + 1);
   }

@@ -43,6 +43,9 @@ struct machine_limits {
   std::uint64_t max_depth = 1'000'000;     // calls active at once
   std::uint64_t max_stack = 1u << 24;      // operand-stack values in all frames
   std::uint64_t max_variables = 1u << 26;  // variables in all frames, the root's included
+  // Calls active at once, whatever max_depth allows: a frame costs memory
+  // (its record, 68 bytes) even without variables.
+  std::uint64_t max_frames = 1u << 22;
 };
 
 // One frame of the chain, as inspection shows it.

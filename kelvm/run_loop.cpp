@@ -86,21 +86,21 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
     up = vars + cur->link_base; \
     upcount = cur->link_count;  \
   } while (0)
-#define RELOAD()                                                                       \
-  do {                                                                                 \
-    ip = code + pc_;                                                                   \
-    mark = steps_ * 4 - ADDRESS(ip);                                                   \
-    frames = frames_.data();                                                           \
-    cur = frames + frame_top_ - 1;                                                     \
-    frames_room = frames + std::min<std::uint64_t>(frames_.size(), limits_.max_depth); \
-    vars = vars_.data();                                                               \
-    var_top = var_top_;                                                                \
-    vars_room = vars_.size();                                                          \
-    display = display_.data();                                                         \
-    stack = stack_.data();                                                             \
-    stack_room = stack + (stack_.size() - height);                                     \
-    sp = stack + sp_;                                                                  \
-    LOAD_FRAMES();                                                                     \
+#define RELOAD()                                                                                             \
+  do {                                                                                                       \
+    ip = code + pc_;                                                                                         \
+    mark = steps_ * 4 - ADDRESS(ip);                                                                         \
+    frames = frames_.data();                                                                                 \
+    cur = frames + frame_top_ - 1;                                                                           \
+    frames_room = frames + std::min<std::uint64_t>({frames_.size(), limits_.max_depth, limits_.max_frames}); \
+    vars = vars_.data();                                                                                     \
+    var_top = var_top_;                                                                                      \
+    vars_room = vars_.size();                                                                                \
+    display = display_.data();                                                                               \
+    stack = stack_.data();                                                                                   \
+    stack_room = stack + (stack_.size() - height);                                                           \
+    sp = stack + sp_;                                                                                        \
+    LOAD_FRAMES();                                                                                           \
   } while (0)
 #define SAVE()                                                 \
   do {                                                         \

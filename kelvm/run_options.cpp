@@ -76,12 +76,7 @@ int parse_command_line(int argc, char** argv, const command_syntax& syntax, run_
       ++i;
       break;
     }
-    if (arg.size() < 2 || arg[0] != '-') {
-      if (!syntax.options_anywhere) break;
-      operands.emplace_back(arg);
-      ++i;
-      continue;
-    }
+    if (arg.size() < 2 || arg[0] != '-') break;
     std::string error;
     option_match m = syntax.own_option ? syntax.own_option(argc, argv, i, error) : option_match::no;
     if (m == option_match::no) m = take_run_option(argc, argv, i, options, error);

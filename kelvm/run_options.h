@@ -32,13 +32,12 @@ struct command_syntax {
   // The program's own options, tried before the shared ones (may be
   // empty): takes argv[i], and its value, as take_run_option does.
   std::function<option_match(int argc, char** argv, int& i, std::string& error)> own_option;
-  // Options may follow operands (kelrun). Otherwise the first operand ends
-  // them (kelvm, whose VALUEs may begin with '-').
-  bool options_anywhere = false;
 };
 
 // Reads the options into `options` and the operands, in order, into
-// `operands`. "--" ends the options; "-" alone is an operand. Returns -1 to
+// `operands`. The first operand ends the options, as "--" does (a VALUE
+// may begin with '-', and a file named like an option is still a file);
+// "-" alone is an operand. Returns -1 to
 // go on, else the exit status: 0 after --help or --version, 2 after a usage
 // error, which it reports.
 int parse_command_line(int argc, char** argv, const command_syntax& syntax, run_options& options,

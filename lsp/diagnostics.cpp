@@ -52,16 +52,17 @@ json line_range(const document& d, std::uint32_t line) {
 json diagnostics_of(const document& d) {
   json found = json::array();
   std::string source(compiler_name(d.chosen));
-  const std::vector<diagnostic>& messages = d.described.description.diagnostics;
+  const auto& messages = d.described.description.diagnostics;
   std::size_t shown = 0;
   for (; shown < messages.size() && found.size() < most_published; ++shown) {
     const diagnostic& message = messages[shown];
-    std::uint32_t line = quoted_line(message.text);
+    std::string_view text = message.text_in(d.described.diagnostics);
+    std::uint32_t line = quoted_line(text);
     if (line == 0 && !found.empty()) {
-      found.back()["message"] = found.back()["message"].get<std::string>() + message.text;
+      found.back()["message"] = found.back()["message"].get<std::string>() + std::string(text);
       continue;
     }
-    json made = {{"severity", error_severity}, {"source", source}, {"message", message.text}};
+    json made = {{"severity", error_severity}, {"source", source}, {"message", std::string(text)}};
     if (line == 0) {
       made["range"] = range_json(d, 0, 0);
     } else if (message.token && message.token->line == line) {
@@ -75,12 +76,14 @@ json diagnostics_of(const document& d) {
     found.push_back(std::move(made));
   }
   // The count line of the last shown syntax error is part of it.
-  if (shown < messages.size() && quoted_line(messages[shown].text) == 0 && !found.empty()) {
-    found.back()["message"] = found.back()["message"].get<std::string>() + messages[shown].text;
+  if (shown < messages.size() && quoted_line(messages[shown].text_in(d.described.diagnostics)) == 0 && !found.empty()) {
+    found.back()["message"] =
+        found.back()["message"].get<std::string>() + std::string(messages[shown].text_in(d.described.diagnostics));
     ++shown;
   }
   std::size_t left = 0;  // diagnostics not shown: the messages that would begin one
-  for (std::size_t i = shown; i < messages.size(); ++i) left += quoted_line(messages[i].text) != 0 ? 1 : 0;
+  for (std::size_t i = shown; i < messages.size(); ++i)
+    left += quoted_line(messages[i].text_in(d.described.diagnostics)) != 0 ? 1 : 0;
   std::size_t warnings = 0;
   std::size_t before_warnings = found.size();
   for (json& warning : grouping_warnings(d, most_published - std::min(most_published, found.size()), warnings))

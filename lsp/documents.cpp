@@ -5,18 +5,6 @@
 
 #include "lsp/comments.h"
 
-namespace {
-
-// The compile as a document keeps it: the diagnostics are in the
-// description one by one, and their text as written on standard error is
-// not used again (it can be as large as the source many times over).
-described_program kept(described_program compiled) {
-  std::string().swap(compiled.diagnostics);
-  return compiled;
-}
-
-}  // namespace
-
 document::document(std::string uri_, std::string text_, std::int64_t version_, const compiler& chosen_,
                    position_encoding encoding)
     : uri(std::move(uri_)),
@@ -24,7 +12,7 @@ document::document(std::string uri_, std::string text_, std::int64_t version_, c
       version(version_),
       chosen(chosen_),
       lines(text, encoding),
-      described(kept(describe(chosen_, text))) {}
+      described(describe(chosen_, text)) {}
 
 const compiler& compiler_for(std::string_view source, const compiler* setting) {
   if (setting != nullptr) return *setting;

@@ -140,7 +140,7 @@ TEST_P(Exactness, AsTheProgramAndLineByLine) {
   EXPECT_EQ(described.diagnostics, run.err);
   EXPECT_EQ(described.status, run.status);
   std::string joined;
-  for (const diagnostic& d : described.description.diagnostics) joined += d.text;
+  for (const diagnostic& d : described.description.diagnostics) joined += d.text_in(described.diagnostics);
   EXPECT_EQ(joined, described.diagnostics);
   check_lines(described, c.source.text);
 }

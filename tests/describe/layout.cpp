@@ -10,6 +10,7 @@ std::string range(const source_span& s) {
 struct writer {
   const program_description& d;
   std::string_view source;
+  std::string_view messages;  // the compile's diagnostics
   std::string out;
 
   std::string named(list_index id) const {
@@ -81,7 +82,7 @@ struct writer {
   void diagnostics() {
     for (list_index i = 0; i < d.diagnostics.size(); ++i) {
       const diagnostic& diag = d.diagnostics[i];
-      std::string text = diag.text;
+      std::string text(diag.text_in(messages));
       while (!text.empty() && text.back() == '\n') text.pop_back();
       for (std::size_t nl; (nl = text.find('\n')) != std::string::npos;) text.replace(nl, 1, "\\n");
       out += "diagnostic " + std::to_string(i) + (diag.token ? " @" + at(*diag.token) : std::string()) + ": " + text +
@@ -93,7 +94,7 @@ struct writer {
 }  // namespace
 
 std::string layout(const described_program& described, std::string_view source) {
-  writer w{described.description, source, {}};
+  writer w{described.description, source, described.diagnostics, {}};
   w.header();
   w.blocks();
   w.uses();

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "describe/compile_listener.h"
 #include "describe/describe.h"
 
 namespace {
@@ -173,5 +176,40 @@ std::vector<layout_case> cases() {
 
 INSTANTIATE_TEST_SUITE_P(Describe, Layout, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<layout_case>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// Kept or not, the diagnostics mean the same for the description: a
+// refused declaration is refused either way; only the texts, their list
+// and the uses' links to it (" ! N" in the layout) are left out, and a
+// listener hears the same texts as are kept.
+TEST(Layout, DiagnosticsNotKeptLeaveTheRestAsItIs) {
+  struct heard : compile_listener {
+    std::string texts;
+    void diagnostic(std::string_view text) override { texts += text; }
+  };
+  for (const char* source : {"in/out x, x;\nvar y, y;\nx := z.\n", "in/out x; x := \x01 1.", ""}) {
+    for (const char* name : {"kelc", "kelc-proc", "kelc-basic"}) {
+      described_program kept = describe(*compiler_named(name), source);
+      heard listener;
+      listen_to_compile(&listener);
+      described_program passed = describe(*compiler_named(name), source, diagnostics_kept::none);
+      listen_to_compile(nullptr);
+      EXPECT_EQ(listener.texts, kept.diagnostics) << name << " " << source;
+      EXPECT_EQ(passed.diagnostics, "");
+      EXPECT_TRUE(passed.description.diagnostics.empty());
+      EXPECT_EQ(passed.text, kept.text);
+      EXPECT_EQ(passed.status, kept.status);
+      std::string expected = layout(kept, source);
+      expected.erase(std::min(expected.find("diagnostic "), expected.size()));
+      expected = std::regex_replace(expected, std::regex(" ! [0-9]+"), "");
+      EXPECT_EQ(layout(passed, source), expected) << name << " " << source;
+      for (std::size_t i = 0; i < kept.description.declarations.size(); ++i)
+        EXPECT_EQ(passed.description.declarations[i].refused, kept.description.declarations[i].refused);
+    }
+  }
+}
 
 }  // namespace

@@ -181,4 +181,33 @@ TEST(ExplainStackLimit, IsReachedAtTheLastNot) {
   }
 }
 
+// kelc-proc's one table keeps every name of the program, and its line
+// goes with every step of --explain=names: a large table shows its first
+// name, how many are left out, and its last 12, so that the output grows
+// with the declarations, not with their square. 20 procedures of 20
+// procedures each: 421 names, no line longer than a few hundred bytes.
+TEST(ExplainNames, OneTableLineStaysShort) {
+  std::string source = "in/out x;\n";
+  for (int i = 0; i < 20; ++i) {
+    source += "proc p" + std::to_string(i) + ";\n";
+    for (int j = 0; j < 20; ++j) source += "  proc q" + std::to_string(i) + "z" + std::to_string(j) + "; x := 1;\n";
+    source += "  x := 2;\n";
+  }
+  temp_file file(source + "x := 3.\n");
+  run_request request;
+  request.program = "kelrun";
+  request.args = {"--proc", "--explain=names", file.path()};
+  run_result r = run_program(request);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  std::size_t lines = 0, longest = 0;
+  for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1, ++lines)
+    longest = std::max(longest, end - at);
+  EXPECT_EQ(lines, 2525u);
+  EXPECT_LE(longest, 700u);
+  std::string last = "  table: x (variable of level 0, offset 1), ... 408 more ...";
+  for (int j = 8; j < 20; ++j) last += ", q19z" + std::to_string(j) + " (procedure of level 2, 0 variables)";
+  EXPECT_NE(r.out.find(last + "\nend     status 0\n"), std::string::npos) << r.out.substr(r.out.size() - 1000);
+}
+
 }  // namespace

@@ -5,15 +5,13 @@
 // with several; then the CASES file's forms and faults, and the command
 // line of --test.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -102,14 +100,25 @@ std::vector<file_case> forms() {
        "",
        0},
       {"no_inputs", "kelrun", "-> b=0 e=0 p=1\n", {"--test", "FILE", correct}, pass(correct, 1), "", 0},
-      {"values_after_equals", "kelrun", "-> p=1", {"--test", "FILE", "-j=2", "--max-memory=128", correct}, pass(correct, 1),
-       "", 0},
-      {"values_joined_or_next", "kelrun", "-> p=1", {"--test", "FILE", "-j2", "--max-memory", "128", correct},
-       pass(correct, 1), "", 0},
+      {"values_after_equals",
+       "kelrun",
+       "-> p=1",
+       {"--test", "FILE", "-j=2", "--max-memory=128", correct},
+       pass(correct, 1),
+       "",
+       0},
+      {"values_joined_or_next",
+       "kelrun",
+       "-> p=1",
+       {"--test", "FILE", "-j2", "--max-memory", "128", correct},
+       pass(correct, 1),
+       "",
+       0},
       {"byte_order_mark", "kelrun", "\xEF\xBB\xBF-> p=1\n", {"--test", "FILE", correct}, pass(correct, 1), "", 0},
       {"runtime_error_named",
        "kelrun",
-       "b=2 e=63 -> runtime error MULT overflows\nb=2 e=63 -> runtime error  MULT   overflows: 4611686018427387904 * 2\n",
+       "b=2 e=63 -> runtime error MULT overflows\nb=2 e=63 -> runtime error  MULT   overflows: 4611686018427387904 * "
+       "2\n",
        {"--test", "FILE", correct},
        pass(correct, 2),
        "",
@@ -130,15 +139,17 @@ std::vector<file_case> forms() {
        "kelrun",
        "b=2 e=63 -> runtime error division by zero\n",
        {"--test", "FILE", correct},
-       fail(correct, "  line 1: b=2 e=63 -> runtime error division by zero: runtime error: MULT overflows: "
-                     "4611686018427387904 * 2\n"),
+       fail(correct,
+            "  line 1: b=2 e=63 -> runtime error division by zero: runtime error: MULT overflows: "
+            "4611686018427387904 * 2\n"),
        "",
        1},
       {"runtime_error_words_are_not_a_substring",
        "kelrun",
        "b=2 e=63 -> runtime error MULT\n",
        {"--test", "FILE", correct},
-       fail(correct, "  line 1: b=2 e=63 -> runtime error MULT: runtime error: MULT overflows: 4611686018427387904 * 2\n"),
+       fail(correct,
+            "  line 1: b=2 e=63 -> runtime error MULT: runtime error: MULT overflows: 4611686018427387904 * 2\n"),
        "",
        1},
       {"step_limit_expected",
@@ -283,13 +294,28 @@ std::vector<file_case> faults() {
        "",
        "kelrun: --max-memory needs a number of MiB from 64 to 1048576, not '1' " + test_usage,
        2},
-      {"max_memory_without_test", "kelrun", "", {"--max-memory", "64", correct}, "",
-       "kelrun: --max-memory goes with --test " + usage, 2},
+      {"max_memory_without_test",
+       "kelrun",
+       "",
+       {"--max-memory", "64", correct},
+       "",
+       "kelrun: --max-memory goes with --test " + usage,
+       2},
       {"test_without_cases", "kelrun", "", {"--test"}, "", "kelrun: --test needs a CASES file " + test_usage, 2},
-      {"test_after_the_source", "kelrun", "", {correct, "--test", "FILE"}, "",
-       "kelrun: '--test' is not NAME=VALUE: options come before SOURCE " + usage, 2},
-      {"byte_order_mark_only_at_the_start", "kelrun", "-> p=1\n\xEF\xBB\xBF-> p=1\n", {"--test", "FILE", correct}, "",
-       "kelrun: FILE:2: '\xef\xbb\xbf' is not NAME=VALUE\n", 2},
+      {"test_after_the_source",
+       "kelrun",
+       "",
+       {correct, "--test", "FILE"},
+       "",
+       "kelrun: '--test' is not NAME=VALUE: options come before SOURCE " + usage,
+       2},
+      {"byte_order_mark_only_at_the_start",
+       "kelrun",
+       "-> p=1\n\xEF\xBB\xBF-> p=1\n",
+       {"--test", "FILE", correct},
+       "",
+       "kelrun: FILE:2: '\xef\xbb\xbf' is not NAME=VALUE\n",
+       2},
       {"junit_cannot_be_written",
        "kelrun",
        "-> p=1",
@@ -490,7 +516,8 @@ TEST_F(KelrunHostile, MemoryOfASubmissionIsBounded) {
 #endif
   std::string vars;
   for (int i = 1; i <= 62; ++i) vars += (i > 1 ? ", v" : "v") + std::to_string(i);
-  write("deep.kel", "in/out b, e, p;\nproc r;\nvar " + vars + ";\nbegin if b > 0 then r() end;\nbegin r(); p := 1 end.\n");
+  write("deep.kel",
+        "in/out b, e, p;\nproc r;\nvar " + vars + ";\nbegin if b > 0 then r() end;\nbegin r(); p := 1 end.\n");
   write("p.cases", "b=1 -> runtime error\nb=0 -> p=1\n");
   run_result r = kelrun({"--test", "p.cases", "--max-memory", "64", "deep.kel"});
   EXPECT_EQ(r.out,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/e2e/file_case.h"
+#include "tests/e2e/limited_run.h"
 #include "tests/e2e/run.h"
 
 namespace {
@@ -554,6 +555,49 @@ TEST(KelvmTrace, ShowsFourValuesAtMost) {
             "1 1: LIT 1 [1]\n2 2: LIT 2 [1 2]\n3 3: LIT 3 [1 2 3]\n4 4: LIT 4 [1 2 3 4]\n"
             "5 5: LIT 5 [... 2 3 4 5]\n6 6: JMP 0 [... 2 3 4 5]\n");
   EXPECT_EQ(r.status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Calls that never return, each frame with `count` variables.
+std::string endless_recursion(int count) {
+  return lines("CALL aGamma 1 0|JMP 0|aGamma:|CALL p 0 0|RET|p:|CALL p 1 " + std::to_string(count) + "|RET");
+}
+
+// However high --max-depth is set, frames are bounded: each costs memory
+// even without variables. The limit is a runtime error at the CALL, in a
+// few hundred megabytes, where an unbounded frame stack ran out of memory.
+TEST(KelvmLimits, FramesAreBoundedWhateverTheDepthAllows) {
+  if (!address_space_limits_work()) GTEST_SKIP() << "a sanitized build cannot run under an address-space limit";
+  for (int count : {0, 1}) {
+    temp_file file(endless_recursion(count));
+    limited_request request;
+    request.program = "kelvm";
+    request.args = {"--max-depth", "1000000000", file.path()};
+    request.address_space = std::uint64_t{1536} << 20;
+    run_result r = run_limited(request);
+    EXPECT_EQ(r.err, "kelvm: " + file.path() + ":7: more than 4194304 frames on the call stack\n") << count;
+    EXPECT_EQ(r.out, "") << count;
+    EXPECT_EQ(r.status, 1) << count;
+  }
+}
+
+// Below the frame limit the depth limit is the one that holds, with its
+// own message; one above it, the frame limit holds. Both are bounded by
+// the depth, so they run in a sanitized build too.
+TEST(KelvmLimits, DepthAndFrameLimitsMeet) {
+  temp_file file(endless_recursion(0));
+  for (auto [depth, message] : {std::pair{"4194304", "more than 4194304 calls active at once (--max-depth)"},
+                                {"4194305", "more than 4194304 frames on the call stack"}}) {
+    run_request request;
+    request.program = "kelvm";
+    request.args = {"--max-depth", depth, file.path()};
+    run_result r = run_program(request);
+    EXPECT_EQ(r.err, "kelvm: " + file.path() + ":7: " + message + "\n") << depth;
+    EXPECT_EQ(r.status, 1) << depth;
+  }
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ struct stack_entry {
 
 class replay {
  public:
-  explicit replay(const automaton& a) : a_(a), t_(a.lr.tables) {}
+  explicit replay(const automaton& a) : t_(a.lr.tables) {}
 
   void line(const std::string& text) {
     SCOPED_TRACE(text);
@@ -95,7 +95,6 @@ class replay {
     }
   }
 
-  const automaton& a_;
   const parse_table_data& t_;
   std::vector<stack_entry> stack_{{-1, 0}};
   int lookahead_ = -1;

@@ -108,7 +108,7 @@ struct checker {
   void diagnostics() const {
     std::string joined;
     for (const diagnostic& d : described.description.diagnostics) {
-      joined += d.text;
+      joined += d.text_in(described.diagnostics);
       if (d.token) span(*d.token);
     }
     require(joined == described.diagnostics, "the diagnostics listed are not those written");

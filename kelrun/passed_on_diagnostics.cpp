@@ -1,0 +1,18 @@
+#include "kelrun/passed_on_diagnostics.h"
+
+#include <cstdio>
+
+void passed_on_diagnostics::diagnostic(std::string_view text) {
+  if (text.empty()) return;
+  any_ = true;
+  last_ = text.back();
+  signs_.note(text);
+  held_ += text;
+  if (held_.size() >= 1 << 16) flush();
+}
+
+void passed_on_diagnostics::flush() {
+  std::fwrite(held_.data(), 1, held_.size(), stderr);
+  std::fflush(stderr);
+  held_.clear();
+}
