@@ -29,6 +29,7 @@ std::uint8_t* code_open_gap(code_position at, std::size_t size) {
 }
 
 void code_truncate(code_position at) {
+  record_code_dropped(at);
   record_code_change(at, program_code.used - at, 0);
   program_code.used = at;
 }

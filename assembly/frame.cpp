@@ -22,9 +22,16 @@ std::string line(const text&... operands) {
 
 void write_program(std::int32_t variable_count, code_position procedures, code_position main_block, code_position end,
                    text_source texts) {
-  output_write(line<opcode::call>("aGamma", "1", std::to_string(variable_count)) + line<opcode::jmp>("0"));
-  write_instructions(procedures, main_block, texts);
-  output_write("aGamma:\n");
-  write_instructions(main_block, end, texts);
-  output_write(line<opcode::ret>());
+  for (frame_part part : program_frame) {
+    switch (part) {
+      case frame_part::call_main:
+        output_write(line<opcode::call>("aGamma", "1", std::to_string(variable_count)));
+        break;
+      case frame_part::halt: output_write(line<opcode::jmp>("0")); break;
+      case frame_part::procedures: write_instructions(procedures, main_block, texts); break;
+      case frame_part::main_label: output_write("aGamma:\n"); break;
+      case frame_part::main_block: write_instructions(main_block, end, texts); break;
+      case frame_part::main_return: output_write(line<opcode::ret>()); break;
+    }
+  }
 }

@@ -52,8 +52,9 @@ std::uint64_t get(const std::uint8_t*& at) {
 // gives it; as a pack rather than a list, each number's append is written
 // out, with no loop.
 template <opcode op, typename... number>
-void emit(number... numbers) {
+void emit(line_origin from, number... numbers) {
   static_assert(sizeof...(numbers) == operand_count(op));
+  record_code_line(code_end(), from);
   std::uint8_t* start = code_reserve(1 + sizeof...(numbers) * most_number_bytes);
   std::uint8_t* at = start;
   *at++ = record_of(op);
@@ -63,8 +64,9 @@ void emit(number... numbers) {
 
 // LOAD and STO: nearly always two numbers of one byte each.
 template <opcode op>
-void emit_variable(std::uint64_t level, std::uint64_t offset) {
-  if ((level | offset) >= 0x80) return emit<op>(level, offset);
+void emit_variable(line_origin from, std::uint64_t level, std::uint64_t offset) {
+  if ((level | offset) >= 0x80) return emit<op>(from, level, offset);
+  record_code_line(code_end(), from);
   std::uint8_t* at = code_reserve(3);
   at[0] = record_of(op);
   at[1] = static_cast<std::uint8_t>(level);
@@ -79,42 +81,46 @@ void put_label(std::uint8_t* at, label_use use, std::int32_t number) {
 
 }  // namespace
 
-void emit_lit(text_ref digits) { emit<opcode::lit>(digits); }
+void emit_lit(line_origin from, text_ref digits) { emit<opcode::lit>(from, digits); }
 
-void emit_load(std::int64_t level_difference, std::int32_t offset) {
-  emit_variable<opcode::load>(fold(level_difference), fold(offset));
+void emit_load(line_origin from, std::int64_t level_difference, std::int32_t offset) {
+  emit_variable<opcode::load>(from, fold(level_difference), fold(offset));
 }
 
-void emit_store(std::int64_t level_difference, std::int32_t offset) {
-  emit_variable<opcode::sto>(fold(level_difference), fold(offset));
+void emit_store(line_origin from, std::int64_t level_difference, std::int32_t offset) {
+  emit_variable<opcode::sto>(from, fold(level_difference), fold(offset));
 }
 
-void emit_call(text_ref name, std::int64_t level_difference, std::int32_t count) {
-  emit<opcode::call>(name, fold(level_difference), fold(count));
+void emit_call(line_origin from, text_ref name, std::int64_t level_difference, std::int32_t count) {
+  emit<opcode::call>(from, name, fold(level_difference), fold(count));
 }
 
-void insert_name_label(code_position at, text_ref name) {
+void insert_name_label(line_origin from, code_position at, text_ref name) {
+  record_code_line(at, from);
   std::uint8_t record[1 + most_number_bytes];
   record[0] = name_label_record;
   std::size_t size = static_cast<std::size_t>(put(record + 1, name) - record);
   std::memcpy(code_open_gap(at, size), record, size);
 }
 
-void emit_plain(opcode op) {
+void emit_plain(line_origin from, opcode op) {
+  record_code_line(code_end(), from);
   *code_reserve(1) = record_of(op);
   code_commit(1);
 }
 
-void emit_return() { emit<opcode::ret>(); }
+void emit_return(line_origin from) { emit<opcode::ret>(from); }
 
-void emit_label_slot(label_use use) { emit_label_use(use, 0); }
+void emit_label_slot(line_origin from, label_use use) { emit_label_use(from, use, 0); }
 
 void fill_label(code_position slot, std::int32_t number) {
+  record_label_filled(slot);
   record_code_change(slot, label_slot_size, label_slot_size);
   std::memcpy(code_at(slot) + 1, &number, sizeof number);
 }
 
-void emit_label_use(label_use use, std::int32_t number) {
+void emit_label_use(line_origin from, label_use use, std::int32_t number) {
+  record_code_line(code_end(), from);
   put_label(code_reserve(label_slot_size), use, number);
   code_commit(label_slot_size);
 }

@@ -2,6 +2,8 @@
 // as records in the code (assembly/code.h): a byte for the line's kind and
 // its operands, numbers in as few bytes as they need. Names and digits are
 // kept by the caller and named by a number; the writer asks for their text.
+// Every line is appended or put in with the origin of its line, which the
+// recording build notes (assembly/recording.h).
 #pragma once
 
 #include <cstddef>
@@ -10,38 +12,39 @@
 
 #include "assembly/code.h"
 #include "assembly/instruction_set.h"
+#include "assembly/recording.h"
 
 using text_ref = std::uint32_t;                      // a name or digits the caller keeps
 using text_source = std::string_view (*)(text_ref);  // their text, when written
 
 // "\tLIT text\n".
-void emit_lit(text_ref digits);
+void emit_lit(line_origin from, text_ref digits);
 
 // "\tLOAD d o\n" and "\tSTO d o\n"; a negative number is written as the
 // empty text.
-void emit_load(std::int64_t level_difference, std::int32_t offset);
-void emit_store(std::int64_t level_difference, std::int32_t offset);
+void emit_load(line_origin from, std::int64_t level_difference, std::int32_t offset);
+void emit_store(line_origin from, std::int64_t level_difference, std::int32_t offset);
 
 // "\tCALL name d n\n".
-void emit_call(text_ref name, std::int64_t level_difference, std::int32_t count);
+void emit_call(line_origin from, text_ref name, std::int64_t level_difference, std::int32_t count);
 
 // "name:\n", put in at `at` in front of the records there.
-void insert_name_label(code_position at, text_ref name);
+void insert_name_label(line_origin from, code_position at, text_ref name);
 
 // "\tMNEMONIC\n" for an instruction without operands ("\tMULT\n").
-void emit_plain(opcode op);
+void emit_plain(line_origin from, opcode op);
 
 // "\tRET\n".
-void emit_return();
+void emit_return(line_origin from);
 
 // Generated labels and the jumps to them: "aN:\n", "\tJFALSE aN\n",
 // "\tJMP aN\n". A slot is appended now and given its label number later
 // with fill_label; all slots have the same size.
 enum class label_use : std::uint8_t { label, jfalse, jmp };
 constexpr std::size_t label_slot_size = 5;
-void emit_label_slot(label_use use);
+void emit_label_slot(line_origin from, label_use use);
 void fill_label(code_position slot, std::int32_t number);
-void emit_label_use(label_use use, std::int32_t number);
+void emit_label_use(line_origin from, label_use use, std::int32_t number);
 
 // Writes the text of the records [from, to) to the output stream.
 void write_instructions(code_position from, code_position to, text_source texts);

@@ -78,6 +78,12 @@ struct operator_use {
 struct code_line {
   std::optional<source_span> token;  // none: a line of the frame (CALL aGamma, JMP 0, aGamma:, the last RET)
   std::optional<list_index> use;     // the name use it is the code of
+  // The production whose action wrote the line, by its rule number (as
+  // the parse engine numbers it; its text is productions[production - 1]
+  // of the compiler's grammar, frontend/grammar.h): for a label or jump
+  // that a keyword reserved, the one that filled it in. None for the
+  // frame's lines.
+  std::optional<std::uint32_t> production;
 };
 
 // A diagnostic's text is kept once, in the compile's diagnostics as the

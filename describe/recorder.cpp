@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "assembly/code.h"
+#include "assembly/frame.h"
+#include "assembly/recording.h"
 #include "describe/compile_listener.h"
 #include "describe/source_lines.h"
 #include "frontend/parser.h"
@@ -25,24 +27,34 @@ namespace {
 // What the next diagnostic is about.
 enum class about { nothing, use, declaration, token };
 
+// A record of the program's code as the recorder keeps it: where it was
+// put in and its line (see record_code_line), and the block whose name
+// label it is, if it is one.
+struct placed_line {
+  code_position at = 0;
+  code_line line;
+  std::optional<list_index> label_of;
+};
+
 struct recording {
   program_description* out = nullptr;
   std::string* diagnostics = nullptr;
   std::string_view source;
   bool in_header = false;  // declarations go to the header
-  // Where each record of the program's code was appended (see
-  // record_name_label), in code order; the description's lines hold the
-  // rest of each, after the frame's first two lines.
-  std::vector<code_position> code;
-  std::vector<list_index> open;   // the blocks being read, innermost last
-  bool main_starts = false;       // the next token shifted begins the main block
-  source_range last_token{0, 0};  // the last token shifted
-  about next = about::nothing;    // what the next diagnostic is about
-  list_index next_index = 0;      // which use or declaration
-  source_range next_token;        // or which token
-  bool written = false;           // the program text was written
-  bool keep = true;               // the diagnostics are kept
-  code_position main_block = 0;   // where the main block's code begins
+  // Each record of the program's code, in code order; the description's
+  // lines are made of them and the frame's lines at the end.
+  std::vector<placed_line> code;
+  std::vector<list_index> open;           // the blocks being read, innermost last
+  std::vector<std::uint64_t> open_names;  // where each one's name begins (no_place: the main block)
+  std::uint32_t production = 0;           // the production whose action is running; 0: none
+  bool main_starts = false;               // the next token shifted begins the main block
+  source_range last_token{0, 0};          // the last token shifted
+  about next = about::nothing;            // what the next diagnostic is about
+  list_index next_index = 0;              // which use or declaration
+  source_range next_token;                // or which token
+  bool written = false;                   // the program text was written
+  bool keep = true;                       // the diagnostics are kept
+  code_position main_block = 0;           // where the main block's code begins
 };
 
 recording now;
@@ -77,9 +89,6 @@ void about_token(source_range token) {
   now.next = about::token;
   now.next_token = token;
 }
-
-// The frame's "CALL aGamma" and "JMP 0" come before the records.
-constexpr std::size_t frame_lines_before = 2;
 
 block& current_block() { return now.out->blocks[now.open.back()]; }
 
@@ -141,37 +150,48 @@ bool record_diagnostic(std::string_view text) {
 
 // The translation's hooks (translation/recording.h).
 
-void record_line(const value& token) {
-  if (!active) return;
-  std::optional<list_index> use;
-  if (now.next == about::use && now.out->uses[now.next_index].name.begin == token.range.begin) use = now.next_index;
-  now.next = about::nothing;  // the use went through: no report follows
-  now.code.push_back(code_end());
-  now.out->lines.push_back({span_of(token.range), use});
+// The code's hooks (assembly/recording.h).
+
+void record_action(int rule) {
+  if (active) now.production = static_cast<std::uint32_t>(rule);
 }
 
-void record_truncate(code_position at) {
-  if (!active) return;
-  while (!now.code.empty() && now.code.back() >= at) now.code.pop_back();
-  now.out->lines.resize(frame_lines_before + now.code.size());
-}
-
-// A name label goes in front of its procedure's statement, whose records
+// Every line but a procedure's name label is appended, at code_end(). A
+// name label goes in front of its procedure's statement, whose records
 // were all appended after the procedures inside it were complete: they
 // are the last ones, from `at` on. Records before them may have been moved
 // by labels put in since (their `at` is then too small), but only towards
 // the end, and never past `at`: so the order stays right, and so does
 // every later comparison with a position of code not yet complete. For
-// the same reason no record is ever put in before a name label: its line
-// is known at once.
-void record_name_label(code_position at, const value& name) {
+// the same reason no record is ever put in before a name label, and no
+// label slot waits to be filled in behind one.
+void record_code_line(code_position at, line_origin from) {
   if (!active) return;
+  placed_line placed{at, {source_span{from.begin, from.end}, {}, {}}, {}};
+  if (now.production != 0) placed.line.production = now.production;
+  if (now.open_names.back() == from.begin) {
+    placed.label_of = now.open.back();  // the only line that comes from a procedure's own name
+  } else {
+    if (now.next == about::use && now.out->uses[now.next_index].name.begin == from.begin)
+      placed.line.use = now.next_index;
+    now.next = about::nothing;  // the use went through: no report follows
+  }
   auto before = now.code.end();
-  while (before != now.code.begin() && *std::prev(before) >= at) --before;
-  std::size_t line = frame_lines_before + static_cast<std::size_t>(before - now.code.begin());
-  now.code.insert(before, at);
-  now.out->lines.insert(now.out->lines.begin() + static_cast<std::ptrdiff_t>(line), {span_of(name.range), {}});
-  current_block().label_line = static_cast<std::uint32_t>(line + 1);
+  while (before != now.code.begin() && std::prev(before)->at >= at) --before;
+  now.code.insert(before, placed);
+}
+
+// The slot is behind every name label, so its place is exact.
+void record_label_filled(code_position slot) {
+  if (!active || now.production == 0) return;
+  auto found = std::lower_bound(now.code.begin(), now.code.end(), slot,
+                                [](const placed_line& p, code_position at) { return p.at < at; });
+  if (found != now.code.end() && found->at == slot) found->line.production = now.production;
+}
+
+void record_code_dropped(code_position at) {
+  if (!active) return;
+  while (!now.code.empty() && now.code.back().at >= at) now.code.pop_back();
 }
 
 void record_declaration(std::int32_t kind, const value& name) {
@@ -226,7 +246,6 @@ void record_operation(const value& op, const value* left, const value& right) {
   operator_use o{span_of(op.range), {}, span_of(right.range)};
   if (left != nullptr) o.left = span_of(left->range);
   now.out->operators.push_back(o);
-  record_line(op);
 }
 
 void record_header_begins() {
@@ -248,6 +267,7 @@ void record_procedure_begins(const value& keyword, const value& name) {
   b.level = level;
   b.span = {keyword.range.begin, name.range.end};
   now.open.push_back(next_of(out.blocks.size()));
+  now.open_names.push_back(name.range.begin);
   out.blocks.push_back(std::move(b));
 }
 
@@ -256,6 +276,7 @@ void record_procedure_ends(source_range whole) {
   current_block().span = span_of(whole);
   current_block().complete = true;
   now.open.pop_back();
+  now.open_names.pop_back();
 }
 
 void record_program(code_position, code_position main_block, code_position, source_range whole) {
@@ -282,7 +303,7 @@ void start_recording(program_description& out, std::string& diagnostics, std::st
   main.level = basic ? 0 : 1;
   out.blocks.push_back(std::move(main));
   now.open.push_back(0);
-  out.lines.resize(frame_lines_before);
+  now.open_names.push_back(no_place);
   now.in_header = !basic;
   now.main_starts = basic;
   active = true;
@@ -294,22 +315,34 @@ void record_no_token() {
 
 namespace {
 
-// The lines of the program text: the frame's two, the procedures'
-// records, the frame's "aGamma:", the main block's records and the
-// frame's RET. Nothing is written without the final `.`.
-void order_lines(program_description& out) {
-  std::vector<code_line>& lines = out.lines;
-  if (!now.written) {
-    lines.clear();
-    for (block& b : out.blocks) b.label_line = 0;
-    return;
+// The records [from, to) as lines of the program text; a procedure's name
+// label gives its block its line.
+void append_records(program_description& out, std::vector<placed_line>::iterator from,
+                    std::vector<placed_line>::iterator to) {
+  for (; from != to; ++from) {
+    out.lines.push_back(from->line);
+    if (from->label_of) out.blocks[*from->label_of].label_line = static_cast<std::uint32_t>(out.lines.size());
   }
-  auto main =
-      std::partition_point(now.code.begin(), now.code.end(), [](code_position at) { return at < now.main_block; });
-  std::size_t label = frame_lines_before + static_cast<std::size_t>(main - now.code.begin());
-  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(label), code_line{});
-  out.blocks[0].label_line = static_cast<std::uint32_t>(label + 1);
-  lines.emplace_back();
+}
+
+// The lines of the program text, as the frame lays them out
+// (assembly/frame.h): the frame's own have no token. Nothing is written
+// without the final `.`.
+void order_lines(program_description& out) {
+  if (!now.written) return;
+  auto main = std::partition_point(now.code.begin(), now.code.end(),
+                                   [](const placed_line& p) { return p.at < now.main_block; });
+  for (frame_part part : program_frame) {
+    switch (part) {
+      case frame_part::procedures: append_records(out, now.code.begin(), main); break;
+      case frame_part::main_block: append_records(out, main, now.code.end()); break;
+      case frame_part::main_label:
+        out.lines.emplace_back();
+        out.blocks[0].label_line = static_cast<std::uint32_t>(out.lines.size());
+        break;
+      default: out.lines.emplace_back();
+    }
+  }
 }
 
 // Blocks the parse stopped in end where it stopped.

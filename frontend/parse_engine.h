@@ -46,14 +46,17 @@ inline void shift_value(semantic_value& value) {
 // production it starts as whatever the slot above the top still holds.
 // Without an action the slot is left as it is: that is $$ = $1. (The
 // recording build gives $$ the place of the whole right side, read before
-// the action writes over $1.)
+// the action writes over $1, and stamps the code the action writes with
+// its production.)
 template <typename bound, int rule, int length>
 inline void reduce_value(semantic_value* top) {
   semantic_value* rhs = top - length + 1;
   source_range range = range_of(rhs, length);
   if (bound::actions[rule] != nullptr) {  // a plain `if`, as in shift_value
     semantic_value result = *rhs;
+    record_action(rule);
     bound::actions[rule](rhs, result);
+    record_action(0);
     *rhs = result;
   }
   set_range(*rhs, range);

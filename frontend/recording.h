@@ -46,6 +46,12 @@ void record_reduced(int rule, int state, int depth);
 void record_syntax_error(int state, int code);
 void record_stack_exhausted();
 
+// The action of production `rule` (its number, as record_reduced's) is
+// about to run, and the code it writes comes from that production; 0: the
+// action is done, and code written now (by a shifted token) comes from no
+// production until an action fills it in.
+void record_action(int rule);
+
 // A construct spans from the start of its first part that has a place to
 // the end of its last one.
 inline source_range range_of(const semantic_value* parts, int length) {
@@ -64,6 +70,7 @@ inline void record_stray_byte() {}
 inline void record_read(int) {}
 inline void record_shifted(int, int) {}
 inline void record_reduced(int, int, int) {}
+inline void record_action(int) {}
 inline void record_syntax_error(int, int) {}
 inline void record_stack_exhausted() {}
 inline source_range range_of(const semantic_value*, int) { return {}; }

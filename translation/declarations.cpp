@@ -81,10 +81,8 @@ void procedure_declared(value* v, value&) {
 // proc: PROC ID SEMICOLON $@5 const_decls var_decls $@6 proc_decls statement SEMICOLON
 //   the inner procedures, "name:", the statement, RET
 void procedure(value* v, value&) {
-  record_name_label(v[8].mark, v[1]);
-  insert_name_label(v[8].mark, v[1].text);
-  record_line(v[9]);
-  emit_return();
+  insert_name_label(origin(v[1]), v[8].mark, v[1].text);
+  emit_return(origin(v[9]));
   record_procedure_ends(range_of(v, 10));
   leave_procedure();
 }

@@ -1,6 +1,6 @@
 // What the translation tells the recording build of the compilers (see
-// frontend/recording.h): which token each line of code comes from, the
-// blocks, every declaration and every use of a name, and the operands of
+// frontend/recording.h): the origin of each line of code, which the emits
+// take (assembly/recording.h), the blocks, every declaration and every use of a name, and the operands of
 // each operator. Empty inline functions in the compilers as shipped; the
 // library describe/ defines them (describe/recorder.cpp).
 //
@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "assembly/code.h"
+#include "assembly/recording.h"
 #include "frontend/recording.h"
 #include "translation/actions.h"
 #include "translation/name_entry.h"
@@ -20,12 +21,8 @@ enum class name_use_role : std::uint8_t { load, store, call };
 
 #ifdef KELC_DESCRIBE
 
-// The next line of code appended comes from `token`.
-void record_line(const value& token);
-// The code from `at` on was dropped (code_truncate).
-void record_truncate(code_position at);
-// A procedure's name label was put in at `at` (insert_name_label).
-void record_name_label(code_position at, const value& name);
+// A line of code that comes from `token`.
+inline line_origin origin(const value& token) { return {token.range.begin, token.range.end}; }
 
 // A declaration of `name` is about to be made at the current level; the
 // entry made for it next carries its number (recorded).
@@ -33,8 +30,7 @@ void record_declaration(std::int32_t kind, const value& name);
 name_entry recorded(name_entry entry);
 // A use of `name`, resolved to `entry` (null: not declared).
 void record_use(name_use_role role, const value& name, const name_entry* entry);
-// An operator and its operands (NOT has no left one); the line of code
-// appended next is the operator's.
+// An operator and its operands (NOT has no left one).
 void record_operation(const value& op, const value* left, const value& right);
 
 // Blocks: the header's declarations follow, the main block's, a
@@ -50,9 +46,7 @@ void record_program(code_position procedures, code_position main_block, code_pos
 
 #else
 
-inline void record_line(const value&) {}
-inline void record_truncate(code_position) {}
-inline void record_name_label(code_position, const value&) {}
+inline line_origin origin(const value&) { return {}; }
 inline void record_declaration(std::int32_t, const value&) {}
 inline name_entry recorded(name_entry entry) { return entry; }
 inline void record_use(name_use_role, const value&, const name_entry*) {}

@@ -28,14 +28,10 @@ std::int32_t next_label(std::int32_t k) { return static_cast<std::int32_t>(stati
 void assignment(value* v, value&) {
   const name_entry* target = lookup(v[0].text);
   record_use(name_use_role::store, v[0], target);
-  if (target == nullptr || target->info.kind != variable_kind) {
-    record_truncate(v[0].mark);
-    code_truncate(v[0].mark);
-  }
+  if (target == nullptr || target->info.kind != variable_kind) code_truncate(v[0].mark);
   if (target == nullptr) return report_not_declared(symbol_text(v[0].text));
   if (target->info.kind != variable_kind) return report_not_variable(symbol_text(v[0].text));
-  record_line(v[0]);
-  emit_store(level_difference(target->info), target->info.offset);
+  emit_store(origin(v[0]), level_difference(target->info), target->info.offset);
 }
 
 // statement: ID OPEN CLOSE
@@ -44,8 +40,7 @@ void call(value* v, value&) {
   record_use(name_use_role::call, v[0], callee);
   if (callee == nullptr) return report_not_declared(symbol_text(v[0].text));
   if (callee->info.kind != procedure_kind) return report_not_procedure(symbol_text(v[0].text));
-  record_line(v[0]);
-  emit_call(v[0].text, level_difference(callee->info), callee->info.local_count);
+  emit_call(origin(v[0]), v[0].text, level_difference(callee->info), callee->info.local_count);
 }
 
 // statement: WHILE expression DO statement
@@ -55,10 +50,8 @@ void while_loop(value* v, value&) {
   std::int32_t k = take_labels(2);
   fill_label(v[0].mark, k);
   fill_label(v[2].mark, next_label(k));
-  record_line(v[0]);
-  emit_label_use(label_use::jmp, k);
-  record_line(v[0]);
-  emit_label_use(label_use::label, next_label(k));
+  emit_label_use(origin(v[0]), label_use::jmp, k);
+  emit_label_use(origin(v[0]), label_use::label, next_label(k));
 }
 
 // statement: IF expression THEN statement
@@ -66,8 +59,7 @@ void while_loop(value* v, value&) {
 void if_then(value* v, value&) {
   std::int32_t k = take_labels(1);
   fill_label(v[2].mark, k);
-  record_line(v[0]);
-  emit_label_use(label_use::label, k);
+  emit_label_use(origin(v[0]), label_use::label, k);
 }
 
 // statement: IF expression THEN statement ELSE statement
@@ -78,15 +70,11 @@ void if_then_else(value* v, value&) {
   fill_label(v[2].mark, k);
   fill_label(v[4].mark, next_label(k));
   fill_label(v[4].mark + label_slot_size, k);
-  record_line(v[0]);
-  emit_label_use(label_use::label, next_label(k));
+  emit_label_use(origin(v[0]), label_use::label, next_label(k));
 }
 
 // expression: NUM
-void number(value* v, value&) {
-  record_line(v[0]);
-  emit_lit(v[0].text);
-}
+void number(value* v, value&) { emit_lit(origin(v[0]), v[0].text); }
 
 // expression: ID
 void name(value* v, value&) {
@@ -94,20 +82,19 @@ void name(value* v, value&) {
   record_use(name_use_role::load, v[0], used);
   if (used == nullptr) return report_not_declared(symbol_text(v[0].text));
   if (used->info.kind == procedure_kind) return report_not_variable(symbol_text(v[0].text));
-  record_line(v[0]);
-  if (used->info.kind == constant_kind) return emit_lit(used->operand);
-  emit_load(level_difference(used->info), used->info.offset);
+  if (used->info.kind == constant_kind) return emit_lit(origin(v[0]), used->operand);
+  emit_load(origin(v[0]), level_difference(used->info), used->info.offset);
 }
 
 // expression: expression operator expression  (both operands, then the operator)
 void binary(value* v, value&) {
   record_operation(v[1], &v[0], v[2]);
-  emit_plain(static_cast<opcode>(v[1].operation));
+  emit_plain(origin(v[1]), static_cast<opcode>(v[1].operation));
 }
 
 // expression: NOT expression
 void negation(value* v, value&) {
   constexpr opcode instruction = token(NOT).instruction.value();
   record_operation(v[0], nullptr, v[1]);
-  emit_plain(instruction);
+  emit_plain(origin(v[0]), instruction);
 }

@@ -17,14 +17,12 @@
 inline void token_value(int token, value& shifted) {
   shifted.mark = code_end();
   switch (token) {
-    case WHILE: record_line(shifted); return emit_label_slot(label_use::label);
+    case WHILE: return emit_label_slot(origin(shifted), label_use::label);
     case DO:
-    case THEN: record_line(shifted); return emit_label_slot(label_use::jfalse);
+    case THEN: return emit_label_slot(origin(shifted), label_use::jfalse);
     case ELSE:
-      record_line(shifted);
-      emit_label_slot(label_use::jmp);
-      record_line(shifted);
-      return emit_label_slot(label_use::label);
+      emit_label_slot(origin(shifted), label_use::jmp);
+      return emit_label_slot(origin(shifted), label_use::label);
     default: return;
   }
 }

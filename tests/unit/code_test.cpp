@@ -29,6 +29,9 @@ text_ref keep(std::string text) {
 
 std::string_view text_of(text_ref t) { return texts[t]; }
 
+// The origin of a line, which only the recording build carries.
+constexpr line_origin none{};
+
 // The text of the records [from, end) as written out.
 std::string written(code_position from = 0) {
   int fd = memfd_create("out", 0);
@@ -87,20 +90,20 @@ TEST(Constant, Operand) {
 }
 
 TEST_F(Code, EveryInstruction) {
-  emit_load(1, 2);
-  emit_load(9, 0);  // the last pair of one-digit operands
-  emit_load(10, 9);
-  emit_lit(keep("007"));
-  emit_plain(opcode::mult);
-  emit_store(-1, 3);
-  emit_store(4000000000, 2147483647);
-  emit_call(keep("p"), 0, 2);
-  emit_plain(opcode::not_);
-  emit_plain(opcode::mult);
-  emit_return();
-  emit_label_use(label_use::label, 12);
-  emit_label_use(label_use::jfalse, -5);
-  emit_label_use(label_use::jmp, 2147483647);
+  emit_load(none, 1, 2);
+  emit_load(none, 9, 0);  // the last pair of one-digit operands
+  emit_load(none, 10, 9);
+  emit_lit(none, keep("007"));
+  emit_plain(none, opcode::mult);
+  emit_store(none, -1, 3);
+  emit_store(none, 4000000000, 2147483647);
+  emit_call(none, keep("p"), 0, 2);
+  emit_plain(none, opcode::not_);
+  emit_plain(none, opcode::mult);
+  emit_return(none);
+  emit_label_use(none, label_use::label, 12);
+  emit_label_use(none, label_use::jfalse, -5);
+  emit_label_use(none, label_use::jmp, 2147483647);
   EXPECT_EQ(written(),
             "\tLOAD 1 2\n\tLOAD 9 0\n\tLOAD 10 9\n\tLIT 007\n\tMULT\n\tSTO  3\n\tSTO 4000000000 2147483647\n\tCALL p 0 "
             "2\n\tNOT\n\tMULT\n"
@@ -110,7 +113,7 @@ TEST_F(Code, EveryInstruction) {
 // Each instruction without operands, in opcode order, as its line.
 TEST_F(Code, EveryPlainInstruction) {
   for (int i = 0; i < opcode_count; ++i)
-    if (operand_count(static_cast<opcode>(i)) == 0) emit_plain(static_cast<opcode>(i));
+    if (operand_count(static_cast<opcode>(i)) == 0) emit_plain(none, static_cast<opcode>(i));
   EXPECT_EQ(written(), "\tRET\n\tNOT\n\tADD\n\tSUB\n\tMULT\n\tDIV\n\tEQ\n\tNEQ\n\tGE\n\tGT\n\tLE\n\tLT\n\tAND\n\tOR\n");
 }
 
@@ -118,26 +121,26 @@ TEST_F(Code, EveryPlainInstruction) {
 // reserved before their parts and filled in after them.
 TEST_F(Code, SlotsFilledAfterTheirParts) {
   code_position head = code_end();
-  emit_label_slot(label_use::label);
-  emit_load(0, 1);
+  emit_label_slot(none, label_use::label);
+  emit_load(none, 0, 1);
   code_position jump = code_end();
-  emit_label_slot(label_use::jfalse);
-  emit_store(0, 1);
+  emit_label_slot(none, label_use::jfalse);
+  emit_store(none, 0, 1);
   fill_label(head, 9);
   fill_label(jump, 10);
-  emit_label_use(label_use::jmp, 9);
-  emit_label_use(label_use::label, 10);
+  emit_label_use(none, label_use::jmp, 9);
+  emit_label_use(none, label_use::label, 10);
   EXPECT_EQ(written(), "a9:\n\tLOAD 0 1\n\tJFALSE a10\n\tSTO 0 1\n\tJMP a9\na10:\n");
 }
 
 TEST_F(Code, LabelPutInFrontAndCodeDropped) {
-  emit_load(0, 1);
+  emit_load(none, 0, 1);
   code_position body = code_end();
-  emit_store(0, 1);
-  insert_name_label(body, keep("p"));
-  emit_return();
+  emit_store(none, 0, 1);
+  insert_name_label(none, body, keep("p"));
+  emit_return(none);
   code_position dropped = code_end();
-  emit_lit(keep("1"));
+  emit_lit(none, keep("1"));
   code_truncate(dropped);
   EXPECT_EQ(written(), "\tLOAD 0 1\np:\n\tSTO 0 1\n\tRET\n");
 }
@@ -147,13 +150,13 @@ TEST_F(Code, LabelPutInFrontAndCodeDropped) {
 TEST_F(Code, LargerThanBuffers) {
   std::string big(5 << 20, 'x');
   for (size_t i = 0; i < big.size(); i += 4099) big[i] = static_cast<char>('a' + i % 26);
-  emit_lit(keep(big));
-  emit_call(keep(big), 1, 0);
+  emit_lit(none, keep(big));
+  emit_call(none, keep(big), 1, 0);
   EXPECT_TRUE(written() == "\tLIT " + big + "\n\tCALL " + big + " 1 0\n");
   code_reset();
   std::string many;
   for (int i = 0; i < 300000; ++i) {
-    emit_load(i % 3, i);
+    emit_load(none, i % 3, i);
     many += "\tLOAD " + std::to_string(i % 3) + " " + std::to_string(i) + "\n";
   }
   EXPECT_TRUE(written() == many);
