@@ -188,7 +188,7 @@ namespace {
 TEST(Layout, DiagnosticsNotKeptLeaveTheRestAsItIs) {
   struct heard : compile_listener {
     std::string texts;
-    void diagnostic(std::string_view text) override { texts += text; }
+    void diagnostic(std::string_view text, const ::diagnostic&) override { texts += text; }
   };
   for (const char* source : {"in/out x, x;\nvar y, y;\nx := z.\n", "in/out x; x := \x01 1.", ""}) {
     for (const char* name : {"kelc", "kelc-proc", "kelc-basic"}) {
