@@ -88,7 +88,7 @@ struct code_line {
 // once, in the compile's diagnostics as the compiler writes them
 // (described_program::diagnostics, describe/describe.h), where it is bytes
 // [begin, end): a binary source draws a message per byte, so a copy of
-// each would cost more than the source (and the members are packed).
+// each would cost more than the source.
 struct diagnostic {
   std::uint64_t begin = 0;
   std::uint64_t end = 0;
@@ -110,6 +110,9 @@ struct diagnostic {
   // diagnostics.
   std::string_view text_in(std::string_view all) const { return all.substr(begin, end - begin); }
 };
+
+// A binary source has one per byte, so each is kept to 64 bytes.
+static_assert(sizeof(diagnostic) <= 64);
 
 struct program_description {
   // The token each line of the program text comes from, by line (lines[0]
