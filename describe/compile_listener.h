@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "assembly/code.h"
+#include "describe/description.h"
 
 // `depth` counts the entries on the engine's stack above the start state.
 class compile_listener {
@@ -26,8 +27,11 @@ class compile_listener {
   // `removed` bytes of code from `at` on are about to give way to
   // `inserted` ones.
   virtual void code_changed(code_position /*at*/, std::size_t /*removed*/, std::size_t /*inserted*/) {}
-  // A diagnostic's text, as the compiler writes it.
-  virtual void diagnostic(std::string_view /*text*/) {}
+  // A diagnostic's text, as the compiler writes it, and what the compiler
+  // knows of it: its kind, line and token (the token's place in bytes only:
+  // lines and columns are found once the compile is over; `begin` and `end`
+  // are those of the text in the compile's diagnostics when they are kept).
+  virtual void diagnostic(std::string_view /*text*/, const ::diagnostic& /*made*/) {}
   // The compile is over, with the compiler's exit status; the compiler's
   // state is still as the compile left it.
   virtual void finished(int /*status*/) {}

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/diagnostic_kind.h"
+
 // Bytes [begin, end) of the source, with the line and column of both ends.
 // Lines count from 1; a column is the byte's place in its line, from 1,
 // counted in bytes (a tab is one). `end_column` is the column just past the
@@ -86,19 +88,37 @@ struct code_line {
   std::optional<std::uint32_t> production;
 };
 
-// A diagnostic's text is kept once, in the compile's diagnostics as the
-// compiler writes them (described_program::diagnostics, describe/
-// describe.h), where it is bytes [begin, end): a binary source draws a
-// message per byte, so a copy of each would cost more than the source.
+// A diagnostic as the compiler made it: its kind (the form of its text),
+// the line its text names and the token it is about, so that a reader
+// switches on the kind and never reads the text again. Its text is kept
+// once, in the compile's diagnostics as the compiler writes them
+// (described_program::diagnostics, describe/describe.h), where it is bytes
+// [begin, end): a binary source draws a message per byte, so a copy of
+// each would cost more than the source.
 struct diagnostic {
   std::uint64_t begin = 0;
   std::uint64_t end = 0;
   std::optional<source_span> token;  // the token it is about, if any
+  std::uint32_t line = 0;            // the line its text names, as the compiler counts it; 0: none (the count line)
+  // The code (frontend/tokens.h) of that token, for a syntax error or an
+  // exhausted stack the token the parse could not take (END_OF_INPUT at
+  // the end), for a semantic error the name's; none_code for a lexical
+  // error and for the messages about no token.
+  std::int16_t token_code = none_code;
+  diagnostic_kind kind = diagnostic_kind::syntax_error;
+  // A syntax error the parse met before it had taken any token: at the
+  // program's first token, where kelc and kelc-proc expect the header.
+  bool at_first_token = false;
+
+  static constexpr std::int16_t none_code = -1;
 
   // Its text, exactly as the compiler writes it; `all` is the compile's
   // diagnostics.
   std::string_view text_in(std::string_view all) const { return all.substr(begin, end - begin); }
 };
+
+// A binary source has one per byte, so each is kept to 64 bytes.
+static_assert(sizeof(diagnostic) <= 64);
 
 struct program_description {
   // The token each line of the program text comes from, by line (lines[0]

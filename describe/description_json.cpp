@@ -130,6 +130,27 @@ const char* role_name(use_role role) {
   return "";
 }
 
+// The kinds as the JSON names them: what describe/description.h names
+// them.
+const char* kind_name(diagnostic_kind kind) {
+  switch (kind) {
+    case diagnostic_kind::lexical_error: return "lexical_error";
+    case diagnostic_kind::syntax_error: return "syntax_error";
+    case diagnostic_kind::stack_exhausted: return "stack_exhausted";
+    case diagnostic_kind::syntax_error_count: return "syntax_error_count";
+    case diagnostic_kind::already_declared: return "already_declared";
+    case diagnostic_kind::not_declared: return "not_declared";
+    case diagnostic_kind::not_a_variable: return "not_a_variable";
+    case diagnostic_kind::not_a_procedure: return "not_a_procedure";
+    case diagnostic_kind::usage: return "usage";
+    case diagnostic_kind::write_error: return "write_error";
+    case diagnostic_kind::no_buffer_memory: return "no_buffer_memory";
+    case diagnostic_kind::buffer_overflow: return "buffer_overflow";
+    case diagnostic_kind::read_failed: return "read_failed";
+  }
+  return "";
+}
+
 // What each kind of declaration has beside the rest: a variable's offset
 // (`offset` null: none), a constant's value, a procedure's block.
 void kind_member(json_writer& w, const declaration& decl, const char* block_key, bool has_offset) {
@@ -237,6 +258,10 @@ void diagnostics_json(json_writer& w, const described_program& described) {
     w.string(diag.text_in(described.diagnostics));
     w.key("token");
     optional_span(w, diag.token);
+    w.key("kind");
+    w.string(kind_name(diag.kind));
+    w.key("line");
+    diag.line == 0 ? w.null() : w.number(diag.line);
     w.end_object();
   }
   w.end_array();

@@ -49,9 +49,13 @@ struct recording {
   std::uint32_t production = 0;           // the production whose action is running; 0: none
   bool main_starts = false;               // the next token shifted begins the main block
   source_range last_token{0, 0};          // the last token shifted
+  int last_code = no_token;               // and its code
+  bool shifted_any = false;               // a token was shifted
   about next = about::nothing;            // what the next diagnostic is about
   list_index next_index = 0;              // which use or declaration
   source_range next_token;                // or which token
+  int next_code = no_token;               // and its code; no_token for a stray byte
+  bool next_at_first = false;             // it is the first token the parse met
   bool written = false;                   // the program text was written
   bool keep = true;                       // the diagnostics are kept
   code_position main_block = 0;           // where the main block's code begins
@@ -85,9 +89,11 @@ source_range scanned_token(int code) {
   return {end - length, end};
 }
 
-void about_token(source_range token) {
+void about_token(source_range token, int code, bool first) {
   now.next = about::token;
   now.next_token = token;
+  now.next_code = code;
+  now.next_at_first = first;
 }
 
 block& current_block() { return now.out->blocks[now.open.back()]; }
@@ -102,6 +108,8 @@ void record_shift(int code, semantic_value& value) {
   value.range = scanned_token(code);
   if (!active) return;
   now.last_token = value.range;
+  now.last_code = code;
+  now.shifted_any = true;
   if (!now.main_starts) return;
   now.out->blocks[0].span.begin = value.range.begin;
   now.main_starts = false;
@@ -110,41 +118,67 @@ void record_shift(int code, semantic_value& value) {
 // With no lookahead (the stack ran out as a token was shifted) it is the
 // token shifted last.
 void record_unexpected_token(int code) {
-  if (active) about_token(code == no_token ? now.last_token : scanned_token(code));
+  if (!active) return;
+  if (code == no_token)
+    about_token(now.last_token, now.last_code, false);
+  else
+    about_token(scanned_token(code), code, !now.shifted_any);
 }
 
 void record_stray_byte() {
-  if (active) about_token({input.token_start - 1, input.token_start});
+  if (active) about_token({input.token_start - 1, input.token_start}, no_token, false);
 }
 
-bool record_diagnostic(std::string_view text) {
-  compile_events().diagnostic(text);
-  if (!active) return false;
-  if (!now.keep) {
-    // What it means for the description is noted all the same.
-    if (now.next == about::declaration) now.out->declarations[now.next_index].refused = true;
-    now.next = about::nothing;
-    return true;
-  }
-  std::uint64_t begin = now.diagnostics->size();
-  now.diagnostics->append(text);
+namespace {
+
+std::int16_t code_of(int code) { return code == no_token ? diagnostic::none_code : static_cast<std::int16_t>(code); }
+
+// The diagnostic being taken, with what it is about, which is noted in the
+// description too: a use is linked to it (when it is `kept` in the list),
+// a declaration refused.
+diagnostic made_now(diagnostic_kind kind, std::uint32_t line, bool kept) {
+  diagnostic d;
+  d.kind = kind;
+  d.line = line;
   program_description& out = *now.out;
-  list_index index = next_of(out.diagnostics.size());
-  diagnostic& d = out.diagnostics.emplace_back(diagnostic{begin, now.diagnostics->size(), {}});
   switch (now.next) {
     case about::nothing: break;
     case about::use:
       d.token = out.uses[now.next_index].name;
-      out.uses[now.next_index].diagnostic = index;
+      d.token_code = ID;
+      if (kept) out.uses[now.next_index].diagnostic = next_of(out.diagnostics.size());
       break;
     case about::declaration:
       // The only report a declaration draws: it is a duplicate.
       d.token = out.declarations[now.next_index].name;
+      d.token_code = ID;
       out.declarations[now.next_index].refused = true;
       break;
-    case about::token: d.token = span_of(now.next_token); break;
+    case about::token:
+      d.token = span_of(now.next_token);
+      d.token_code = code_of(now.next_code);
+      d.at_first_token = now.next_at_first && kind == diagnostic_kind::syntax_error;
+      break;
   }
   now.next = about::nothing;
+  return d;
+}
+
+}  // namespace
+
+bool record_diagnostic(diagnostic_kind kind, std::uint32_t line, std::string_view text) {
+  if (!active) {
+    compile_events().diagnostic(text, diagnostic{0, 0, {}, line, diagnostic::none_code, kind, false});
+    return false;
+  }
+  diagnostic d = made_now(kind, line, now.keep);
+  if (now.keep) {
+    d.begin = now.diagnostics->size();
+    now.diagnostics->append(text);
+    d.end = now.diagnostics->size();
+    now.out->diagnostics.push_back(d);
+  }
+  compile_events().diagnostic(text, d);
   return true;
 }
 

@@ -132,7 +132,7 @@ void compile_trace::stack_exhausted() {
   ending_ = "stack full: " + std::to_string(stack_.size()) + " entries, no room for another";
 }
 
-void compile_trace::diagnostic(std::string_view text) { note("message", one_line(text)); }
+void compile_trace::diagnostic(std::string_view text, const ::diagnostic&) { note("message", one_line(text)); }
 
 void compile_trace::code_changed(code_position at, std::size_t removed, std::size_t inserted) {
   if (inserted == 0) {  // the records from `at` on are dropped

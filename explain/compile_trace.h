@@ -79,7 +79,7 @@ class compile_trace : public compile_listener, public name_observer {
   void reduced(int rule, int state, int depth) override;
   void syntax_error(int state, int code) override;
   void stack_exhausted() override;
-  void diagnostic(std::string_view text) override;
+  void diagnostic(std::string_view text, const ::diagnostic& made) override;
   void code_changed(code_position at, std::size_t removed, std::size_t inserted) override;
 
   void declared(std::int32_t at, symbol name, const name_entry& entry, bool entered) override;

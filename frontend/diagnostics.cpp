@@ -1,10 +1,12 @@
 #include "frontend/diagnostics.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "frontend/diagnostic_kind.h"
 #include "frontend/recording.h"
 #include "frontend/scanner.h"
 
@@ -38,29 +40,40 @@ constexpr const char write_error[] = ": write error: ";
 
 std::string line_number() { return std::to_string(yylineno); }
 
-void report_name(const char* prefix, std::string_view name, const char* what) {
-  std::string text = prefix + line_number() + "): ";
-  text += name;
-  text += what;
-  write_diagnostic(text);
-}
+// The line a message names, as the compiler counts it; 0 for a message
+// that names none.
+std::uint32_t current_line() { return static_cast<std::uint32_t>(yylineno); }
+constexpr std::uint32_t no_line = 0;
 
-}  // namespace
-
-void write_diagnostic(std::string_view text) {
+void write_diagnostic(diagnostic_kind kind, std::uint32_t line, std::string_view text) {
 #ifdef KELC_DESCRIBE
-  if (record_diagnostic(text)) return;  // it goes with the description
+  if (record_diagnostic(kind, line, text)) return;  // it goes with the description
+#else
+  static_cast<void>(kind);
+  static_cast<void>(line);
 #endif
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
 }
 
-void yyerror(const char* message) {
+void report_name(diagnostic_kind kind, const char* prefix, std::string_view name, const char* what) {
+  std::string text = prefix + line_number() + "): ";
+  text += name;
+  text += what;
+  write_diagnostic(kind, current_line(), text);
+}
+
+// "SYNTACTIC ERROR (Line N): message" and a newline.
+void write_syntax_error(diagnostic_kind kind, const char* message) {
   std::string text = syntax_prefix + line_number() + "): ";
   text += message;
   text += '\n';
-  write_diagnostic(text);
+  write_diagnostic(kind, current_line(), text);
 }
+
+}  // namespace
+
+void yyerror(const char* message) { write_syntax_error(diagnostic_kind::syntax_error, message); }
 
 void report_syntax_error(const char* unexpected, std::span<const char* const> expected) {
   std::string message = syntax_error;
@@ -74,35 +87,35 @@ void report_syntax_error(const char* unexpected, std::span<const char* const> ex
   yyerror(message.c_str());
 }
 
-void report_stack_exhausted() { yyerror(stack_exhausted); }
+void report_stack_exhausted() { write_syntax_error(diagnostic_kind::stack_exhausted, stack_exhausted); }
 
 void report_unexpected_character(char byte) {
   std::string text = lexical_prefix + line_number() + unexpected_character;
   text += byte;
   text += "\"\n";
-  write_diagnostic(text);
+  write_diagnostic(diagnostic_kind::lexical_error, current_line(), text);
 }
 
 namespace {
 
 // Writes the message and a newline, then ends the process with status 2.
-[[noreturn]] void fatal_error(const char* message) {
+[[noreturn]] void fatal_error(diagnostic_kind kind, const char* message) {
   std::string text = message;
   text += '\n';
-  write_diagnostic(text);
+  write_diagnostic(kind, no_line, text);
   std::exit(2);
 }
 
 }  // namespace
 
-void report_no_buffer_memory() { fatal_error(no_buffer_memory); }
-void report_buffer_overflow() { fatal_error(buffer_overflow); }
-void report_read_failed() { fatal_error(read_failed); }
+void report_no_buffer_memory() { fatal_error(diagnostic_kind::no_buffer_memory, no_buffer_memory); }
+void report_buffer_overflow() { fatal_error(diagnostic_kind::buffer_overflow, buffer_overflow); }
+void report_read_failed() { fatal_error(diagnostic_kind::read_failed, read_failed); }
 
 void report_usage(std::string_view program) {
   std::string text(program);
   text += usage_tail;
-  write_diagnostic(text);
+  write_diagnostic(diagnostic_kind::usage, no_line, text);
 }
 
 // Appended piece by piece: " " + std::to_string(...) draws a false
@@ -111,7 +124,7 @@ void report_syntax_error_count(int count) {
   std::string text(" ");
   text += std::to_string(count);
   text += error_count_tail;
-  write_diagnostic(text);
+  write_diagnostic(diagnostic_kind::syntax_error_count, no_line, text);
 }
 
 void report_write_error(std::string_view program, int error) {
@@ -119,10 +132,18 @@ void report_write_error(std::string_view program, int error) {
   text += write_error;
   text += std::strerror(error);
   text += '\n';
-  write_diagnostic(text);
+  write_diagnostic(diagnostic_kind::write_error, no_line, text);
 }
 
-void report_duplicate(std::string_view name) { report_name(duplicate_prefix, name, already_declared); }
-void report_not_declared(std::string_view name) { report_name(name_error_prefix, name, not_declared); }
-void report_not_variable(std::string_view name) { report_name(name_error_prefix, name, not_variable); }
-void report_not_procedure(std::string_view name) { report_name(name_error_prefix, name, not_procedure); }
+void report_duplicate(std::string_view name) {
+  report_name(diagnostic_kind::already_declared, duplicate_prefix, name, already_declared);
+}
+void report_not_declared(std::string_view name) {
+  report_name(diagnostic_kind::not_declared, name_error_prefix, name, not_declared);
+}
+void report_not_variable(std::string_view name) {
+  report_name(diagnostic_kind::not_a_variable, name_error_prefix, name, not_variable);
+}
+void report_not_procedure(std::string_view name) {
+  report_name(diagnostic_kind::not_a_procedure, name_error_prefix, name, not_procedure);
+}

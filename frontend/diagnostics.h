@@ -1,12 +1,11 @@
 // Every text the programs write to standard error is composed here, from
-// the message texts in diagnostics.cpp; nothing else writes there.
+// the message texts in diagnostics.cpp; nothing else writes there. Each
+// is written at once (standard error is not buffered), and the recording
+// build takes it with its kind and line (frontend/recording.h).
 #pragma once
 
 #include <span>
 #include <string_view>
-
-// Writes one diagnostic at once (standard error is not buffered).
-void write_diagnostic(std::string_view text);
 
 // "SYNTACTIC ERROR (Line N): message" and a newline.
 void yyerror(const char* message);

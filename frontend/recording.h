@@ -1,6 +1,6 @@
 // What the front end tells the recording build of the compilers about the
 // source as it reads it: the place of every token, of every construct, and
-// of the token each diagnostic is about.
+// of every diagnostic with its kind, its line and the token it is about.
 //
 // The compilers are built twice. As shipped (kelc, kelc-proc, kelc-basic)
 // these hooks are empty inline functions that an optimizing build removes,
@@ -10,8 +10,10 @@
 // notes, beside the program it writes, where each part of it came from.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
+#include "frontend/diagnostic_kind.h"
 #include "frontend/semantic_value.h"
 
 #ifdef KELC_DESCRIBE
@@ -31,9 +33,10 @@ void record_shift(int code, semantic_value& value);
 void record_unexpected_token(int code);
 void record_stray_byte();
 
-// Takes a diagnostic's text while a description is being made (it goes
-// with the description then, not to standard error); false otherwise.
-bool record_diagnostic(std::string_view text);
+// Takes a diagnostic, its kind, the line it names (0: none) and its text,
+// while a description is being made (it goes with the description then,
+// not to standard error); false otherwise.
+bool record_diagnostic(diagnostic_kind kind, std::uint32_t line, std::string_view text);
 
 // The engine's steps, for an account of the parse step by step (kelrun
 // --explain, explain/), called under `if constexpr (recording_build)`: a token read, a token shifted and its action

@@ -331,7 +331,8 @@ int write_map(const command& cmd, const described_program& compiled, std::string
 // through without a message.
 int check_compile(const command& cmd, std::string_view source, const described_program& compiled,
                   passed_on_diagnostics& passed) {
-  passed.diagnostic(compiled.diagnostics);
+  for (const diagnostic& made : compiled.description.diagnostics)
+    passed.diagnostic(made.text_in(compiled.diagnostics), made);
   passed.flush();
   if (compiled.status == 0 && !passed.any()) return -1;
   // kelrun's own lines start on a line of their own, even after a message

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-void passed_on_diagnostics::diagnostic(std::string_view text) {
+void passed_on_diagnostics::diagnostic(std::string_view text, const ::diagnostic& made) {
+  signs_.note(made);
   if (text.empty()) return;
   any_ = true;
   last_ = text.back();
-  signs_.note(text);
   held_ += text;
   if (held_.size() >= 1 << 16) flush();
 }

@@ -14,7 +14,7 @@
 
 class passed_on_diagnostics : public compile_listener {
  public:
-  void diagnostic(std::string_view text) override;
+  void diagnostic(std::string_view text, const ::diagnostic& made) override;
   // Writes what is still held back; called once the compile is over.
   void flush();
 

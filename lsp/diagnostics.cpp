@@ -1,14 +1,15 @@
 // Diagnostics: every message of the compiler, its text exactly as the
 // compiler writes it (a lexical error's leading newlines and every
-// message's trailing newline included), at the line the message quotes
+// message's trailing newline included), at the line the message names
 // and, when the message is about a token on that line (the undeclared
 // name, the unexpected token, the stray byte), at that token. A message
 // about a token on another line (a store reported when the next line's
-// token was read) stays at the quoted line and points at the token as
-// related information. A message that quotes no line (the count of syntax
-// errors) is part of the message before it: the syntax error's diagnostic
-// ends with its count line. The grouping warnings follow
-// (lsp/grouping_warnings.h).
+// token was read) stays at the named line and points at the token as
+// related information. The count of syntax errors is part of the message
+// before it: the syntax error's diagnostic ends with its count line. The
+// kind, line and token of each message are the compile's own
+// (describe/description.h); the texts are never read again. The grouping
+// warnings follow (lsp/grouping_warnings.h).
 //
 // A document can hold a message per byte (a file of stray characters):
 // at most `most_published` diagnostics are sent, the last of them saying
@@ -24,17 +25,11 @@ constexpr int error_severity = 1;
 constexpr int information_severity = 3;
 constexpr std::size_t most_published = 1000;
 
-// The N of "(Line N)" or "(line N)"; 0 if the text quotes no line.
-std::uint32_t quoted_line(std::string_view text) {
-  for (std::string_view start : {"(Line ", "(line "}) {
-    std::size_t at = text.find(start);
-    if (at == std::string_view::npos) continue;
-    std::uint64_t line = 0;
-    for (at += start.size(); at < text.size() && text[at] >= '0' && text[at] <= '9' && line <= UINT32_MAX; ++at)
-      line = line * 10 + static_cast<std::uint64_t>(text[at] - '0');
-    return line <= UINT32_MAX ? static_cast<std::uint32_t>(line) : 0;
-  }
-  return 0;
+// The count line goes with the syntax error before it.
+bool joins_the_one_before(const diagnostic& message) { return message.kind == diagnostic_kind::syntax_error_count; }
+
+void append_message(json& made, std::string_view text) {
+  made["message"] = made["message"].get<std::string>() + std::string(text);
 }
 
 // The compiler's line `line` from its first token to its end.
@@ -57,9 +52,9 @@ json diagnostics_of(const document& d) {
   for (; shown < messages.size() && found.size() < most_published; ++shown) {
     const diagnostic& message = messages[shown];
     std::string_view text = message.text_in(d.described.diagnostics);
-    std::uint32_t line = quoted_line(text);
-    if (line == 0 && !found.empty()) {
-      found.back()["message"] = found.back()["message"].get<std::string>() + std::string(text);
+    std::uint32_t line = message.line;
+    if (joins_the_one_before(message) && !found.empty()) {
+      append_message(found.back(), text);
       continue;
     }
     json made = {{"severity", error_severity}, {"source", source}, {"message", std::string(text)}};
@@ -76,14 +71,12 @@ json diagnostics_of(const document& d) {
     found.push_back(std::move(made));
   }
   // The count line of the last shown syntax error is part of it.
-  if (shown < messages.size() && quoted_line(messages[shown].text_in(d.described.diagnostics)) == 0 && !found.empty()) {
-    found.back()["message"] =
-        found.back()["message"].get<std::string>() + std::string(messages[shown].text_in(d.described.diagnostics));
+  if (shown < messages.size() && joins_the_one_before(messages[shown]) && !found.empty()) {
+    append_message(found.back(), messages[shown].text_in(d.described.diagnostics));
     ++shown;
   }
   std::size_t left = 0;  // diagnostics not shown: the messages that would begin one
-  for (std::size_t i = shown; i < messages.size(); ++i)
-    left += quoted_line(messages[i].text_in(d.described.diagnostics)) != 0 ? 1 : 0;
+  for (std::size_t i = shown; i < messages.size(); ++i) left += joins_the_one_before(messages[i]) ? 0 : 1;
   std::size_t warnings = 0;
   std::size_t before_warnings = found.size();
   for (json& warning : grouping_warnings(d, most_published - std::min(most_published, found.size()), warnings))

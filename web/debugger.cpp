@@ -7,7 +7,8 @@
 // state then names each frame and its variables, gives the token of the
 // next instruction, and on a stop the report in kelrun's words; and it can
 // be stepped by source lines. debugger_describe answers with a compile's
-// description alone, for the page's editor.
+// description alone, for the page's editor: the page lists and marks the
+// diagnostics by the kind and line each carries there.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>

@@ -34,20 +34,18 @@
       '</div><pre>' + lines.map((line, i) => `${open('line', i + 1)}${escapeHtml(line)}</div>`).join('') + '</pre>';
   }
 
-  // Diagnostics from standard error: each starts with its kind and
-  // "(Line N)" or "(line N)" and ends with its line; a report may end
-  // without a newline, so it is also cut where the next report starts.
-  // The newline is looked for once per line, not once per report on it.
-  function parseDiagnostics(stderr) {
-    const start = /(?:LEXICAL ERROR|SYNTACTIC ERROR|ERROR:?) \([Ll]ine (\d+)\)/g;
-    const found = [...stderr.matchAll(start)];
-    let newline = -1;
-    return found.map((match, i) => {
-      const next = i + 1 < found.length ? found[i + 1].index : stderr.length;
-      if (newline < match.index) newline = stderr.indexOf('\n', match.index);
-      if (newline < 0) newline = stderr.length;
-      return { line: Number(match[1]), text: stderr.slice(match.index, Math.min(newline, next)) };
-    });
+  // The diagnostics listed, from the compile's description: each with the
+  // line the compiler names, its text without the line feeds around it.
+  // The count of syntax errors is not listed (it names no line; standard
+  // error shows it after its syntax error). The texts are script strings
+  // already (a byte that is not UTF-8 is U+FFFD), so only NUL is made
+  // visible.
+  function listedDiagnostics(description) {
+    if (!description) return [];
+    return description.diagnostics.filter((d) => d.kind !== 'syntax_error_count').map((d) => ({
+      line: d.line,
+      text: d.text.replace(/^\n+|\n+$/g, '').replace(/\0/g, '\u2400'),
+    }));
   }
 
   // A list of many thousands of diagnostics would hold the page for
@@ -62,7 +60,7 @@
     for (const d of diagnostics.slice(0, LISTED_DIAGNOSTICS)) {
       const item = document.createElement('li');
       item.dataset.line = d.line;
-      item.textContent = `line ${d.line}: ${display(d.text)}`;
+      item.textContent = `line ${d.line}: ${d.text}`;
       item.addEventListener('click', () => editor.showLine(d.line));
       list.appendChild(item);
     }
@@ -74,14 +72,15 @@
     }
   }
 
-  function showCompile(result) {
+  // `description`: the same compile's, or null if there is none.
+  function showCompile(result, description) {
     renderListing($('assembly'), display(result.stdout), {}, sourceMap ? sourceMap.assemblyHues() : undefined);
     $('assembly').classList.toggle('empty', result.stdout === '');
     const status = $('status');
     status.textContent = `exit status ${result.status}`;
     status.className = 'status ' + (result.status === 0 && result.stderr === '' ? 'ok' : 'failed');
     $('stderr').textContent = display(result.stderr);
-    const diagnostics = parseDiagnostics(result.stderr);
+    const diagnostics = listedDiagnostics(description);
     listDiagnostics(diagnostics);
     const marks = {};
     for (const d of diagnostics) marks[d.line] = 'error';
@@ -100,11 +99,11 @@
   let timer = null;
 
   // The description of the same compile; null if it does not describe the
-  // program text shown (the compiler's output is what the page shows).
+  // compile shown (the compiler's output is what the page shows).
   async function describeCompile(program, source, result) {
     try {
       const description = await window.kel.describe(program, source);
-      return description.text === result.stdout ? new window.KelSourceMap(description, source) : null;
+      return description.text === result.stdout ? description : null;
     } catch (error) {
       return null;
     }
@@ -116,10 +115,10 @@
     const program = $('program').value;
     const source = editor.text;
     let result;
-    let map;
+    let description;
     try {
       result = await window.kel.compile(program, source);
-      map = await describeCompile(program, source, result);
+      description = await describeCompile(program, source, result);
     } catch (error) {
       if (mine !== generation) return null;
       $('status').textContent = `${program} stopped: ${error.message}`;
@@ -127,9 +126,10 @@
       return null;
     }
     if (mine !== generation) return null;
+    const map = description ? new window.KelSourceMap(description, source) : null;
     lastCompile = { program, source, result, map };
     sourceMap = map;
-    showCompile(result);
+    showCompile(result, description);
     document.dispatchEvent(new CustomEvent('kel-compiled', { detail: lastCompile }));
     return result;
   }
@@ -224,6 +224,6 @@
   }
 
   setup();
-  window.kelPage = { editor, compile, parseDiagnostics, renderListing, display, escapeHtml,
+  window.kelPage = { editor, compile, renderListing, display, escapeHtml,
     lastCompile: () => lastCompile, sourceMap: () => sourceMap };
 })();

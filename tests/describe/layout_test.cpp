@@ -184,11 +184,16 @@ namespace {
 // Kept or not, the diagnostics mean the same for the description: a
 // refused declaration is refused either way; only the texts, their list
 // and the uses' links to it (" ! N" in the layout) are left out, and a
-// listener hears the same texts as are kept.
+// listener hears the same texts as are kept, with the same kinds, lines
+// and tokens.
 TEST(Layout, DiagnosticsNotKeptLeaveTheRestAsItIs) {
   struct heard : compile_listener {
     std::string texts;
-    void diagnostic(std::string_view text) override { texts += text; }
+    std::vector<::diagnostic> made;
+    void diagnostic(std::string_view text, const ::diagnostic& d) override {
+      texts += text;
+      made.push_back(d);
+    }
   };
   for (const char* source : {"in/out x, x;\nvar y, y;\nx := z.\n", "in/out x; x := \x01 1.", ""}) {
     for (const char* name : {"kelc", "kelc-proc", "kelc-basic"}) {
@@ -198,6 +203,19 @@ TEST(Layout, DiagnosticsNotKeptLeaveTheRestAsItIs) {
       described_program passed = describe(*compiler_named(name), source, diagnostics_kept::none);
       listen_to_compile(nullptr);
       EXPECT_EQ(listener.texts, kept.diagnostics) << name << " " << source;
+      ASSERT_EQ(listener.made.size(), kept.description.diagnostics.size());
+      for (std::size_t i = 0; i < listener.made.size(); ++i) {
+        const ::diagnostic& k = kept.description.diagnostics[i];
+        const ::diagnostic& h = listener.made[i];
+        EXPECT_EQ(h.kind, k.kind);
+        EXPECT_EQ(h.line, k.line);
+        EXPECT_EQ(h.token_code, k.token_code);
+        EXPECT_EQ(h.at_first_token, k.at_first_token);
+        EXPECT_EQ(h.token.has_value(), k.token.has_value());
+        if (h.token && k.token) {
+          EXPECT_EQ(h.token->begin, k.token->begin);
+        }
+      }
       EXPECT_EQ(passed.diagnostics, "");
       EXPECT_TRUE(passed.description.diagnostics.empty());
       EXPECT_EQ(passed.text, kept.text);

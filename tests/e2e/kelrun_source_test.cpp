@@ -309,4 +309,29 @@ TEST(KelrunMap, WritesTheDescription) {
   EXPECT_EQ(nlohmann::json::parse(written), nlohmann::json::parse(fixture("kelrun-map.json")));
 }
 
+// The map names each diagnostic's kind and line; kept for the map, they
+// give the same hint as when they are passed on as they come.
+TEST(KelrunMap, NamesEachDiagnosticsKindAndLine) {
+  temp_file source("// no header\nconst c = 1;\nbegin end.\n");
+  std::string map = source.path() + ".json";
+  run_request request;
+  request.program = "kelrun";
+  request.args = {"--map=" + map, source.path()};
+  run_result r = run_program(request);
+  EXPECT_EQ(r.err,
+            "SYNTACTIC ERROR (Line 2): syntax error, unexpected CONST, expecting INOUT\n 1 syntactic errors occured\n"
+            "kelrun: hint: a program without an in/out header is run with --basic\n"
+            "kelrun: " +
+                source.path() + ": not run: kelc ended with status 1\n");
+  EXPECT_EQ(r.status, 4);
+  std::string written = read_file(map.c_str());
+  unlink(map.c_str());
+  ASSERT_FALSE(written.empty());
+  nlohmann::json diagnostics = nlohmann::json::parse(written)["diagnostics"];
+  EXPECT_EQ(diagnostics, nlohmann::json::parse(R"([
+    {"text": "SYNTACTIC ERROR (Line 2): syntax error, unexpected CONST, expecting INOUT\n",
+     "token": [2, 1, 2, 6, 13, 18], "kind": "syntax_error", "line": 2},
+    {"text": " 1 syntactic errors occured\n", "token": null, "kind": "syntax_error_count", "line": null}])"));
+}
+
 }  // namespace

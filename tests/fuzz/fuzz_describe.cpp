@@ -110,6 +110,11 @@ struct checker {
     for (const diagnostic& d : described.description.diagnostics) {
       joined += d.text_in(described.diagnostics);
       if (d.token) span(*d.token);
+      // Only the count line names no line; a compile from memory makes
+      // none of the driver's or the scanner's fatal reports.
+      require((d.line == 0) == (d.kind == diagnostic_kind::syntax_error_count), "a diagnostic's line is wrong");
+      require(d.kind <= diagnostic_kind::not_a_procedure, "a driver's or fatal report in a description");
+      require(!d.at_first_token || d.kind == diagnostic_kind::syntax_error, "at the first token, not a syntax error");
     }
     require(joined == described.diagnostics, "the diagnostics listed are not those written");
   }
