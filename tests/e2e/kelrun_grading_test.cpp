@@ -6,6 +6,7 @@
 // line of --test.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -591,4 +592,82 @@ TEST_F(KelrunHostile, ManyCasesInLittleMemory) {
   EXPECT_EQ(r.out, "PASS p.kel 200000/200000\npassed: 1 of 1 source, 200000 of 200000 cases\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
+}
+
+// The processes kelrun and its children start for `args`, in `dir`: each
+// fork counted by tracing them all. -1 when they cannot be traced.
+int forks_of(const std::string& dir, const std::vector<std::string>& args) {
+  std::string program = program_dir() + "/kelrun";
+  std::vector<char*> argv{program.data()};
+  std::vector<std::string> copies = args;
+  for (std::string& arg : copies) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    if (chdir(dir.c_str()) != 0 || ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
+    raise(SIGSTOP);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  long options = PTRACE_O_TRACEFORK | PTRACE_O_TRACEVFORK | PTRACE_O_EXITKILL;
+  if (!WIFSTOPPED(status) || ptrace(PTRACE_SETOPTIONS, pid, nullptr, options) != 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+  }
+  ptrace(PTRACE_CONT, pid, nullptr, nullptr);
+  int forks = 0;
+  for (pid_t p; (p = waitpid(-1, &status, __WALL)) > 0;) {
+    if (!WIFSTOPPED(status)) continue;
+    int event = status >> 16, sig = WSTOPSIG(status);
+    if (event == PTRACE_EVENT_FORK || event == PTRACE_EVENT_VFORK) ++forks;
+    // A fork's report, a new child's first stop and the exec's trap are
+    // the tracer's; any other signal goes on to the process.
+    if (event != 0 || sig == SIGSTOP || sig == SIGTRAP) sig = 0;
+    ptrace(PTRACE_CONT, p, nullptr, sig);
+  }
+  return forks;
+}
+
+// A source is compiled once, in the process that tests it: one process
+// for each source, however its compile ends.
+TEST_F(KelrunHostile, OneProcessForEachSource) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "LeakSanitizer does not run under a tracer";
+#endif
+  write("p.cases", "b=2 e=3 -> p=8\n");
+  write("ok.kel", correct_text);
+  write("bad.kel", "in/out b, e, p;\nbegin q := 1 end.\n");
+  write("binary.kel", std::string("\x7f\x00\xff", 3));
+  int forks = forks_of(dir_, {"--test", "p.cases", "-j2", "ok.kel", "bad.kel", "binary.kel", "missing.kel"});
+  if (forks < 0) GTEST_SKIP() << "processes cannot be traced here";
+  EXPECT_EQ(forks, 4);
+}
+
+// A large source whose description takes more memory than its test may
+// have is still graded by the compiler's messages.
+TEST_F(KelrunHostile, LargeSourceWithAnErrorIsGradedByItsMessages) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a build with AddressSanitizer cannot limit memory (kelrun/memory_limit.h)";
+#endif
+  // A tree of if statements, 2^17 assignments (about 4 MB), without its
+  // last "end.".
+  std::string tree = "a := a + b";
+  for (int depth = 0; depth < 17; ++depth) tree = "if a < b then\n" + tree + "\nelse\n" + tree;
+  write("tree.kel", "in/out a, b, p;\nbegin\n" + tree + "\n");
+  write("p.cases", "a=1 b=2 -> p=0\n");
+  run_result r = kelrun({"--test", "p.cases", "--max-memory", "64", "--json", "tree.kel"});
+  const std::string message = "SYNTACTIC ERROR (Line 393217): syntax error, unexpected $end, expecting END";
+  EXPECT_EQ(r.out, "{\"source\":\"tree.kel\",\"compile\":\"errors\",\"diagnostics\":\"" + message +
+                       "\\n 1 syntactic errors occured\\n\",\"passed\":0,\"cases\":[{\"line\":1,\"case\":\"a=1 b=2 -> "
+                       "p=0\",\"inputs\":{\"a\":1,\"b\":2},\"expected\":{\"outcome\":\"halted\",\"values\":{\"p\":0}},"
+                       "\"got\":{\"outcome\":\"not run\",\"message\":\"did not compile: " +
+                       message + "\"},\"steps\":0,\"passed\":false}]}\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 1);
 }
