@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -44,20 +45,19 @@ std::uintmax_t file_size(const std::string& path) {
 bool read_source(const std::string& path, std::size_t most, std::string& text) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
-  text.resize(most);
-  std::size_t size = 0;
+  char buffer[1 << 16];
   int error = 0;
-  while (size < most) {
-    ssize_t n = read(fd, text.data() + size, most - size);
+  while (text.size() < most) {
+    ssize_t n = read(fd, buffer, std::min(sizeof buffer, most - text.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       error = n < 0 ? errno : 0;
       break;
     }
-    size += static_cast<std::size_t>(n);
+    text.append(buffer, static_cast<std::size_t>(n));
   }
   close(fd);
-  text.resize(error == 0 ? size : 0);
+  if (error != 0) text.clear();
   errno = error;
   return error == 0;
 }
