@@ -80,8 +80,10 @@ class compile_guard {
     action.sa_handler = on_ending;
     action.sa_flags = SA_ONSTACK;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGALRM, &action, &previous_[0]);
+    // The alarm's handler comes last and goes first: while it is there,
+    // so are the others.
     for (std::size_t i = 0; i < std::size(fault_signals); ++i) sigaction(fault_signals[i], &action, &previous_[i + 1]);
+    sigaction(SIGALRM, &action, &previous_[0]);
     alarm(compile_time_limit);
   }
   ~compile_guard() {

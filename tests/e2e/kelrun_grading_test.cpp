@@ -671,3 +671,67 @@ TEST_F(KelrunHostile, LargeSourceWithAnErrorIsGradedByItsMessages) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 1);
 }
+
+// Whether `pid` catches `signal` now (/proc/PID/status, SigCgt).
+bool catches(pid_t pid, int signal) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+  return false;
+}
+
+// Runs kelrun on `args` and sends `signal` to the test's child while it
+// compiles (while it catches SIGALRM, its compile's time limit), as the
+// time limit or a fault in the compiler would end the compile.
+run_result signalled_in_the_compile(const std::string& dir, const std::vector<std::string>& args, int signal) {
+  std::string program = program_dir() + "/kelrun", out = dir + "/out";
+  std::vector<std::string> copies = args;
+  std::vector<char*> argv{program.data()};
+  for (std::string& arg : copies) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 1);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  bool sent = false;
+  for (int i = 0; i < 200000 && !sent && !ended(pid); ++i) {
+    std::vector<pid_t> kids = children_of(pid);
+    if (kids.empty()) continue;
+    kill(kids[0], SIGSTOP);
+    sent = catches(kids[0], SIGALRM) && kill(kids[0], signal) == 0;
+    kill(kids[0], SIGCONT);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run_result r;
+  r.out = sent ? read(out) : "the compile was not caught";
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+// A compile that reaches its time limit, or that a fault ends, is graded
+// as when the compile had a process of its own, with the messages so far.
+TEST_F(KelrunHostile, CompileEndedByItsTimeLimitOrAFault) {
+  std::string tree = "a := a + b";
+  for (int depth = 0; depth < 17; ++depth) tree = "if a < b then\n" + tree + "\nelse\n" + tree;
+  write("tree.kel", "in/out a, b, p;\nbegin\nq := 1;\n" + tree + "\nend.\n");
+  write("p.cases", "a=1 b=2 -> p=0\n");
+  const std::string failed = "FAIL tree.kel 0/1\n  ", passed = "\npassed: 0 of 1 source, 0 of 1 case\n";
+  run_result r = signalled_in_the_compile(dir_, {"--test", "p.cases", "tree.kel"}, SIGALRM);
+  EXPECT_EQ(r.out, failed + "did not compile: kelc took longer than 10 seconds" + passed);
+  EXPECT_EQ(r.status, 1);
+  r = signalled_in_the_compile(dir_, {"--test", "p.cases", "tree.kel"}, SIGSEGV);
+  EXPECT_EQ(r.out, failed + "kelc was ended by signal 11" + passed);
+  EXPECT_EQ(r.status, 1);
+  r = signalled_in_the_compile(dir_, {"--test", "p.cases", "--json", "tree.kel"}, SIGALRM);
+  const std::string start = "{\"source\":\"tree.kel\",\"compile\":\"errors\",\"diagnostics\":\"";
+  EXPECT_EQ(r.out.substr(0, start.size()), start);
+  std::string messages = r.out.substr(start.size(), r.out.find("\",\"passed\"") - start.size());
+  EXPECT_TRUE(messages.empty() || messages == "ERROR (line 3): q is not declared\\n") << messages;
+  EXPECT_NE(r.out.find("\"message\":\"did not compile: kelc took longer than 10 seconds\"}"), std::string::npos)
+      << r.out;
+}
