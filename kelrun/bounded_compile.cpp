@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -23,11 +24,14 @@ class kept_diagnostics : public compile_listener {
     std::size_t room = kept_messages - static_cast<std::size_t>(size_);
     std::size_t kept = std::min(text.size(), room);
     std::memcpy(bytes_.get() + size_, text.data(), kept);
+    std::atomic_signal_fence(std::memory_order_release);  // the bytes, then their count
     size_ = static_cast<std::sig_atomic_t>(size_ + static_cast<std::sig_atomic_t>(kept));
     if (kept < text.size()) cut_ = 1;
   }
   bool write(const prepared_answer& answer, int fd) const noexcept {
-    return answer.write(fd, bytes_.get(), static_cast<std::size_t>(size_), cut_ != 0);
+    auto size = static_cast<std::size_t>(size_);
+    std::atomic_signal_fence(std::memory_order_acquire);
+    return answer.write(fd, bytes_.get(), size, cut_ != 0);
   }
   void move_into(bounded_compile& result) const {
     result.diagnostics = any_;
