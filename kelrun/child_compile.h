@@ -1,12 +1,16 @@
-// One compile in a child process: the compiler's global state, and its
-// exit on a fatal scanner condition, stay in the child. The program text
-// comes back through a pipe; the diagnostics are kept, and passed on to
-// standard error unchanged as they arrive unless the caller keeps quiet.
+// One compile in a child process, without a description: the compiler's
+// global state, and its exit on a fatal scanner condition, stay in the
+// child. kelrun --test compiles so only a source whose description does
+// not fit in the memory of its test (kelrun/bounded_compile.h), to grade
+// it by the compiler's messages all the same. The program text comes back
+// through a pipe; the diagnostics are kept, and passed on to standard
+// error unchanged as they arrive unless the caller keeps quiet.
 #pragma once
 
 #include <string>
 
 #include "driver/driver.h"
+#include "kelrun/bounded_compile.h"
 
 struct compile_outcome {
   int status = 0;               // the compiler's exit status
@@ -19,14 +23,6 @@ struct compile_outcome {
   bool ends_in_newline = true;  // whether its last byte there was a line feed
   std::string failure;          // set when the child could not be run at all
 };
-
-// Enough for every message of a source that a person wrote; a binary file
-// can make a message of every byte.
-constexpr std::size_t kept_messages = 64 << 10;
-
-// A compile that takes longer is ended (a binary file of a gigabyte takes
-// minutes); a program a person wrote compiles in a small part of it.
-constexpr unsigned compile_time_limit = 10;  // seconds
 
 enum class diagnostics_to { standard_error, nowhere };
 

@@ -2,11 +2,22 @@
 
 #include <charconv>
 
+#include "kelrun/printable.h"
+#include "kelrun/write_all.h"
 #include "kelvm/text.h"
 
 namespace {
 
 constexpr std::string_view magic = "kelrun-answer\n";
+constexpr std::string_view cut_mark = "\n[kelrun: the messages are cut here]\n";
+
+// The header's first line up to the flag of a cut and the size of the
+// messages, which end it: the compile, the count of names, whether one
+// record stands for every case.
+std::string header_start(const source_answer& answer) {
+  return cat(magic, static_cast<unsigned>(answer.compile), " ", answer.names.size(), " ", answer.every_case ? 1 : 0,
+             " ");
+}
 
 // Reads the number before a blank or a line feed and that byte.
 template <typename Number>
@@ -48,13 +59,23 @@ bool take_record(std::string_view& text, case_result& r) {
 
 }  // namespace
 
-std::string answer_header(const source_answer& answer) {
-  std::string out = cat(magic, static_cast<unsigned>(answer.compile), " ", answer.names.size(), " ",
-                        answer.diagnostics.size(), " ", answer.every_case ? 1 : 0, "\n");
+std::string answer_header(const source_answer& answer, std::string_view messages, bool cut) {
+  std::string out = cat(header_start(answer), cut ? 1 : 0, " ", messages.size(), "\n");
   for (const std::string& name : answer.names) out += cat(name, "\n");
-  out += answer.diagnostics;
+  out += messages;
   if (answer.every_case) out += case_record(*answer.every_case);
   return out;
+}
+
+prepared_answer::prepared_answer(const source_answer& answer)
+    : before_(header_start(answer)), after_(answer.every_case ? case_record(*answer.every_case) : "") {}
+
+bool prepared_answer::write(int fd, const char* messages, std::size_t size, bool cut) const noexcept {
+  char line[32] = {cut ? '1' : '0', ' '};
+  char* end = std::to_chars(line + 2, line + sizeof line - 1, size).ptr;
+  *end++ = '\n';
+  return write_all(fd, before_.data(), before_.size()) && write_all(fd, line, static_cast<std::size_t>(end - line)) &&
+         write_all(fd, messages, size) && write_all(fd, after_.data(), after_.size());
 }
 
 std::string case_record(const case_result& r) {
@@ -68,16 +89,19 @@ std::optional<source_answer> read_answer(std::string text, std::size_t cases) {
   if (!rest.starts_with(magic)) return std::nullopt;
   rest.remove_prefix(magic.size());
   source_answer answer;
-  unsigned compile = 0, every = 0;
+  unsigned compile = 0, every = 0, cut = 0;
   std::size_t names = 0, diagnostics = 0;
   if (!take_number(rest, compile) || compile > static_cast<unsigned>(compile_status::failed) ||
-      !take_number(rest, names) || names > rest.size() || !take_number(rest, diagnostics) || !take_number(rest, every))
+      !take_number(rest, names) || names > rest.size() || !take_number(rest, every) || !take_number(rest, cut) ||
+      !take_number(rest, diagnostics))
     return std::nullopt;
   answer.compile = static_cast<compile_status>(compile);
   answer.names.resize(names);
   for (std::string& name : answer.names)
     if (!take_line(rest, name)) return std::nullopt;
   if (!take_bytes(rest, diagnostics, answer.diagnostics)) return std::nullopt;
+  answer.diagnostics = printable(answer.diagnostics);
+  if (cut != 0) answer.diagnostics += cut_mark;
   case_result r;
   if (every != 0) {
     if (!take_record(rest, r) || !rest.empty()) return std::nullopt;

@@ -1,14 +1,17 @@
 #include "kelrun/source_test.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <unordered_map>
 
-#include "describe/describe.h"
+#include "kelrun/bounded_compile.h"
 #include "kelrun/child_compile.h"
 #include "kelrun/printable.h"
 #include "kelrun/settings.h"
@@ -21,8 +24,6 @@
 #include "kelvm/text.h"
 
 namespace {
-
-constexpr std::string_view cut_mark = "\n[kelrun: the messages are cut here]\n";
 
 // The first message as a failed case shows it: a few hundred bytes at most
 // (a 20 MB identifier is quoted whole), cut at a character with a mark.
@@ -37,6 +38,28 @@ std::string shortened(const std::string& message) {
 std::uintmax_t file_size(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 ? static_cast<std::uintmax_t>(st.st_size) : 0;
+}
+
+// The source, at most `most` bytes of it (a file that grows is read no
+// further); empty with errno set when it cannot be read.
+bool read_source(const std::string& path, std::size_t most, std::string& text) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  char buffer[1 << 16];
+  int error = 0;
+  while (text.size() < most) {
+    ssize_t n = read(fd, buffer, std::min(sizeof buffer, most - text.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : 0;
+      break;
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  if (error != 0) text.clear();
+  errno = error;
+  return error == 0;
 }
 
 // Every case not run, for the same reason.
@@ -136,17 +159,60 @@ case_result run_case_within_memory(const program& code, const std::vector<std::s
   }
 }
 
-// The names a case sets and reads, from the description of the source
-// (which compiled without a message in the child).
-std::vector<std::string> variable_names(const std::string& path, const test_setup& setup) {
-  std::ifstream in(path, std::ios::binary);
-  std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return shown_names(describe(*setup.chosen, source).description, source, setup.basic);
+// The answers of a compile that does not end by itself: as when it ran in
+// a process of its own, which the limit or the fault ended.
+compile_endings endings(const char* name) {
+  compile_endings made{
+      prepared_answer(not_run({}, compile_status::errors,
+                              cat("did not compile: ", name, " took longer than ", compile_time_limit, " seconds"))),
+      {}};
+  for (int signal : fault_signals)
+    made.by_fault.emplace_back(not_run({}, compile_status::failed, cat(name, " was ended by signal ", signal)));
+  return made;
+}
+
+// Why a program cannot run, or nothing when it can (then in `loaded`).
+std::optional<source_answer> load(const std::string& text, std::optional<program>& loaded) {
+  load_result load = load_program(text, {});
+  if (load.loaded) {
+    loaded.emplace(std::move(*load.loaded));
+    return std::nullopt;
+  }
+  const load_error& e = load.error;
+  return not_run({}, compile_status::cannot_run, cat("cannot run: line ", e.line, ": ", e.message));
+}
+
+// A source whose description does not fit in the memory of its test is
+// compiled again in a child, without one, and graded by the compiler's
+// messages as any other; one that compiles cleanly cannot be run within
+// that memory (std::bad_alloc).
+source_answer without_description(const test_setup& setup, const source_file& file, bounded_compile& compiled) {
+  compile_outcome child = compile_in_child(*setup.chosen, setup.compiler_name, file.path(), diagnostics_to::nowhere);
+  compiled.messages = std::move(child.messages);
+  compiled.messages_cut = child.messages_cut;
+  const char* name = setup.compiler_name;
+  if (!child.failure.empty())
+    return not_run({}, compile_status::failed, cat(name, " could not be started: ", child.failure));
+  if (child.timed_out)
+    return not_run({}, compile_status::errors,
+                   cat("did not compile: ", name, " took longer than ", compile_time_limit, " seconds"));
+  if (child.signal != 0) return not_run({}, compile_status::failed, cat(name, " was ended by signal ", child.signal));
+  if (child.status != 0 || child.diagnostics) {
+    std::string first =
+        child.diagnostics ? shortened(first_line(compiled.messages)) : cat(name, " ended with status ", child.status);
+    return not_run({}, compile_status::errors, cat("did not compile: ", first));
+  }
+  std::optional<program> loaded;
+  if (std::optional<source_answer> refused = load(child.program, loaded)) return *refused;
+  throw std::bad_alloc();
 }
 
 // The compile, checked: an answer with every_case set when the source
-// cannot run, else the program in `loaded`.
-source_answer compile_source(const test_setup& setup, const source_file& file, std::optional<program>& loaded) {
+// cannot run, else the program in `loaded`, and the compiler's messages in
+// `compiled`. The source is compiled once, here: its description gives
+// the names a case sets and reads.
+source_answer compile_source(const test_setup& setup, const source_file& file, int answer_fd,
+                             std::optional<program>& loaded, bounded_compile& compiled) {
   source_answer result;
   if (!file.problem().empty())
     return not_run(result, compile_status::unreadable, cat("cannot be read: ", file.problem()));
@@ -154,29 +220,26 @@ source_answer compile_source(const test_setup& setup, const source_file& file, s
     return not_run(result, compile_status::unreadable,
                    cat("cannot be read: ", size, " bytes, more than a submission may have (",
                        max_test_source_bytes >> 20, " MiB)"));
-  compile_outcome compiled = compile_in_child(*setup.chosen, setup.compiler_name, file.path(), diagnostics_to::nowhere);
-  result.diagnostics = printable(compiled.messages);
-  if (compiled.messages_cut) result.diagnostics += cut_mark;
+  std::string source;
+  if (!read_source(file.path(), max_test_source_bytes, source))
+    return not_run(result, compile_status::unreadable, cat("cannot be read: ", std::strerror(errno)));
   const char* name = setup.compiler_name;
-  if (!compiled.failure.empty())
-    return not_run(result, compile_status::failed, cat(name, " could not be started: ", compiled.failure));
-  if (compiled.timed_out)
-    return not_run(result, compile_status::errors,
-                   cat("did not compile: ", name, " took longer than ", compile_time_limit, " seconds"));
-  if (compiled.signal != 0)
-    return not_run(result, compile_status::failed, cat(name, " was ended by signal ", compiled.signal));
-  if (compiled.status != 0 || compiled.diagnostics) {
+  try {
+    compiled = compile_within_limits(*setup.chosen, source, endings(name), answer_fd);
+  } catch (const std::bad_alloc&) {
+    return without_description(setup, file, compiled);
+  }
+  if (compiled.compiled.status != 0 || compiled.diagnostics) {
     std::string first = compiled.diagnostics ? shortened(first_line(compiled.messages))
-                                             : cat(name, " ended with status ", compiled.status);
+                                             : cat(name, " ended with status ", compiled.compiled.status);
     return not_run(result, compile_status::errors, cat("did not compile: ", first));
   }
-  load_result load = load_program(compiled.program, {});
-  if (!load.loaded) {
-    const load_error& e = load.error;
-    return not_run(result, compile_status::cannot_run, cat("cannot run: line ", e.line, ": ", e.message));
-  }
-  loaded.emplace(std::move(*load.loaded));
-  result.names = variable_names(file.path(), setup);
+  std::vector<std::string> names = shown_names(compiled.compiled.description, source, setup.basic);
+  compiled.compiled.description = {};  // what the cases need of it is taken
+  std::optional<source_answer> refused = load(compiled.compiled.text, loaded);
+  compiled.compiled.text = std::string();
+  if (refused) return *refused;
+  result.names = std::move(names);
   return result;
 }
 
@@ -205,9 +268,11 @@ class answer_writer {
 bool test_source(const std::string& source, const cases_file& cases, const test_setup& setup, int answer_fd) {
   source_file file(source, source_file::accept::regular_only);
   std::optional<program> loaded;
-  source_answer answer = compile_source(setup, file, loaded);
+  bounded_compile compiled;
+  source_answer answer = compile_source(setup, file, answer_fd, loaded, compiled);
   answer_writer out(answer_fd);
-  if (!out.add(answer_header(answer)) || answer.every_case) return out.flush();
+  if (!out.add(answer_header(answer, compiled.messages, compiled.messages_cut)) || answer.every_case)
+    return out.flush();
   name_index index(answer.names);
   for (const test_case& c : cases.cases)
     if (!out.add(case_record(run_case_within_memory(*loaded, answer.names, index, cases, c, setup)))) return false;

@@ -1,6 +1,8 @@
-// One source of kelrun --test on every case: compiled once, in a child
-// process and quietly, within compile_time_limit, then each case run on a
-// fresh machine within its step limit and the machine's limits; a source
+// One source of kelrun --test on every case, in the process of its test:
+// compiled once, quietly, within compile_time_limit
+// (kelrun/bounded_compile.h), the names a case sets and reads taken from
+// the compile's description, then each case run on a fresh machine within
+// its step limit and the machine's limits; a source
 // larger than max_test_source_bytes is not compiled, and a case that runs
 // out of the memory of the source's test fails. Nothing a source holds
 // stops the test: every way it can fail is a result.

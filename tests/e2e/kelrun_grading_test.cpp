@@ -6,6 +6,7 @@
 // line of --test.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -591,4 +592,146 @@ TEST_F(KelrunHostile, ManyCasesInLittleMemory) {
   EXPECT_EQ(r.out, "PASS p.kel 200000/200000\npassed: 1 of 1 source, 200000 of 200000 cases\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
+}
+
+// The processes kelrun and its children start for `args`, in `dir`: each
+// fork counted by tracing them all. -1 when they cannot be traced.
+int forks_of(const std::string& dir, const std::vector<std::string>& args) {
+  std::string program = program_dir() + "/kelrun";
+  std::vector<char*> argv{program.data()};
+  std::vector<std::string> copies = args;
+  for (std::string& arg : copies) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    if (chdir(dir.c_str()) != 0 || ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
+    raise(SIGSTOP);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  long options = PTRACE_O_TRACEFORK | PTRACE_O_TRACEVFORK | PTRACE_O_EXITKILL;
+  if (!WIFSTOPPED(status) || ptrace(PTRACE_SETOPTIONS, pid, nullptr, options) != 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+  }
+  ptrace(PTRACE_CONT, pid, nullptr, nullptr);
+  int forks = 0;
+  for (pid_t p; (p = waitpid(-1, &status, __WALL)) > 0;) {
+    if (!WIFSTOPPED(status)) continue;
+    int event = status >> 16, sig = WSTOPSIG(status);
+    if (event == PTRACE_EVENT_FORK || event == PTRACE_EVENT_VFORK) ++forks;
+    // A fork's report, a new child's first stop and the exec's trap are
+    // the tracer's; any other signal goes on to the process.
+    if (event != 0 || sig == SIGSTOP || sig == SIGTRAP) sig = 0;
+    ptrace(PTRACE_CONT, p, nullptr, sig);
+  }
+  return forks;
+}
+
+// A source is compiled once, in the process that tests it: one process
+// for each source, however its compile ends.
+TEST_F(KelrunHostile, OneProcessForEachSource) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "LeakSanitizer does not run under a tracer";
+#endif
+  write("p.cases", "b=2 e=3 -> p=8\n");
+  write("ok.kel", correct_text);
+  write("bad.kel", "in/out b, e, p;\nbegin q := 1 end.\n");
+  write("binary.kel", std::string("\x7f\x00\xff", 3));
+  int forks = forks_of(dir_, {"--test", "p.cases", "-j2", "ok.kel", "bad.kel", "binary.kel", "missing.kel"});
+  if (forks < 0) GTEST_SKIP() << "processes cannot be traced here";
+  EXPECT_EQ(forks, 4);
+}
+
+// A large source whose description takes more memory than its test may
+// have is still graded by the compiler's messages.
+TEST_F(KelrunHostile, LargeSourceWithAnErrorIsGradedByItsMessages) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a build with AddressSanitizer cannot limit memory (kelrun/memory_limit.h)";
+#endif
+  // A tree of if statements, 2^17 assignments (about 4 MB), without its
+  // last "end.".
+  std::string tree = "a := a + b";
+  for (int depth = 0; depth < 17; ++depth) tree = "if a < b then\n" + tree + "\nelse\n" + tree;
+  write("tree.kel", "in/out a, b, p;\nbegin\n" + tree + "\n");
+  write("p.cases", "a=1 b=2 -> p=0\n");
+  run_result r = kelrun({"--test", "p.cases", "--max-memory", "64", "--json", "tree.kel"});
+  const std::string message = "SYNTACTIC ERROR (Line 393217): syntax error, unexpected $end, expecting END";
+  EXPECT_EQ(r.out, "{\"source\":\"tree.kel\",\"compile\":\"errors\",\"diagnostics\":\"" + message +
+                       "\\n 1 syntactic errors occured\\n\",\"passed\":0,\"cases\":[{\"line\":1,\"case\":\"a=1 b=2 -> "
+                       "p=0\",\"inputs\":{\"a\":1,\"b\":2},\"expected\":{\"outcome\":\"halted\",\"values\":{\"p\":0}},"
+                       "\"got\":{\"outcome\":\"not run\",\"message\":\"did not compile: " +
+                       message + "\"},\"steps\":0,\"passed\":false}]}\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 1);
+}
+
+// Whether `pid` catches `signal` now (/proc/PID/status, SigCgt).
+bool catches(pid_t pid, int signal) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+  return false;
+}
+
+// Runs kelrun on `args` and sends `signal` to the test's child while it
+// compiles (while it catches SIGALRM, its compile's time limit), as the
+// time limit or a fault in the compiler would end the compile.
+run_result signalled_in_the_compile(const std::string& dir, const std::vector<std::string>& args, int signal) {
+  std::string program = program_dir() + "/kelrun", out = dir + "/out";
+  std::vector<std::string> copies = args;
+  std::vector<char*> argv{program.data()};
+  for (std::string& arg : copies) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 1);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  bool sent = false;
+  for (int i = 0; i < 200000 && !sent && !ended(pid); ++i) {
+    std::vector<pid_t> kids = children_of(pid);
+    if (kids.empty()) continue;
+    kill(kids[0], SIGSTOP);
+    sent = catches(kids[0], SIGALRM) && kill(kids[0], signal) == 0;
+    kill(kids[0], SIGCONT);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run_result r;
+  r.out = sent ? read(out) : "the compile was not caught";
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+// A compile that reaches its time limit, or that a fault ends, is graded
+// as when the compile had a process of its own, with the messages so far.
+TEST_F(KelrunHostile, CompileEndedByItsTimeLimitOrAFault) {
+  std::string tree = "a := a + b";
+  for (int depth = 0; depth < 17; ++depth) tree = "if a < b then\n" + tree + "\nelse\n" + tree;
+  write("tree.kel", "in/out a, b, p;\nbegin\nq := 1;\n" + tree + "\nend.\n");
+  write("p.cases", "a=1 b=2 -> p=0\n");
+  const std::string failed = "FAIL tree.kel 0/1\n  ", passed = "\npassed: 0 of 1 source, 0 of 1 case\n";
+  run_result r = signalled_in_the_compile(dir_, {"--test", "p.cases", "tree.kel"}, SIGALRM);
+  EXPECT_EQ(r.out, failed + "did not compile: kelc took longer than 10 seconds" + passed);
+  EXPECT_EQ(r.status, 1);
+  r = signalled_in_the_compile(dir_, {"--test", "p.cases", "tree.kel"}, SIGSEGV);
+  EXPECT_EQ(r.out, failed + "kelc was ended by signal 11" + passed);
+  EXPECT_EQ(r.status, 1);
+  r = signalled_in_the_compile(dir_, {"--test", "p.cases", "--json", "tree.kel"}, SIGALRM);
+  const std::string start = "{\"source\":\"tree.kel\",\"compile\":\"errors\",\"diagnostics\":\"";
+  EXPECT_EQ(r.out.substr(0, start.size()), start);
+  std::string messages = r.out.substr(start.size(), r.out.find("\",\"passed\"") - start.size());
+  EXPECT_TRUE(messages.empty() || messages == "ERROR (line 3): q is not declared\\n") << messages;
+  EXPECT_NE(r.out.find("\"message\":\"did not compile: kelc took longer than 10 seconds\"}"), std::string::npos)
+      << r.out;
 }
