@@ -19,7 +19,7 @@ namespace {
 class kept_diagnostics : public compile_listener {
  public:
   kept_diagnostics() : bytes_(new char[kept_messages]) {}
-  void diagnostic(std::string_view text) override {
+  void diagnostic(std::string_view text, const ::diagnostic& /*made*/) override {
     any_ = true;
     std::size_t room = kept_messages - static_cast<std::size_t>(size_);
     std::size_t kept = std::min(text.size(), room);
