@@ -38,7 +38,7 @@
 // happened on, with the active calls and frames, and the trace names the
 // source place of each step (describe/stop_report.h, kelrun/source_run.h).
 //
-// --test is in kelrun/test_mode.h.
+// --test is in grading/grade.h.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -56,6 +56,8 @@
 #include "describe/describe.h"
 #include "describe/description_json.h"
 #include "describe/program_view.h"
+#include "grading/grade.h"
+#include "grading/worker_pool.h"
 #include "kelrun/explain_command.h"
 #include "kelrun/grouping_warnings.h"
 #include "kelrun/hints.h"
@@ -67,8 +69,6 @@
 #include "kelrun/shown_names.h"
 #include "kelrun/source_file.h"
 #include "kelrun/source_run.h"
-#include "kelrun/test_mode.h"
-#include "kelrun/worker_pool.h"
 #include "kelvm/machine.h"
 #include "kelvm/program.h"
 #include "kelvm/run_options.h"

@@ -1,6 +1,6 @@
-// The source kelrun compiles, checked before the compile: a compiler that
-// cannot open its file reads standard input instead, and one given a
-// directory stops with the scanner's fatal text.
+// The source kelrun compiles, read by kelrun before the compile, which
+// reads it from memory: a name that is missing, a directory or a file
+// that cannot be read is refused here, with the system's words.
 //
 // A regular file is read where it is, as often as needed. Anything else
 // (standard input "-", a pipe, a named FIFO, a device) is read once, into

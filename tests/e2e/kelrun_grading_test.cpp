@@ -513,7 +513,7 @@ TEST_F(KelrunHostile, LargeSubmissionsAreBounded) {
 // case; the next case runs.
 TEST_F(KelrunHostile, MemoryOfASubmissionIsBounded) {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "a build with AddressSanitizer cannot limit memory (kelrun/memory_limit.h)";
+  GTEST_SKIP() << "a build with AddressSanitizer cannot limit memory (grading/memory_limit.h)";
 #endif
   std::string vars;
   for (int i = 1; i <= 62; ++i) vars += (i > 1 ? ", v" : "v") + std::to_string(i);
@@ -653,7 +653,7 @@ TEST_F(KelrunHostile, OneProcessForEachSource) {
 // have is still graded by the compiler's messages.
 TEST_F(KelrunHostile, LargeSourceWithAnErrorIsGradedByItsMessages) {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "a build with AddressSanitizer cannot limit memory (kelrun/memory_limit.h)";
+  GTEST_SKIP() << "a build with AddressSanitizer cannot limit memory (grading/memory_limit.h)";
 #endif
   // A tree of if statements, 2^17 assignments (about 4 MB), without its
   // last "end.".

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "kelrun/cases_file.h"
+#include "grading/cases_file.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "kelrun/test_report.h"
+#include "grading/grade_report.h"
 
 #include <unordered_map>
 
+#include "grading/answer.h"
 #include "kelrun/printable.h"
-#include "kelrun/source_answer.h"
 #include "kelvm/text.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "kelrun/child_ending.h"
+#include "grading/child_ending.h"
 
 #include <sys/prctl.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // What kelrun --test found for one source: how its compile went, and what
-// each case did, as its child hands it back (kelrun/source_answer.h).
+// each case did, as its child hands it back (grading/answer.h).
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kelrun/cases_file.h"
+#include "grading/cases_file.h"
 
 enum class compile_status : std::uint8_t {
   ok,          // compiled without a message, and the machine takes the program
@@ -33,7 +33,7 @@ struct case_result {
 };
 
 // A source's results: a record for each case, in the file's order, read
-// one at a time (kelrun/source_answer.h), so that a million cases do not
+// one at a time (grading/answer.h), so that a million cases do not
 // stay in memory; or, for a source that was not compiled, one result for
 // every case.
 struct source_answer {

@@ -1,7 +1,7 @@
 // Work spread over child processes, a few at a time: a child that runs out
 // of memory or crashes takes only its own piece of work with it. A child
 // holds no descriptor but its own answer's, asks for no more memory than
-// its limit, and ends with its parent (kelrun/child_ending.h).
+// its limit, and ends with its parent (grading/child_ending.h).
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "kelrun/memory_limit.h"
+#include "grading/memory_limit.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "kelrun/cases_file.h"
-#include "kelrun/test_result.h"
+#include "grading/cases_file.h"
+#include "grading/source_result.h"
 
 // Where a report's text goes, piece by piece.
 using report_sink = std::function<void(std::string_view)>;

@@ -1,4 +1,4 @@
-#include "kelrun/test_mode.h"
+#include "grading/grade.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,12 +9,12 @@
 #include <new>
 #include <optional>
 
+#include "grading/answer.h"
+#include "grading/grade_report.h"
+#include "grading/result_json.h"
+#include "grading/worker_pool.h"
 #include "kelrun/printable.h"
 #include "kelrun/replace_file.h"
-#include "kelrun/result_json.h"
-#include "kelrun/source_answer.h"
-#include "kelrun/test_report.h"
-#include "kelrun/worker_pool.h"
 #include "kelvm/run_session.h"
 #include "kelvm/text.h"
 

@@ -1,4 +1,4 @@
-#include "kelrun/source_test.h"
+#include "grading/submission.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,12 +11,12 @@
 #include <optional>
 #include <unordered_map>
 
-#include "kelrun/bounded_compile.h"
-#include "kelrun/child_compile.h"
+#include "grading/answer.h"
+#include "grading/bounded_compile.h"
+#include "grading/child_compile.h"
 #include "kelrun/printable.h"
 #include "kelrun/settings.h"
 #include "kelrun/shown_names.h"
-#include "kelrun/source_answer.h"
 #include "kelrun/source_file.h"
 #include "kelrun/write_all.h"
 #include "kelvm/program.h"

@@ -1,4 +1,4 @@
-#include "kelrun/child_compile.h"
+#include "grading/child_compile.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "assembly/output.h"
-#include "kelrun/child_ending.h"
+#include "grading/child_ending.h"
 #include "kelrun/write_all.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "kelrun/result_json.h"
+#include "grading/result_json.h"
 
 #include <nlohmann/json.hpp>
 
+#include "grading/answer.h"
 #include "kelrun/printable.h"
-#include "kelrun/source_answer.h"
 #include "kelvm/text.h"
 
 using json = nlohmann::ordered_json;

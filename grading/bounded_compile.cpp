@@ -1,4 +1,4 @@
-#include "kelrun/bounded_compile.h"
+#include "grading/bounded_compile.h"
 
 #include <unistd.h>
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "kelrun/test_result.h"
+#include "grading/source_result.h"
 
 // The header of an answer, with the compiler's messages `messages` (cut:
 // it wrote more); `answer.diagnostics` and `answer.records` are left out.

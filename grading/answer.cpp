@@ -1,4 +1,4 @@
-#include "kelrun/source_answer.h"
+#include "grading/answer.h"
 
 #include <charconv>
 

@@ -1,7 +1,7 @@
 // One compile in a child process, without a description: the compiler's
 // global state, and its exit on a fatal scanner condition, stay in the
 // child. kelrun --test compiles so only a source whose description does
-// not fit in the memory of its test (kelrun/bounded_compile.h), to grade
+// not fit in the memory of its test (grading/bounded_compile.h), to grade
 // it by the compiler's messages all the same. The program text comes back
 // through a pipe; the diagnostics are kept, and passed on to standard
 // error unchanged as they arrive unless the caller keeps quiet.
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "driver/driver.h"
-#include "kelrun/bounded_compile.h"
+#include "grading/bounded_compile.h"
 
 struct compile_outcome {
   int status = 0;               // the compiler's exit status

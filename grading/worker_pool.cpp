@@ -1,4 +1,4 @@
-#include "kelrun/worker_pool.h"
+#include "grading/worker_pool.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,8 +14,8 @@
 #include <optional>
 #include <vector>
 
-#include "kelrun/child_ending.h"
-#include "kelrun/memory_limit.h"
+#include "grading/child_ending.h"
+#include "grading/memory_limit.h"
 #include "kelrun/write_all.h"
 
 namespace {

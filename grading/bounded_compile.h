@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "describe/describe.h"
-#include "kelrun/source_answer.h"
+#include "grading/answer.h"
 
 // Enough for every message of a source that a person wrote; a binary file
 // can make a message of every byte.

@@ -15,9 +15,9 @@
 
 #include <string>
 
-#include "kelrun/cases_file.h"
-#include "kelrun/test_report.h"
-#include "kelrun/test_result.h"
+#include "grading/cases_file.h"
+#include "grading/grade_report.h"
+#include "grading/source_result.h"
 
 // Writes the object, without a line feed, a case at a time.
 void write_result_json(const std::string& source, const cases_file& cases, const source_answer& answer,

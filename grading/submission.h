@@ -1,6 +1,6 @@
 // One source of kelrun --test on every case, in the process of its test:
 // compiled once, quietly, within compile_time_limit
-// (kelrun/bounded_compile.h), the names a case sets and reads taken from
+// (grading/bounded_compile.h), the names a case sets and reads taken from
 // the compile's description, then each case run on a fresh machine within
 // its step limit and the machine's limits; a source
 // larger than max_test_source_bytes is not compiled, and a case that runs
@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "kelrun/cases_file.h"
-#include "kelrun/test_result.h"
+#include "grading/cases_file.h"
+#include "grading/source_result.h"
 #include "kelvm/machine.h"
 
 // A larger source is not compiled: no program a person wrote is that
@@ -29,6 +29,6 @@ struct test_setup {
   std::uint64_t memory_mib = 0;  // the limit of the test's child, for the message of a case that exceeds it
 };
 
-// Tests `source` on every case, writing its answer (kelrun/source_answer.h)
+// Tests `source` on every case, writing its answer (grading/answer.h)
 // to `answer_fd` as the cases are run; false when a write failed.
 bool test_source(const std::string& source, const cases_file& cases, const test_setup& setup, int answer_fd);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kelrun/source_test.h"
+#include "grading/submission.h"
 
 // The step limit of a case when neither --max-steps nor the CASES file
 // sets one: a loop that never ends fails its case instead of hanging the

@@ -1,4 +1,4 @@
-#include "kelrun/cases_file.h"
+#include "grading/cases_file.h"
 
 #include <unordered_set>
 
