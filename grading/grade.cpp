@@ -13,6 +13,7 @@
 #include "grading/grade_report.h"
 #include "grading/result_json.h"
 #include "grading/worker_pool.h"
+#include "kelrun/exit_status.h"
 #include "kelrun/printable.h"
 #include "kelrun/replace_file.h"
 #include "kelvm/run_session.h"
@@ -25,7 +26,7 @@ constexpr int out_of_memory_status = 3;
 
 int fail(const std::string& where, const std::string& what) {
   std::fprintf(stderr, "kelrun: %s: %s\n", printable_name(where).c_str(), printable(what).c_str());
-  return 2;
+  return exit_status::trouble;
 }
 
 // The CASES file read as it arrives: a line at fault is reported at once,
@@ -104,7 +105,7 @@ bool write_file(const std::string& path, const std::string& text) {
 
 int run_tests(const test_command& cmd) {
   std::optional<cases_file> read = read_cases(cmd.cases, cmd.max_steps);
-  if (!read) return 2;
+  if (!read) return exit_status::trouble;
   const cases_file& file = *read;
   if (file.error) {
     const cases_error& e = *file.error;
@@ -134,7 +135,8 @@ int run_tests(const test_command& cmd) {
         if (!cmd.junit.empty()) tested.push_back(kept_for_junit(source, file, *answer));
       });
   if (!cmd.json && written) written = write_standard_output("kelrun", summary_line(totals)) == 0;
-  if (!cmd.junit.empty() && !write_file(cmd.junit, junit_report(tested, file))) return 2;
-  if (!written) return 2;
-  return totals.cases_passed == totals.cases && totals.sources_passed == totals.sources ? 0 : 1;
+  if (!cmd.junit.empty() && !write_file(cmd.junit, junit_report(tested, file))) return exit_status::trouble;
+  if (!written) return exit_status::trouble;
+  bool passed = totals.cases_passed == totals.cases && totals.sources_passed == totals.sources;
+  return passed ? exit_status::all_passed : exit_status::some_failed;
 }

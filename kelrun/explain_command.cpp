@@ -13,6 +13,7 @@
 #include "explain/explain_compile.h"
 #include "explain/steps_text.h"
 #include "frontend/grammar.h"
+#include "kelrun/exit_status.h"
 #include "kelrun/source_file.h"
 
 namespace {
@@ -29,7 +30,7 @@ struct explain_request {
 
 int usage_error(const std::string& what) {
   std::fprintf(stderr, "kelrun: %s (%s)\n", what.c_str(), usage);
-  return 2;
+  return exit_status::trouble;
 }
 
 // The view an argument asks for, if it asks for one.
@@ -98,7 +99,7 @@ std::string title(const char* compiler) {
 int flushed(int status) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "kelrun: standard output: %s\n", std::strerror(errno));
-    return 2;
+    return exit_status::trouble;
   }
   return status;
 }
@@ -111,7 +112,7 @@ int show_automaton(const explain_request& request) {
   else
     write_automaton_report(a, title(request.compiler), text);
   std::fwrite(text.str().data(), 1, text.str().size(), stdout);
-  return flushed(0);
+  return flushed(exit_status::halted);
 }
 
 // The compile's diagnostics are in the explanation; standard error is
@@ -119,7 +120,7 @@ int show_automaton(const explain_request& request) {
 int show_compile(const explain_request& request) {
   source_file file(request.source);
   std::string source;
-  if (!file.read_into(source)) return 2;
+  if (!file.read_into(source)) return exit_status::trouble;
   steps_text text(request.shown == view::names ? trace_view::names : trace_view::steps, stdout);
   int status = explain_compile(explained_compiler_named(request.compiler), source, false, text);
   return flushed(status);

@@ -58,6 +58,7 @@
 #include "describe/program_view.h"
 #include "grading/grade.h"
 #include "grading/worker_pool.h"
+#include "kelrun/exit_status.h"
 #include "kelrun/explain_command.h"
 #include "kelrun/grouping_warnings.h"
 #include "kelrun/hints.h"
@@ -76,9 +77,6 @@
 #include "kelvm/text.h"
 
 namespace {
-
-// The status of a source that was not run because of what it holds.
-constexpr int not_runnable = 4;
 
 const char usage[] =
     "usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] [--map=FILE] [--listing] [--no-warn] "
@@ -323,7 +321,7 @@ int write_map(const command& cmd, const described_program& compiled, std::string
   auto write = [&](const piece_writer& out) { return write_description_json(compiled, cmd.name, source, out); };
   if (replace_file(cmd.map, write)) return -1;
   std::fprintf(stderr, "kelrun: %s: %s\n", cmd.map.c_str(), std::strerror(errno));
-  return 2;
+  return exit_status::trouble;
 }
 
 // The compile, checked, its diagnostics passed on (`passed` has those
@@ -342,8 +340,9 @@ int check_compile(const command& cmd, std::string_view source, const described_p
     std::fprintf(stderr, "kelrun: hint: %s\n", hint.c_str());
   // Status 2 of a compiler is a failed read or write: not the source's fault.
   if (compiled.status != 0)
-    return not_run(cmd, cat(cmd.name, " ended with status ", compiled.status), compiled.status == 2 ? 2 : not_runnable);
-  return not_run(cmd, cat(cmd.name, " reported errors"), not_runnable);
+    return not_run(cmd, cat(cmd.name, " ended with status ", compiled.status),
+                   compiled.status == 2 ? exit_status::trouble : exit_status::not_run);
+  return not_run(cmd, cat(cmd.name, " reported errors"), exit_status::not_run);
 }
 
 // --listing: the compiled program with its source lines, whatever the
@@ -353,7 +352,7 @@ int write_listing(const described_program& compiled, std::string_view source) {
   source_lines lines(source);
   if (!write_text(stdout, listing(compiled.text, compiled.description, lines))) {
     std::fprintf(stderr, "kelrun: standard output: %s\n", std::strerror(errno));
-    return 2;
+    return exit_status::trouble;
   }
   if (compiled.status != 0) return compiled.status;
   return compiled.diagnostics.empty() ? 0 : 1;
@@ -369,9 +368,9 @@ int write_results(const std::vector<std::string>& names, std::span<const std::in
 // After a runtime error or the step limit: the variables at the stop, so
 // that one sees where the program got to.
 int write_partial_results(const std::vector<std::string>& names, std::span<const std::int64_t> values, int status) {
-  const char* heading =
-      status == 1 ? "partial results, stopped by a runtime error:\n" : "partial results, stopped by the step limit:\n";
-  return write_results(names, values, heading) == 0 ? status : 2;
+  const char* heading = status == exit_status::runtime_error ? "partial results, stopped by a runtime error:\n"
+                                                             : "partial results, stopped by the step limit:\n";
+  return write_results(names, values, heading) == 0 ? status : exit_status::trouble;
 }
 
 // The source being run, named by the message of a failed allocation.
@@ -388,7 +387,7 @@ int run_command(int argc, char** argv) {
   // kelrun reads the source itself (the compilers would read standard
   // input when it cannot be opened).
   std::string source;
-  if (!file.read_into(source)) return 2;
+  if (!file.read_into(source)) return exit_status::trouble;
   // The map and the listing need the diagnostics; a run only passes them
   // on, as they come.
   bool kept = !cmd.map.empty() || cmd.listing;
@@ -406,13 +405,13 @@ int run_command(int argc, char** argv) {
   std::vector<std::int64_t> values(cmd.basic ? 0 : names.size(), 0);
   if (std::string problem = apply_settings(cmd.settings, names, cmd.basic, values); !problem.empty()) {
     std::fprintf(stderr, "kelrun: %s\n", problem.c_str());
-    return 2;
+    return exit_status::trouble;
   }
 
   load_result loaded = load_program(compiled.text, {cmd.options.trace});
   if (!loaded.loaded) {
     const load_error& e = loaded.error;
-    return not_run(cmd, cat(cmd.name, "'s output cannot run: line ", e.line, ": ", e.message), not_runnable);
+    return not_run(cmd, cat(cmd.name, "'s output cannot run: line ", e.line, ": ", e.message), exit_status::not_run);
   }
   const program& code = *loaded.loaded;
   machine m(code, cmd.options.limits, std::max<std::uint64_t>(values.size(), code.root_variables_used()));
@@ -423,8 +422,9 @@ int run_command(int argc, char** argv) {
   int status = run_in_source_terms(m, cmd.options, view);
   std::vector<std::int64_t> main_block = m.main_block_variables();
   std::span<const std::int64_t> shown = cmd.basic ? std::span<const std::int64_t>(main_block) : m.root_variables();
-  if (status == 1 || status == 3) return write_partial_results(names, shown, status);
-  if (status != 0) return status;
+  if (status == exit_status::runtime_error || status == exit_status::step_limit)
+    return write_partial_results(names, shown, status);
+  if (status != exit_status::halted) return status;
   return write_results(names, shown);
 }
 
@@ -439,6 +439,6 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     std::string at = running.empty() ? "" : running + ": ";
     std::fprintf(stderr, "kelrun: %s%s\n", at.c_str(), std::strerror(ENOMEM));
-    return 2;
+    return exit_status::trouble;
   }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "describe/stop_report.h"
+#include "kelrun/exit_status.h"
 #include "kelvm/text.h"
 #include "kelvm/trace.h"
 
@@ -30,9 +31,9 @@ int run_in_source_terms(machine& m, const run_options& options, const program_vi
     });
   }
   machine_status status = m.run();
-  if (status == machine_status::halted) return 0;
+  if (status == machine_status::halted) return exit_status::halted;
   std::string report = stop_report(m, view);
   std::fflush(stderr);
   std::fwrite(report.data(), 1, report.size(), stderr);
-  return status == machine_status::step_limit ? 3 : 1;
+  return status == machine_status::step_limit ? exit_status::step_limit : exit_status::runtime_error;
 }
