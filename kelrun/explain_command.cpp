@@ -18,75 +18,6 @@
 
 namespace {
 
-const char usage[] = "usage: kelrun [--proc | --basic] --explain[=names] SOURCE | --automaton[=dot]";
-
-enum class view { none, steps, names, automaton, automaton_dot };
-
-struct explain_request {
-  view shown = view::none;
-  const char* compiler = "kelc";
-  const char* source = nullptr;
-};
-
-int usage_error(const std::string& what) {
-  std::fprintf(stderr, "kelrun: %s (%s)\n", what.c_str(), usage);
-  return exit_status::trouble;
-}
-
-// The view an argument asks for, if it asks for one.
-view view_of(std::string_view arg) {
-  if (arg == "--explain") return view::steps;
-  if (arg == "--explain=names") return view::names;
-  if (arg == "--automaton") return view::automaton;
-  if (arg == "--automaton=dot") return view::automaton_dot;
-  return view::none;
-}
-
-// Only the options are looked at: they end at the first operand or at
-// "--", so that a source named "--explain.kel" among those of --test is a
-// source.
-bool asks_for_a_view(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--" || arg == "-" || !arg.starts_with('-')) return false;
-    if (arg.starts_with("--explain") || arg.starts_with("--automaton")) return true;
-  }
-  return false;
-}
-
-bool automaton_view(view v) { return v == view::automaton || v == view::automaton_dot; }
-
-// -1 to go on, else the exit status.
-int check_request(const explain_request& request) {
-  if (automaton_view(request.shown) && request.source != nullptr)
-    return usage_error("'" + std::string(request.source) + "' does not go with --automaton");
-  if (!automaton_view(request.shown) && request.source == nullptr) return usage_error("no source named");
-  return -1;
-}
-
-int read_request(int argc, char** argv, explain_request& request) {
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--proc" || arg == "--basic") {
-      if (std::string_view(request.compiler) != "kelc") return usage_error("--proc and --basic exclude each other");
-      request.compiler = arg == "--proc" ? "kelc-proc" : "kelc-basic";
-    } else if (view_of(arg) != view::none) {
-      if (request.shown != view::none) return usage_error("one view at a time");
-      request.shown = view_of(arg);
-    } else if (arg.starts_with("--explain") || arg.starts_with("--automaton")) {
-      return usage_error("'" + std::string(arg) +
-                         "': --explain shows the steps or, with =names, the name tables; --automaton is text or, "
-                         "with =dot, for Graphviz");
-    } else if ((arg.starts_with("-") && arg != "-") || request.source != nullptr) {
-      return usage_error("'" + std::string(arg) + "' does not go with " +
-                         (automaton_view(request.shown) ? "--automaton" : "--explain"));
-    } else {
-      request.source = argv[i];
-    }
-  }
-  return check_request(request);
-}
-
 bool basic(const explain_request& request) { return std::string_view(request.compiler) == "kelc-basic"; }
 
 std::string title(const char* compiler) {
@@ -128,9 +59,6 @@ int show_compile(const explain_request& request) {
 
 }  // namespace
 
-int explain_command(int argc, char** argv) {
-  if (!asks_for_a_view(argc, argv)) return -1;
-  explain_request request;
-  if (int status = read_request(argc, argv, request); status >= 0) return status;
+int explain_command(const explain_request& request) {
   return automaton_view(request.shown) ? show_automaton(request) : show_compile(request);
 }

@@ -11,6 +11,7 @@
 // that compiler's grammar, as a report or for Graphviz.
 #pragma once
 
-// Returns -1 if the command line asks for none of them, else the exit
-// status after doing what it asks.
-int explain_command(int argc, char** argv);
+#include "kelrun/command_line.h"
+
+// Does what `request` asks; returns the exit status.
+int explain_command(const explain_request& request);

@@ -13,11 +13,8 @@
 // the diagnostics reach standard error unchanged. If the compile fails or
 // reports anything, nothing runs: a hint may follow the compiler's
 // messages, then a last line "kelrun: SOURCE: not run: why". SOURCE - is
-// standard input. The options come first and end at the first operand or
-// at "--": what follows SOURCE is NAME=VALUE, and with --test every
-// argument after the first source is a source, so that a file named
-// "--junit=x.kel" is graded, not taken for an option. An option's value
-// follows it as the next argument or after '=' ("-j" also joined, -j4).
+// standard input. The command line, for every mode, is read in
+// kelrun/command_line.h; the usage lines and the help in kelrun/usage.h.
 // --map FILE writes the description as JSON (man/kelrun.1, MAP FORMAT),
 // replacing the file whole (kelrun/replace_file.h); --listing
 // writes the compiled program with the source lines it came from and runs
@@ -58,13 +55,13 @@
 #include "describe/program_view.h"
 #include "grading/grade.h"
 #include "grading/worker_pool.h"
+#include "kelrun/command_line.h"
 #include "kelrun/exit_status.h"
 #include "kelrun/explain_command.h"
 #include "kelrun/grouping_warnings.h"
 #include "kelrun/hints.h"
 #include "kelrun/listing.h"
 #include "kelrun/passed_on_diagnostics.h"
-#include "kelrun/printable.h"
 #include "kelrun/replace_file.h"
 #include "kelrun/settings.h"
 #include "kelrun/shown_names.h"
@@ -77,220 +74,6 @@
 #include "kelvm/text.h"
 
 namespace {
-
-const char usage[] =
-    "usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] [--map=FILE] [--listing] [--no-warn] "
-    "SOURCE [NAME=VALUE ...]";
-const char test_usage[] =
-    "usage: kelrun --test CASES [--proc | --basic] [--max-steps N] [--max-depth N] [--max-memory MIB] [-j JOBS] "
-    "[--json | --junit FILE] SOURCE...";
-
-const char help[] =
-    "usage: kelrun [--proc | --basic] [--trace] [--max-steps N] [--max-depth N] [--map=FILE] [--listing] [--no-warn] "
-    "SOURCE [NAME=VALUE ...]\n"
-    "       kelrun --test CASES [--proc | --basic] [--max-steps N] [--max-depth N] [--max-memory MIB] [-j JOBS]\n"
-    "              [--json | --junit FILE] SOURCE...\n"
-    "       kelrun [--proc | --basic] --explain[=names] SOURCE | --automaton[=dot]\n"
-    "Compiles a kel source as kelc does (kelc-proc with --proc, kelc-basic with\n"
-    "--basic) and runs it. NAME=VALUE sets a header variable; after a halt each\n"
-    "header variable is written as 'name = value' (for --basic: the main block's\n"
-    "variables). SOURCE - is standard input. Options come before SOURCE; an\n"
-    "option's value may follow it as the next argument or after '='.\n"
-    "\n"
-    "  --proc           compile as kelc-proc\n"
-    "  --basic          compile as kelc-basic\n"
-    "  --map=FILE       write the description of the compiled program to FILE (JSON)\n"
-    "  --listing        write the compiled program with its source lines; run nothing\n"
-    "  --no-warn        no warnings about operators that group other than arithmetic\n"
-    "  --explain[=names] instead of a run: the compile step by step (the name tables)\n"
-    "  --automaton[=dot] instead of a run: the automaton of the compiler's grammar\n" KELVM_RUN_OPTIONS_HELP
-    "\n"
-    "With --test, each SOURCE is compiled once and run on every case of the file\n"
-    "CASES ('a=1 b=2 -> g=1', '-> runtime error', '-> runtime error MULT overflows',\n"
-    "'-> step limit'; see kelrun(1)). Every argument after the first SOURCE is a\n"
-    "source:\n"
-    "\n"
-    "  --test CASES     a line for each source and each failed case, then a summary\n"
-    "  -j JOBS          sources tested at once (default: the number of processors)\n"
-    "  --json           one JSON object for each source instead\n"
-    "  --junit FILE     a JUnit XML report in FILE as well\n"
-    "  --max-steps N    the step limit of a case (default 1000000)\n"
-    "  --max-memory MIB the memory of one source's test, compile and runs (default 256)\n"
-    "\n"
-    "Exit status: 0 halted, 1 runtime error, 2 usage error or a source that cannot be\n"
-    "read, 3 step limit, 4 not run: the compiler reported errors or the program\n"
-    "cannot run. With --test: 0 every case passed, 1 a case failed, 2 usage error\n"
-    "or a bad CASES file.\n";
-
-struct command {
-  const compiler* chosen = &kelc_compiler;
-  const char* name = "kelc";
-  bool basic = false;
-  bool listing = false;
-  bool warn = true;  // the grouping warnings (kelrun/grouping_warnings.h)
-  std::string map;   // where --map writes the description; empty: nowhere
-  run_options options;
-  std::string source;
-  std::vector<std::string> settings;
-  // --test and the options that go with it
-  std::optional<std::string> cases;
-  std::optional<unsigned> jobs;
-  std::optional<std::uint64_t> max_memory;  // MiB
-  bool json = false;
-  std::string junit;
-  std::vector<std::string> operands;
-};
-
-// --proc or --basic, each as often as one likes, but not both.
-option_match choose_compiler(std::string_view arg, command& cmd, std::string& error) {
-  bool basic = arg == "--basic";
-  if (cmd.chosen != &kelc_compiler && cmd.basic != basic) {
-    error = "--proc and --basic exclude each other";
-    return option_match::bad;
-  }
-  cmd.basic = basic;
-  cmd.chosen = basic ? &kelc_basic_compiler : &kelc_proc_compiler;
-  cmd.name = basic ? "kelc-basic" : "kelc-proc";
-  return option_match::yes;
-}
-
-option_match take_jobs(std::string_view value, command& cmd, std::string& error) {
-  std::uint64_t jobs = 0;
-  if (!parse_count("-j", value, jobs, error) || jobs == 0 || jobs > 1024) {
-    error = cat("-j needs a number of jobs from 1 to 1024, not '", value, "'");
-    return option_match::bad;
-  }
-  cmd.jobs = static_cast<unsigned>(jobs);
-  return option_match::yes;
-}
-
-option_match take_max_memory(std::string_view value, command& cmd, std::string& error) {
-  std::uint64_t mib = 0;
-  if (!parse_count("--max-memory", value, mib, error) || mib < min_test_memory_mib || mib > max_test_memory_mib) {
-    error = cat("--max-memory needs a number of MiB from ", min_test_memory_mib, " to ", max_test_memory_mib, ", not '",
-                value, "'");
-    return option_match::bad;
-  }
-  cmd.max_memory = mib;
-  return option_match::yes;
-}
-
-// -j takes its value as "-j N", "-jN" or "-j=N", like the long options'
-// "--opt=V".
-std::string_view jobs_value(std::string_view value) { return value.starts_with('=') ? value.substr(1) : value; }
-
-// The options of kelrun that take no value; no when `arg` is none of them.
-option_match take_flag(std::string_view arg, command& cmd, std::string& error) {
-  if (arg == "--proc" || arg == "--basic") return choose_compiler(arg, cmd, error);
-  if (arg == "--listing") {
-    cmd.listing = true;
-    return option_match::yes;
-  }
-  if (arg == "--no-warn") {
-    cmd.warn = false;
-    return option_match::yes;
-  }
-  if (arg == "--json") {
-    cmd.json = true;
-    return option_match::yes;
-  }
-  return option_match::no;
-}
-
-// kelrun's own options; kelvm's follow them. A value is taken as
-// "--opt V" or "--opt=V".
-option_match take_own_option(int argc, char** argv, int& i, command& cmd, std::string& error) {
-  std::string_view value;
-  if (option_match m = take_flag(argv[i], cmd, error); m != option_match::no) {
-    ++i;
-    return m;
-  }
-  option_match m = take_option_value(argc, argv, i, "--map", "a file", value, error);
-  if (m == option_match::yes && value.empty()) {
-    error = "--map needs a file";
-    return option_match::bad;
-  }
-  if (m == option_match::yes) cmd.map = value;
-  if (m != option_match::no) return m;
-  m = take_option_value(argc, argv, i, "--test", "a CASES file", value, error);
-  if (m == option_match::yes) cmd.cases = value;
-  if (m != option_match::no) return m;
-  m = take_option_value(argc, argv, i, "--junit", "a file", value, error);
-  if (m == option_match::yes) cmd.junit = value;
-  if (m != option_match::no) return m;
-  m = take_option_value(argc, argv, i, "--max-memory", "a number of MiB", value, error);
-  if (m != option_match::no) return m == option_match::yes ? take_max_memory(value, cmd, error) : m;
-  m = take_option_value(argc, argv, i, "-j", "a number", value, error);
-  return m == option_match::yes ? take_jobs(jobs_value(value), cmd, error) : m;
-}
-
-// Whether the command line asks for --test, so that its errors show the
-// usage of --test. Only the options are looked at: they end at the first
-// operand or at "--".
-bool asks_for_test(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--" || arg == "-" || !arg.starts_with('-')) return false;
-    if (arg == "--test" || arg.starts_with("--test=")) return true;
-  }
-  return false;
-}
-
-// The files a report is written to must not be one of the files read:
-// a source named "--junit=alice.kel" must not overwrite alice.kel.
-int check_report_files(const command& cmd, const command_syntax& syntax) {
-  std::vector<std::string> read = cmd.operands;
-  if (cmd.cases) read.push_back(*cmd.cases);
-  for (auto [report, option] : {std::pair{&cmd.junit, "--junit"}, {&cmd.map, "--map"}}) {
-    if (report->empty()) continue;
-    for (const std::string& file : read)
-      if (same_file(*report, file))
-        return usage_error(
-            syntax, cat(option, " ", printable(*report), " would overwrite ", printable(file), ", which kelrun reads"));
-  }
-  return -1;
-}
-
-// What goes with --test, and what does not.
-int check_test_command(const command& cmd, const command_syntax& syntax) {
-  if (cmd.options.trace) return usage_error(syntax, "--trace does not go with --test");
-  if (cmd.listing) return usage_error(syntax, "--listing does not go with --test");
-  if (!cmd.map.empty()) return usage_error(syntax, "--map does not go with --test");
-  if (cmd.json && !cmd.junit.empty()) return usage_error(syntax, "--json and --junit exclude each other");
-  if (cmd.operands.empty()) return usage_error(syntax, "no source named");
-  for (const std::string& source : cmd.operands)
-    if (source == "-") return usage_error(syntax, "--test reads its sources from files, not from standard input");
-  return check_report_files(cmd, syntax);
-}
-
-// Returns -1 to go on, else the exit status. The options end at the
-// first operand: after SOURCE come NAME=VALUE settings, and with --test
-// every argument after the first source is a source, whatever its name.
-int parse_command(int argc, char** argv, command& cmd) {
-  command_syntax syntax{
-      "kelrun", asks_for_test(argc, argv) ? test_usage : usage, help,
-      [&](int argc, char** argv, int& i, std::string& error) { return take_own_option(argc, argv, i, cmd, error); }};
-  if (int status = parse_command_line(argc, argv, syntax, cmd.options, cmd.operands); status >= 0) return status;
-  if (cmd.cases) return check_test_command(cmd, syntax);
-  for (auto [given, option] : {std::pair{cmd.json, "--json"},
-                               {!cmd.junit.empty(), "--junit"},
-                               {cmd.jobs.has_value(), "-j"},
-                               {cmd.max_memory.has_value(), "--max-memory"}})
-    if (given) return usage_error(syntax, cat(option, " goes with --test"));
-  if (cmd.operands.empty()) return usage_error(syntax, "no source named");
-  cmd.source = cmd.operands[0];
-  if (cmd.listing && cmd.operands.size() > 1)
-    return usage_error(syntax, "--listing runs nothing: it takes no NAME=VALUE");
-  for (std::size_t i = 1; i < cmd.operands.size(); ++i) {
-    std::string_view setting = cmd.operands[i];
-    if (setting.starts_with('-') && setting.find('=') == std::string_view::npos)
-      return usage_error(syntax, cat("'", setting, "' is not NAME=VALUE: options come before SOURCE"));
-    if (setting.find('=') == std::string_view::npos)
-      return usage_error(syntax, cat("'", setting, "' is not NAME=VALUE"));
-    cmd.settings.emplace_back(setting);
-  }
-  return check_report_files(cmd, syntax);
-}
 
 int run_test_command(const command& cmd) {
   test_command test;
@@ -377,9 +160,9 @@ int write_partial_results(const std::vector<std::string>& names, std::span<const
 std::string running = "";
 
 int run_command(int argc, char** argv) {
-  if (int status = explain_command(argc, argv); status >= 0) return status;
   command cmd;
-  if (int status = parse_command(argc, argv, cmd); status >= 0) return status;
+  if (int status = read_command(argc, argv, cmd); status >= 0) return status;
+  if (cmd.explain) return explain_command(cmd.view);
   if (cmd.cases) return run_test_command(cmd);
   source_file file(cmd.source);
   cmd.source = file.shown();

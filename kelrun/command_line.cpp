@@ -1,0 +1,236 @@
+#include "kelrun/command_line.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "grading/grade.h"
+#include "kelrun/exit_status.h"
+#include "kelrun/printable.h"
+#include "kelrun/replace_file.h"
+#include "kelrun/usage.h"
+#include "kelvm/text.h"
+
+namespace {
+
+// --proc or --basic, each as often as one likes, but not both.
+option_match choose_compiler(std::string_view arg, command& cmd, std::string& error) {
+  bool basic = arg == "--basic";
+  if (cmd.chosen != &kelc_compiler && cmd.basic != basic) {
+    error = "--proc and --basic exclude each other";
+    return option_match::bad;
+  }
+  cmd.basic = basic;
+  cmd.chosen = basic ? &kelc_basic_compiler : &kelc_proc_compiler;
+  cmd.name = basic ? "kelc-basic" : "kelc-proc";
+  return option_match::yes;
+}
+
+option_match take_jobs(std::string_view value, command& cmd, std::string& error) {
+  std::uint64_t jobs = 0;
+  if (!parse_count("-j", value, jobs, error) || jobs == 0 || jobs > 1024) {
+    error = cat("-j needs a number of jobs from 1 to 1024, not '", value, "'");
+    return option_match::bad;
+  }
+  cmd.jobs = static_cast<unsigned>(jobs);
+  return option_match::yes;
+}
+
+option_match take_max_memory(std::string_view value, command& cmd, std::string& error) {
+  std::uint64_t mib = 0;
+  if (!parse_count("--max-memory", value, mib, error) || mib < min_test_memory_mib || mib > max_test_memory_mib) {
+    error = cat("--max-memory needs a number of MiB from ", min_test_memory_mib, " to ", max_test_memory_mib, ", not '",
+                value, "'");
+    return option_match::bad;
+  }
+  cmd.max_memory = mib;
+  return option_match::yes;
+}
+
+// -j takes its value as "-j N", "-jN" or "-j=N", like the long options'
+// "--opt=V".
+std::string_view jobs_value(std::string_view value) { return value.starts_with('=') ? value.substr(1) : value; }
+
+// The options of kelrun that take no value; no when `arg` is none of them.
+option_match take_flag(std::string_view arg, command& cmd, std::string& error) {
+  if (arg == "--proc" || arg == "--basic") return choose_compiler(arg, cmd, error);
+  if (arg == "--listing") {
+    cmd.listing = true;
+    return option_match::yes;
+  }
+  if (arg == "--no-warn") {
+    cmd.warn = false;
+    return option_match::yes;
+  }
+  if (arg == "--json") {
+    cmd.json = true;
+    return option_match::yes;
+  }
+  return option_match::no;
+}
+
+// kelrun's own options; kelvm's follow them. A value is taken as
+// "--opt V" or "--opt=V".
+option_match take_own_option(int argc, char** argv, int& i, command& cmd, std::string& error) {
+  std::string_view value;
+  if (option_match m = take_flag(argv[i], cmd, error); m != option_match::no) {
+    ++i;
+    return m;
+  }
+  option_match m = take_option_value(argc, argv, i, "--map", "a file", value, error);
+  if (m == option_match::yes && value.empty()) {
+    error = "--map needs a file";
+    return option_match::bad;
+  }
+  if (m == option_match::yes) cmd.map = value;
+  if (m != option_match::no) return m;
+  m = take_option_value(argc, argv, i, "--test", "a CASES file", value, error);
+  if (m == option_match::yes) cmd.cases = value;
+  if (m != option_match::no) return m;
+  m = take_option_value(argc, argv, i, "--junit", "a file", value, error);
+  if (m == option_match::yes) cmd.junit = value;
+  if (m != option_match::no) return m;
+  m = take_option_value(argc, argv, i, "--max-memory", "a number of MiB", value, error);
+  if (m != option_match::no) return m == option_match::yes ? take_max_memory(value, cmd, error) : m;
+  m = take_option_value(argc, argv, i, "-j", "a number", value, error);
+  return m == option_match::yes ? take_jobs(jobs_value(value), cmd, error) : m;
+}
+
+// Whether the command line asks for --test, so that its errors show the
+// usage of --test. Only the options are looked at: they end at the first
+// operand or at "--".
+bool asks_for_test(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--" || arg == "-" || !arg.starts_with('-')) return false;
+    if (arg == "--test" || arg.starts_with("--test=")) return true;
+  }
+  return false;
+}
+
+// The files a report is written to must not be one of the files read:
+// a source named "--junit=alice.kel" must not overwrite alice.kel.
+int check_report_files(const command& cmd, const command_syntax& syntax) {
+  std::vector<std::string> read = cmd.operands;
+  if (cmd.cases) read.push_back(*cmd.cases);
+  for (auto [report, option] : {std::pair{&cmd.junit, "--junit"}, {&cmd.map, "--map"}}) {
+    if (report->empty()) continue;
+    for (const std::string& file : read)
+      if (same_file(*report, file))
+        return usage_error(
+            syntax, cat(option, " ", printable(*report), " would overwrite ", printable(file), ", which kelrun reads"));
+  }
+  return -1;
+}
+
+// What goes with --test, and what does not.
+int check_test_command(const command& cmd, const command_syntax& syntax) {
+  if (cmd.options.trace) return usage_error(syntax, "--trace does not go with --test");
+  if (cmd.listing) return usage_error(syntax, "--listing does not go with --test");
+  if (!cmd.map.empty()) return usage_error(syntax, "--map does not go with --test");
+  if (cmd.json && !cmd.junit.empty()) return usage_error(syntax, "--json and --junit exclude each other");
+  if (cmd.operands.empty()) return usage_error(syntax, "no source named");
+  for (const std::string& source : cmd.operands)
+    if (source == "-") return usage_error(syntax, "--test reads its sources from files, not from standard input");
+  return check_report_files(cmd, syntax);
+}
+
+// Returns -1 to go on, else the exit status. The options end at the
+// first operand: after SOURCE come NAME=VALUE settings, and with --test
+// every argument after the first source is a source, whatever its name.
+int parse_command(int argc, char** argv, command& cmd) {
+  command_syntax syntax{
+      "kelrun", asks_for_test(argc, argv) ? test_usage : run_usage, help,
+      [&](int argc, char** argv, int& i, std::string& error) { return take_own_option(argc, argv, i, cmd, error); }};
+  if (int status = parse_command_line(argc, argv, syntax, cmd.options, cmd.operands); status >= 0) return status;
+  if (cmd.cases) return check_test_command(cmd, syntax);
+  for (auto [given, option] : {std::pair{cmd.json, "--json"},
+                               {!cmd.junit.empty(), "--junit"},
+                               {cmd.jobs.has_value(), "-j"},
+                               {cmd.max_memory.has_value(), "--max-memory"}})
+    if (given) return usage_error(syntax, cat(option, " goes with --test"));
+  if (cmd.operands.empty()) return usage_error(syntax, "no source named");
+  cmd.source = cmd.operands[0];
+  if (cmd.listing && cmd.operands.size() > 1)
+    return usage_error(syntax, "--listing runs nothing: it takes no NAME=VALUE");
+  for (std::size_t i = 1; i < cmd.operands.size(); ++i) {
+    std::string_view setting = cmd.operands[i];
+    if (setting.starts_with('-') && setting.find('=') == std::string_view::npos)
+      return usage_error(syntax, cat("'", setting, "' is not NAME=VALUE: options come before SOURCE"));
+    if (setting.find('=') == std::string_view::npos)
+      return usage_error(syntax, cat("'", setting, "' is not NAME=VALUE"));
+    cmd.settings.emplace_back(setting);
+  }
+  return check_report_files(cmd, syntax);
+}
+
+// The views: their options and at most one source, nothing else.
+int explain_usage_error(const std::string& what) {
+  std::fprintf(stderr, "kelrun: %s (%s)\n", what.c_str(), explain_usage);
+  return exit_status::trouble;
+}
+
+// The view an argument asks for, if it asks for one.
+view view_of(std::string_view arg) {
+  if (arg == "--explain") return view::steps;
+  if (arg == "--explain=names") return view::names;
+  if (arg == "--automaton") return view::automaton;
+  if (arg == "--automaton=dot") return view::automaton_dot;
+  return view::none;
+}
+
+// Only the options are looked at: they end at the first operand or at
+// "--", so that a source named "--explain.kel" among those of --test is a
+// source.
+bool asks_for_a_view(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--" || arg == "-" || !arg.starts_with('-')) return false;
+    if (arg.starts_with("--explain") || arg.starts_with("--automaton")) return true;
+  }
+  return false;
+}
+
+// -1 to go on, else the exit status.
+int check_request(const explain_request& request) {
+  if (automaton_view(request.shown) && request.source != nullptr)
+    return explain_usage_error("'" + std::string(request.source) + "' does not go with --automaton");
+  if (!automaton_view(request.shown) && request.source == nullptr) return explain_usage_error("no source named");
+  return -1;
+}
+
+int read_request(int argc, char** argv, explain_request& request) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--proc" || arg == "--basic") {
+      if (std::string_view(request.compiler) != "kelc")
+        return explain_usage_error("--proc and --basic exclude each other");
+      request.compiler = arg == "--proc" ? "kelc-proc" : "kelc-basic";
+    } else if (view_of(arg) != view::none) {
+      if (request.shown != view::none) return explain_usage_error("one view at a time");
+      request.shown = view_of(arg);
+    } else if (arg.starts_with("--explain") || arg.starts_with("--automaton")) {
+      return explain_usage_error(
+          "'" + std::string(arg) +
+          "': --explain shows the steps or, with =names, the name tables; --automaton is text or, "
+          "with =dot, for Graphviz");
+    } else if ((arg.starts_with("-") && arg != "-") || request.source != nullptr) {
+      return explain_usage_error("'" + std::string(arg) + "' does not go with " +
+                                 (automaton_view(request.shown) ? "--automaton" : "--explain"));
+    } else {
+      request.source = argv[i];
+    }
+  }
+  return check_request(request);
+}
+
+}  // namespace
+
+bool automaton_view(view v) { return v == view::automaton || v == view::automaton_dot; }
+
+int read_command(int argc, char** argv, command& cmd) {
+  cmd.explain = asks_for_a_view(argc, argv);
+  if (cmd.explain) return read_request(argc, argv, cmd.view);
+  return parse_command(argc, argv, cmd);
+}
