@@ -53,7 +53,7 @@ const char* outcome_name(outcome o) {
   return "";
 }
 
-std::string cases_file::case_text(const test_case& c) const {
+std::string cases_file::case_text(const grading_case& c) const {
   auto text_of = [&](pair_range pairs) {
     std::string text;
     for (const case_pair& p : pairs) text += cat(text.empty() ? "" : " ", name(p), "=", p.value);
@@ -90,7 +90,7 @@ std::string cases_reader::read_pairs(std::string_view text, std::uint32_t& count
 }
 
 // expected: { NAME=VALUE }+ | "runtime error" [WORDS] | "step limit"
-std::string cases_reader::read_expected(std::string_view text, test_case& c) {
+std::string cases_reader::read_expected(std::string_view text, grading_case& c) {
   std::vector<std::string_view> words = words_of(text);
   if (words.empty()) return "nothing expected after '->'";
   if (words.size() >= 2 && words[0] == "runtime" && words[1] == "error") {
@@ -115,7 +115,7 @@ std::string cases_reader::read_case(std::string_view text) {
   if (arrow == std::string_view::npos) return "no '->': a case is INPUTS -> EXPECTED";
   std::string_view rest = text.substr(arrow + 2);
   if (rest.find("->") != std::string_view::npos) return "more than one '->'";
-  test_case c;
+  grading_case c;
   c.line = number_;
   c.steps = static_cast<std::uint32_t>(file_.step_limits.size() - 1);
   c.first = static_cast<std::uint32_t>(file_.pairs.size());

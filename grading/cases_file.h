@@ -47,7 +47,7 @@ struct case_pair {
 
 // A case: its pairs are in cases_file::pairs, the inputs and then the
 // results expected. A few tens of bytes a case, with its pairs.
-struct test_case {
+struct grading_case {
   std::uint32_t line = 0;              // in the CASES file, from 1
   outcome expected = outcome::halted;  // halted, runtime_error or step_limit
   std::uint32_t words = 0;             // runtime error: the one expected, in cases_file::words; 0: any
@@ -81,26 +81,26 @@ struct pair_range {
 };
 
 struct cases_file {
-  std::deque<test_case> cases;
+  std::deque<grading_case> cases;
   std::deque<case_pair> pairs;
   std::vector<std::string> names;          // each name of the file once
   std::vector<std::string> words = {""};   // the runtime errors named; [0]: none
   std::vector<std::uint64_t> step_limits;  // the limits the file sets, in order
   std::optional<cases_error> error;        // the first line at fault
 
-  pair_range inputs(const test_case& c) const {
+  pair_range inputs(const grading_case& c) const {
     auto first = pairs.begin() + c.first;
     return {first, first + c.inputs};
   }
-  pair_range results(const test_case& c) const {
+  pair_range results(const grading_case& c) const {
     auto first = pairs.begin() + c.first + c.inputs;
     return {first, first + c.results};
   }
   const std::string& name(const case_pair& p) const { return names[p.name]; }
-  const std::string& error_words(const test_case& c) const { return words[c.words]; }
-  std::uint64_t max_steps(const test_case& c) const { return step_limits[c.steps]; }
+  const std::string& error_words(const grading_case& c) const { return words[c.words]; }
+  std::uint64_t max_steps(const grading_case& c) const { return step_limits[c.steps]; }
   // The case as a line of the file, with single blanks: "a=1 b=2 -> g=1".
-  std::string case_text(const test_case& c) const;
+  std::string case_text(const grading_case& c) const;
 };
 
 // Reads a CASES text as it arrives, piece by piece, so that a line at
@@ -123,7 +123,7 @@ class cases_reader {
   bool read_line(std::string_view line);
   std::string read_case(std::string_view text);
   std::string read_pairs(std::string_view text, std::uint32_t& count);
-  std::string read_expected(std::string_view text, test_case& c);
+  std::string read_expected(std::string_view text, grading_case& c);
   std::uint32_t name_number(std::string_view name);
 
   std::uint32_t number_ = 0;                                // lines read

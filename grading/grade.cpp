@@ -87,9 +87,9 @@ unsigned jobs_to_run(unsigned asked) {
 
 // A source's test in its child, its answer written to `fd`. A test that
 // runs out of memory ends the child with out_of_memory_status.
-bool answer_of(const test_command& cmd, const cases_file& cases, std::size_t i, int fd) {
+bool answer_of(const grading_command& cmd, const cases_file& cases, std::size_t i, int fd) {
   try {
-    return test_source(cmd.sources[i], cases, cmd.setup, fd);
+    return grade_source(cmd.sources[i], cases, cmd.setup, fd);
   } catch (const std::bad_alloc&) {
     _exit(out_of_memory_status);
   }
@@ -103,7 +103,7 @@ bool write_file(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-int run_tests(const test_command& cmd) {
+int grade_sources(const grading_command& cmd) {
   std::optional<cases_file> read = read_cases(cmd.cases, cmd.max_steps);
   if (!read) return exit_status::trouble;
   const cases_file& file = *read;
@@ -111,8 +111,8 @@ int run_tests(const test_command& cmd) {
     const cases_error& e = *file.error;
     return fail(e.line ? cat(cmd.cases, ":", e.line) : cmd.cases, e.message);
   }
-  std::vector<tested_source> tested;
-  test_totals totals;
+  std::vector<graded_source> tested;
+  grading_totals totals;
   bool written = true;
   report_sink to_standard_output = [&](std::string_view text) {
     written = written && write_standard_output("kelrun", text) == 0;

@@ -16,7 +16,7 @@ std::string values_text(const std::vector<std::string>& names, const std::vector
 }
 
 // The values the run gave to the names the case expects, in its order.
-std::string got_text(const cases_file& cases, const test_case& c, const case_result& r,
+std::string got_text(const cases_file& cases, const grading_case& c, const case_result& r,
                      const std::vector<std::string>& names) {
   std::unordered_map<std::string_view, std::int64_t> values;
   for (std::size_t i = 0; i < names.size() && i < r.values.size(); ++i) values.emplace(names[i], r.values[i]);
@@ -80,14 +80,14 @@ std::string xml_escaped(std::string_view text, bool attribute = true) {
   return out;
 }
 
-std::string junit_case(const std::string& suite, const cases_file& cases, const test_case& c) {
+std::string junit_case(const std::string& suite, const cases_file& cases, const grading_case& c) {
   return cat("    <testcase classname=\"", suite, "\" name=\"",
              xml_escaped(cat("line ", c.line, ": ", cases.case_text(c))), "\"");
 }
 
 }  // namespace
 
-std::string what_happened(const cases_file& cases, const test_case& c, const case_result& r,
+std::string what_happened(const cases_file& cases, const grading_case& c, const case_result& r,
                           const std::vector<std::string>& names) {
   switch (r.got) {
     case outcome::halted:
@@ -122,28 +122,28 @@ void write_source_lines(const std::string& source, const cases_file& cases, cons
   }
   case_records records(answer);
   case_result r;
-  for (const test_case& c : cases.cases) {
+  for (const grading_case& c : cases.cases) {
     if (!records.next(r) || r.passed) continue;
     text += cat("  line ", c.line, ": ", cases.case_text(c), ": ", printable(what_happened(cases, c, r, answer.names)),
                 "\n");
   }
 }
 
-void test_totals::add(std::size_t total, std::size_t passed) {
+void grading_totals::add(std::size_t total, std::size_t passed) {
   ++sources;
   sources_passed += passed == total && total > 0;
   cases += total;
   cases_passed += passed;
 }
 
-std::string summary_line(const test_totals& totals) {
+std::string summary_line(const grading_totals& totals) {
   return cat("passed: ", totals.sources_passed, " of ", totals.sources,
              totals.sources == 1 ? " source, " : " sources, ", totals.cases_passed, " of ", totals.cases,
              totals.cases == 1 ? " case\n" : " cases\n");
 }
 
-tested_source kept_for_junit(const std::string& source, const cases_file& cases, const source_answer& answer) {
-  tested_source kept{source, answer.diagnostics, answer.names, 0, {}};
+graded_source kept_for_junit(const std::string& source, const cases_file& cases, const source_answer& answer) {
+  graded_source kept{source, answer.diagnostics, answer.names, 0, {}};
   case_records records(answer);
   case_result r;
   for (std::size_t i = 0; i < cases.cases.size() && records.next(r); ++i) {
@@ -153,18 +153,18 @@ tested_source kept_for_junit(const std::string& source, const cases_file& cases,
   return kept;
 }
 
-std::string junit_report(const std::vector<tested_source>& sources, const cases_file& cases) {
-  test_totals totals;
-  for (const tested_source& s : sources) totals.add(cases.cases.size(), s.passed);
+std::string junit_report(const std::vector<graded_source>& sources, const cases_file& cases) {
+  grading_totals totals;
+  for (const graded_source& s : sources) totals.add(cases.cases.size(), s.passed);
   std::string out = cat("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"kelrun --test\" tests=\"",
                         totals.cases, "\" failures=\"", totals.cases - totals.cases_passed, "\">\n");
-  for (const tested_source& s : sources) {
+  for (const graded_source& s : sources) {
     std::string suite = xml_escaped(printable_name(s.source));
     out += cat("  <testsuite name=\"", suite, "\" tests=\"", cases.cases.size(), "\" failures=\"",
                cases.cases.size() - s.passed, "\">\n");
     auto failure = s.failures.begin();
     for (std::size_t i = 0; i < cases.cases.size(); ++i) {
-      const test_case& c = cases.cases[i];
+      const grading_case& c = cases.cases[i];
       out += junit_case(suite, cases, c);
       if (failure == s.failures.end() || failure->first != i) {
         out += "/>\n";

@@ -24,7 +24,7 @@ using report_sink = std::function<void(std::string_view)>;
 // What happened on a failed case: "got g=20", "halted with a=1 b=0",
 // "runtime error: division by zero: 7 / 0", "did not compile: ...";
 // `names` are the source's variables.
-std::string what_happened(const cases_file& cases, const test_case& c, const case_result& r,
+std::string what_happened(const cases_file& cases, const grading_case& c, const case_result& r,
                           const std::vector<std::string>& names);
 
 // How many of the cases passed.
@@ -34,16 +34,16 @@ std::size_t passed_cases(const source_answer& answer, std::size_t cases);
 void write_source_lines(const std::string& source, const cases_file& cases, const source_answer& answer,
                         const report_sink& out);
 
-struct test_totals {
+struct grading_totals {
   std::size_t sources = 0, sources_passed = 0, cases = 0, cases_passed = 0;
   void add(std::size_t cases, std::size_t passed);
 };
 
 // "passed: 1 of 2 sources, 6 of 8 cases"
-std::string summary_line(const test_totals& totals);
+std::string summary_line(const grading_totals& totals);
 
 // What a JUnit report keeps of a source: its failed cases only.
-struct tested_source {
+struct graded_source {
   std::string source;
   std::string diagnostics;
   std::vector<std::string> names;
@@ -51,8 +51,8 @@ struct tested_source {
   std::vector<std::pair<std::size_t, case_result>> failures;  // the case's index, its result
 };
 
-tested_source kept_for_junit(const std::string& source, const cases_file& cases, const source_answer& answer);
+graded_source kept_for_junit(const std::string& source, const cases_file& cases, const source_answer& answer);
 
 // A JUnit XML report: a test suite for each source, a test case for each
 // case, a failure for each that failed.
-std::string junit_report(const std::vector<tested_source>& sources, const cases_file& cases);
+std::string junit_report(const std::vector<graded_source>& sources, const cases_file& cases);

@@ -32,7 +32,7 @@ json values_json(const std::vector<std::string>& names, const std::vector<std::i
   });
 }
 
-json expected_json(const cases_file& cases, const test_case& c) {
+json expected_json(const cases_file& cases, const grading_case& c) {
   json object = {{"outcome", outcome_name(c.expected)}};
   if (c.expected == outcome::halted) object["values"] = pairs_json(cases, cases.results(c));
   if (c.words != 0) object["message"] = cases.error_words(c);
@@ -47,7 +47,7 @@ json got_json(const case_result& r, const std::vector<std::string>& names) {
   return object;
 }
 
-json case_json(const cases_file& cases, const test_case& c, const case_result& r,
+json case_json(const cases_file& cases, const grading_case& c, const case_result& r,
                const std::vector<std::string>& names) {
   return {{"line", c.line},
           {"case", cases.case_text(c)},

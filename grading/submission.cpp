@@ -90,7 +90,7 @@ class name_index {
 };
 
 // Why a case cannot run on this program: a name it does not have.
-std::string missing_name(const cases_file& file, const test_case& c, const std::vector<std::string>& names,
+std::string missing_name(const cases_file& file, const grading_case& c, const std::vector<std::string>& names,
                          const name_index& index, bool basic) {
   for (const case_pair& input : file.inputs(c))
     if (basic || index(file.name(input)) == names.size()) return no_header_variable(file.name(input), names, basic);
@@ -102,7 +102,7 @@ std::string missing_name(const cases_file& file, const test_case& c, const std::
   return "";
 }
 
-bool expected_values(const cases_file& file, const test_case& c, const name_index& index,
+bool expected_values(const cases_file& file, const grading_case& c, const name_index& index,
                      const std::vector<std::int64_t>& shown) {
   for (const case_pair& want : file.results(c)) {
     std::size_t i = index(file.name(want));
@@ -111,7 +111,7 @@ bool expected_values(const cases_file& file, const test_case& c, const name_inde
   return true;
 }
 
-bool as_expected(const cases_file& file, const test_case& c, const case_result& r, const name_index& index) {
+bool as_expected(const cases_file& file, const grading_case& c, const case_result& r, const name_index& index) {
   if (r.got != c.expected) return false;
   if (r.got == outcome::halted) return expected_values(file, c, index, r.values);
   if (r.got == outcome::runtime_error && c.words != 0) return runtime_error_named(r.message, file.error_words(c));
@@ -119,7 +119,7 @@ bool as_expected(const cases_file& file, const test_case& c, const case_result& 
 }
 
 case_result run_case(const program& code, const std::vector<std::string>& names, const name_index& index,
-                     const cases_file& file, const test_case& c, const test_setup& setup) {
+                     const cases_file& file, const grading_case& c, const grading_setup& setup) {
   case_result r;
   if (r.message = missing_name(file, c, names, index, setup.basic); !r.message.empty()) return r;
   std::vector<std::int64_t> values(setup.basic ? 0 : names.size(), 0);
@@ -148,7 +148,7 @@ case_result run_case(const program& code, const std::vector<std::string>& names,
 // A case whose run takes more memory than the source's test may have
 // fails, and the next case runs.
 case_result run_case_within_memory(const program& code, const std::vector<std::string>& names, const name_index& index,
-                                   const cases_file& file, const test_case& c, const test_setup& setup) {
+                                   const cases_file& file, const grading_case& c, const grading_setup& setup) {
   try {
     return run_case(code, names, index, file, c, setup);
   } catch (const std::bad_alloc&) {
@@ -186,7 +186,7 @@ std::optional<source_answer> load(const std::string& text, std::optional<program
 // compiled again in a child, without one, and graded by the compiler's
 // messages as any other; one that compiles cleanly cannot be run within
 // that memory (std::bad_alloc).
-source_answer without_description(const test_setup& setup, const source_file& file, bounded_compile& compiled) {
+source_answer without_description(const grading_setup& setup, const source_file& file, bounded_compile& compiled) {
   compile_outcome child = compile_in_child(*setup.chosen, setup.compiler_name, file.path(), diagnostics_to::nowhere);
   compiled.messages = std::move(child.messages);
   compiled.messages_cut = child.messages_cut;
@@ -211,17 +211,17 @@ source_answer without_description(const test_setup& setup, const source_file& fi
 // cannot run, else the program in `loaded`, and the compiler's messages in
 // `compiled`. The source is compiled once, here: its description gives
 // the names a case sets and reads.
-source_answer compile_source(const test_setup& setup, const source_file& file, int answer_fd,
+source_answer compile_source(const grading_setup& setup, const source_file& file, int answer_fd,
                              std::optional<program>& loaded, bounded_compile& compiled) {
   source_answer result;
   if (!file.problem().empty())
     return not_run(result, compile_status::unreadable, cat("cannot be read: ", file.problem()));
-  if (std::uintmax_t size = file_size(file.path()); size > max_test_source_bytes)
+  if (std::uintmax_t size = file_size(file.path()); size > max_graded_source_bytes)
     return not_run(result, compile_status::unreadable,
                    cat("cannot be read: ", size, " bytes, more than a submission may have (",
-                       max_test_source_bytes >> 20, " MiB)"));
+                       max_graded_source_bytes >> 20, " MiB)"));
   std::string source;
-  if (!read_source(file.path(), max_test_source_bytes, source))
+  if (!read_source(file.path(), max_graded_source_bytes, source))
     return not_run(result, compile_status::unreadable, cat("cannot be read: ", std::strerror(errno)));
   const char* name = setup.compiler_name;
   try {
@@ -265,7 +265,7 @@ class answer_writer {
 
 }  // namespace
 
-bool test_source(const std::string& source, const cases_file& cases, const test_setup& setup, int answer_fd) {
+bool grade_source(const std::string& source, const cases_file& cases, const grading_setup& setup, int answer_fd) {
   source_file file(source, source_file::accept::regular_only);
   std::optional<program> loaded;
   bounded_compile compiled;
@@ -274,7 +274,7 @@ bool test_source(const std::string& source, const cases_file& cases, const test_
   if (!out.add(answer_header(answer, compiled.messages, compiled.messages_cut)) || answer.every_case)
     return out.flush();
   name_index index(answer.names);
-  for (const test_case& c : cases.cases)
+  for (const grading_case& c : cases.cases)
     if (!out.add(case_record(run_case_within_memory(*loaded, answer.names, index, cases, c, setup)))) return false;
   return out.flush();
 }

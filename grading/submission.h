@@ -3,7 +3,7 @@
 // (grading/bounded_compile.h), the names a case sets and reads taken from
 // the compile's description, then each case run on a fresh machine within
 // its step limit and the machine's limits; a source
-// larger than max_test_source_bytes is not compiled, and a case that runs
+// larger than max_graded_source_bytes is not compiled, and a case that runs
 // out of the memory of the source's test fails. Nothing a source holds
 // stops the test: every way it can fail is a result.
 #pragma once
@@ -19,9 +19,9 @@
 
 // A larger source is not compiled: no program a person wrote is that
 // large, and a binary file of a gigabyte would hold the test for minutes.
-constexpr std::uintmax_t max_test_source_bytes = std::uintmax_t{4} << 20;
+constexpr std::uintmax_t max_graded_source_bytes = std::uintmax_t{4} << 20;
 
-struct test_setup {
+struct grading_setup {
   const compiler* chosen;
   const char* compiler_name;     // "kelc", "kelc-proc", "kelc-basic"
   bool basic = false;            // results are the main block's variables
@@ -31,4 +31,4 @@ struct test_setup {
 
 // Tests `source` on every case, writing its answer (grading/answer.h)
 // to `answer_fd` as the cases are run; false when a write failed.
-bool test_source(const std::string& source, const cases_file& cases, const test_setup& setup, int answer_fd);
+bool grade_source(const std::string& source, const cases_file& cases, const grading_setup& setup, int answer_fd);

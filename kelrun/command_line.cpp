@@ -39,9 +39,9 @@ option_match take_jobs(std::string_view value, command& cmd, std::string& error)
 
 option_match take_max_memory(std::string_view value, command& cmd, std::string& error) {
   std::uint64_t mib = 0;
-  if (!parse_count("--max-memory", value, mib, error) || mib < min_test_memory_mib || mib > max_test_memory_mib) {
-    error = cat("--max-memory needs a number of MiB from ", min_test_memory_mib, " to ", max_test_memory_mib, ", not '",
-                value, "'");
+  if (!parse_count("--max-memory", value, mib, error) || mib < min_grading_memory_mib || mib > max_grading_memory_mib) {
+    error = cat("--max-memory needs a number of MiB from ", min_grading_memory_mib, " to ", max_grading_memory_mib,
+                ", not '", value, "'");
     return option_match::bad;
   }
   cmd.max_memory = mib;

@@ -76,17 +76,18 @@
 namespace {
 
 int run_test_command(const command& cmd) {
-  test_command test;
+  grading_command test;
   test.cases = *cmd.cases;
-  test.setup = {cmd.chosen, cmd.name, cmd.basic, cmd.options.limits, cmd.max_memory.value_or(default_test_memory_mib)};
+  test.setup = {cmd.chosen, cmd.name, cmd.basic, cmd.options.limits,
+                cmd.max_memory.value_or(default_grading_memory_mib)};
   // --max-steps cannot set the largest count: that is the default, none.
   if (cmd.options.limits.max_steps != UINT64_MAX) test.max_steps = cmd.options.limits.max_steps;
   test.jobs = cmd.jobs.value_or(processors());
-  test.max_memory_mib = cmd.max_memory.value_or(default_test_memory_mib);
+  test.max_memory_mib = cmd.max_memory.value_or(default_grading_memory_mib);
   test.json = cmd.json;
   test.junit = cmd.junit;
   test.sources = cmd.operands;
-  return run_tests(test);
+  return grade_sources(test);
 }
 
 int not_run(const command& cmd, const std::string& why, int status) {

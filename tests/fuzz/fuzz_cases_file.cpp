@@ -27,7 +27,7 @@ bool same_pairs(const cases_file& a, pair_range x, const cases_file& b, pair_ran
   return true;
 }
 
-bool same_case(const cases_file& a, const test_case& x, const cases_file& b, const test_case& y) {
+bool same_case(const cases_file& a, const grading_case& x, const cases_file& b, const grading_case& y) {
   return same_pairs(a, a.inputs(x), b, b.inputs(y)) && same_pairs(a, a.results(x), b, b.results(y)) &&
          x.expected == y.expected && a.error_words(x) == b.error_words(y) && a.max_steps(x) == b.max_steps(y);
 }
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   std::uint32_t last = 0;
-  for (const test_case& c : file.cases) {
+  for (const grading_case& c : file.cases) {
     if (c.line <= last || c.line > lines) fail("cases out of the order of their lines");
     last = c.line;
     cases_file again = parse_cases(file.case_text(c), file.max_steps(c));
