@@ -2,9 +2,9 @@
 
 #include <charconv>
 
-#include "kelrun/printable.h"
-#include "kelrun/write_all.h"
 #include "kelvm/text.h"
+#include "runner/printable.h"
+#include "runner/write_all.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "assembly/output.h"
 #include "grading/child_ending.h"
-#include "kelrun/write_all.h"
+#include "runner/write_all.h"
 
 namespace {
 

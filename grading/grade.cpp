@@ -13,11 +13,11 @@
 #include "grading/grade_report.h"
 #include "grading/result_json.h"
 #include "grading/worker_pool.h"
-#include "kelrun/exit_status.h"
-#include "kelrun/printable.h"
-#include "kelrun/replace_file.h"
 #include "kelvm/run_session.h"
 #include "kelvm/text.h"
+#include "runner/exit_status.h"
+#include "runner/printable.h"
+#include "runner/replace_file.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <unordered_map>
 
 #include "grading/answer.h"
-#include "kelrun/printable.h"
 #include "kelvm/text.h"
+#include "runner/printable.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ bool xml_noncharacter(std::string_view text, std::size_t i) {
   return text.substr(i, 2) == "\xEF\xBF" && i + 2 < text.size() && (text[i + 2] == '\xBE' || text[i + 2] == '\xBF');
 }
 
-// Printable text (kelrun/printable.h) for XML: the markup characters as
+// Printable text (runner/printable.h) for XML: the markup characters as
 // references, U+FFFE and U+FFFF as \uFFFE and \uFFFF; in an attribute a
 // line feed must be written as a reference.
 std::string xml_escaped(std::string_view text, bool attribute = true) {

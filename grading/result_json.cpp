@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "grading/answer.h"
-#include "kelrun/printable.h"
 #include "kelvm/text.h"
+#include "runner/printable.h"
 
 using json = nlohmann::ordered_json;
 

@@ -14,14 +14,14 @@
 #include "grading/answer.h"
 #include "grading/bounded_compile.h"
 #include "grading/child_compile.h"
-#include "kelrun/printable.h"
-#include "kelrun/settings.h"
-#include "kelrun/shown_names.h"
-#include "kelrun/source_file.h"
-#include "kelrun/write_all.h"
 #include "kelvm/program.h"
 #include "kelvm/run_session.h"
 #include "kelvm/text.h"
+#include "runner/printable.h"
+#include "runner/settings.h"
+#include "runner/shown_names.h"
+#include "runner/source_file.h"
+#include "runner/write_all.h"
 
 namespace {
 

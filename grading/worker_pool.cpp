@@ -16,7 +16,7 @@
 
 #include "grading/child_ending.h"
 #include "grading/memory_limit.h"
-#include "kelrun/write_all.h"
+#include "runner/write_all.h"
 
 namespace {
 

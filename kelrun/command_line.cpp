@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "grading/grade.h"
-#include "kelrun/exit_status.h"
-#include "kelrun/printable.h"
-#include "kelrun/replace_file.h"
 #include "kelrun/usage.h"
 #include "kelvm/text.h"
+#include "runner/exit_status.h"
+#include "runner/printable.h"
+#include "runner/replace_file.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "explain/explain_compile.h"
 #include "explain/steps_text.h"
 #include "frontend/grammar.h"
-#include "kelrun/exit_status.h"
-#include "kelrun/source_file.h"
+#include "runner/exit_status.h"
+#include "runner/source_file.h"
 
 namespace {
 

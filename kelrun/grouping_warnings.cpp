@@ -4,7 +4,7 @@
 #include <string>
 
 #include "describe/grouping.h"
-#include "kelrun/printable.h"
+#include "runner/printable.h"
 
 void warn_of_grouping(std::string_view shown_source, const program_description& described, std::string_view source) {
   std::string out;

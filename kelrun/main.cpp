@@ -16,7 +16,7 @@
 // standard input. The command line, for every mode, is read in
 // kelrun/command_line.h; the usage lines and the help in kelrun/usage.h.
 // --map FILE writes the description as JSON (man/kelrun.1, MAP FORMAT),
-// replacing the file whole (kelrun/replace_file.h); --listing
+// replacing the file whole (runner/replace_file.h); --listing
 // writes the compiled program with the source lines it came from and runs
 // nothing (kelrun/listing.h).
 //
@@ -56,22 +56,22 @@
 #include "grading/grade.h"
 #include "grading/worker_pool.h"
 #include "kelrun/command_line.h"
-#include "kelrun/exit_status.h"
 #include "kelrun/explain_command.h"
 #include "kelrun/grouping_warnings.h"
 #include "kelrun/hints.h"
 #include "kelrun/listing.h"
 #include "kelrun/passed_on_diagnostics.h"
-#include "kelrun/replace_file.h"
-#include "kelrun/settings.h"
-#include "kelrun/shown_names.h"
-#include "kelrun/source_file.h"
 #include "kelrun/source_run.h"
 #include "kelvm/machine.h"
 #include "kelvm/program.h"
 #include "kelvm/run_options.h"
 #include "kelvm/run_session.h"
 #include "kelvm/text.h"
+#include "runner/exit_status.h"
+#include "runner/replace_file.h"
+#include "runner/settings.h"
+#include "runner/shown_names.h"
+#include "runner/source_file.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "describe/stop_report.h"
-#include "kelrun/exit_status.h"
 #include "kelvm/text.h"
 #include "kelvm/trace.h"
+#include "runner/exit_status.h"
 
 namespace {
 

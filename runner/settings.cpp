@@ -1,4 +1,4 @@
-#include "kelrun/settings.h"
+#include "runner/settings.h"
 
 #include "kelvm/run_options.h"
 #include "kelvm/run_session.h"

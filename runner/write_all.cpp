@@ -1,4 +1,4 @@
-#include "kelrun/write_all.h"
+#include "runner/write_all.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "kelrun/source_file.h"
+#include "runner/source_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "kelrun/shown_names.h"
+#include "runner/shown_names.h"
 
 std::vector<std::string> shown_names(const program_description& description, std::string_view source, bool basic) {
   const std::vector<list_index>& ids = basic ? description.blocks[0].variables : description.header;

@@ -1,4 +1,4 @@
-#include "kelrun/printable.h"
+#include "runner/printable.h"
 
 namespace {
 

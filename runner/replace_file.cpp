@@ -1,4 +1,4 @@
-#include "kelrun/replace_file.h"
+#include "runner/replace_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "kelrun/write_all.h"
+#include "runner/write_all.h"
 
 namespace {
 
