@@ -11,11 +11,14 @@
 
 #include "assembly/code.h"
 #include "describe/description.h"
+#include "frontend/semantic_value.h"
 
 // `depth` counts the entries on the engine's stack above the start state.
 class compile_listener {
  public:
-  virtual void read(int /*code*/) {}
+  // The scanner delivered the token `code`, which spans `place` in the
+  // source (bytes; end of input is empty, where the input ends).
+  virtual void read(int /*code*/, source_range /*place*/) {}
   // A token was shifted, and its action done, entering `state`.
   virtual void shifted(int /*state*/, int /*depth*/) {}
   // `rule` was reduced, its action done, entering `state`.

@@ -115,6 +115,9 @@ void record_shift(int code, semantic_value& value) {
   now.main_starts = false;
 }
 
+// The listener hears each token with its place, found as a shift finds it.
+void record_read(int code) { compile_events().read(code, scanned_token(code)); }
+
 // With no lookahead (the stack ran out as a token was shifted) it is the
 // token shifted last.
 void record_unexpected_token(int code) {

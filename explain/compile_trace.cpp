@@ -6,7 +6,6 @@
 #include "assembly/instructions.h"
 #include "assembly/labels.h"
 #include "frontend/scanner.h"
-#include "frontend/scanner_input.h"
 #include "frontend/scanner_rules.h"
 #include "frontend/tokens.h"
 #include "translation/levels.h"
@@ -86,13 +85,13 @@ void compile_trace::note(const char* word, const std::string& text, bool names) 
   if (names) name_effects_.push_back(word + (" " + text));
 }
 
-// The scanner has just matched the token: it ends where the scan goes on
-// (the source is scanned in place). End of input has no text.
-void compile_trace::read(int code) {
+// The compile reports the token's place; its text is shown as the
+// scanner read it.
+void compile_trace::read(int code, source_range place) {
   token_ = terminal_of(code);
+  token_begin_ = place.begin;
+  token_end_ = place.end;
   std::string text = token_text(code);
-  token_end_ = input.token_start;
-  token_begin_ = code > 0 && text.size() <= token_end_ ? token_end_ - text.size() : token_end_;
   std::string header = padded("read") + setup_.tables->symbol_names[token_];
   if (!text.empty()) header += " \"" + text + "\"";
   event(step_kind::read, header + ", line " + std::to_string(yylineno), false);

@@ -74,7 +74,7 @@ class compile_trace : public compile_listener, public name_observer {
  public:
   compile_trace(const trace_setup& setup, code_text& text, step_sink& sink);
 
-  void read(int code) override;
+  void read(int code, source_range place) override;
   void shifted(int state, int depth) override;
   void reduced(int rule, int state, int depth) override;
   void syntax_error(int state, int code) override;

@@ -173,4 +173,32 @@ TEST(Replay, ErrorsEndTheReplay) {
   }
 }
 
+// Each read step carries the place the compile gives its token: the
+// source there spells what the step shows, and the end of input is empty
+// where the source ends.
+TEST(Replay, ReadsCarryTheirTokensPlaces) {
+  struct reads : step_sink {
+    std::vector<explained_step> steps;
+    void step(const explained_step& s) override {
+      if (s.kind == step_kind::read) steps.push_back(s);
+    }
+  };
+  const std::string source = "in/out x;\nconst c = 42;\n/* note */ begin x := c + x; if x >= 1 then x := 0 end.\n";
+  for (const char* name : {"kelc", "kelc-proc"}) {
+    SCOPED_TRACE(name);
+    reads sink;
+    explain_compile(explained_compiler_named(name), source, false, sink);
+    ASSERT_GT(sink.steps.size(), 20u);
+    for (const explained_step& s : sink.steps) {
+      ASSERT_LE(s.token_begin, s.token_end);
+      ASSERT_LE(s.token_end, source.size());
+      std::string spelled = source.substr(s.token_begin, s.token_end - s.token_begin);
+      std::size_t quote = s.header.find('"');
+      std::string shown = quote == std::string::npos ? "" : s.header.substr(quote + 1, s.header.rfind('"') - quote - 1);
+      EXPECT_EQ(spelled, shown) << s.header;
+    }
+    EXPECT_EQ(sink.steps.back().token_begin, source.size());
+  }
+}
+
 }  // namespace
