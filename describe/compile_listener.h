@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "assembly/code.h"
@@ -30,6 +31,10 @@ class compile_listener {
   // `removed` bytes of code from `at` on are about to give way to
   // `inserted` ones.
   virtual void code_changed(code_position /*at*/, std::size_t /*removed*/, std::size_t /*inserted*/) {}
+  // The static level being read is now `to`: the main block's, a
+  // procedure's as it begins, or the one around a procedure as it ends
+  // (`ended` is that procedure's name; empty otherwise).
+  virtual void level_changed(std::int32_t /*to*/, std::string_view /*ended*/) {}
   // A diagnostic's text, as the compiler writes it, and what the compiler
   // knows of it: its kind, line and token (the token's place in bytes only:
   // lines and columns are found once the compile is over; `begin` and `end`

@@ -293,6 +293,7 @@ void record_main_begins() {
   if (!active) return;
   now.in_header = false;
   now.main_starts = true;
+  compile_events().level_changed(now.out->blocks[0].level, {});
 }
 
 void record_procedure_begins(const value& keyword, const value& name) {
@@ -306,14 +307,17 @@ void record_procedure_begins(const value& keyword, const value& name) {
   now.open.push_back(next_of(out.blocks.size()));
   now.open_names.push_back(name.range.begin);
   out.blocks.push_back(std::move(b));
+  compile_events().level_changed(level, {});
 }
 
 void record_procedure_ends(source_range whole) {
   if (!active) return;
   current_block().span = span_of(whole);
   current_block().complete = true;
+  std::string_view ended = current_block().label;
   now.open.pop_back();
   now.open_names.pop_back();
+  compile_events().level_changed(current_block().level, ended);
 }
 
 void record_program(code_position, code_position main_block, code_position, source_range whole) {

@@ -8,7 +8,6 @@
 #include "frontend/scanner.h"
 #include "frontend/scanner_rules.h"
 #include "frontend/tokens.h"
-#include "translation/levels.h"
 
 namespace {
 
@@ -77,7 +76,8 @@ void compile_trace::start_next() {
   fills_.clear();
   appended_from_ = code_end();
   labels_ = jumplabel_counter;
-  level_ = level;
+  level_ = reading_;
+  ended_.clear();
 }
 
 void compile_trace::note(const char* word, const std::string& text, bool names) {
@@ -152,7 +152,6 @@ void compile_trace::code_changed(code_position at, std::size_t removed, std::siz
 void compile_trace::declared(std::int32_t at, symbol name, const name_entry& entry, bool entered) {
   std::string text = text_of(name) + " at level " + std::to_string(at) + ": ";
   note("declare", text + (entered ? described(entry, false) : "not entered, the name is declared already"), true);
-  if (entry.info.kind == procedure_kind) procedures_.push_back(text_of(name));
   if (!entered) return;
   by_symbol_.emplace(name, entry);
   std::size_t index = static_cast<std::size_t>(std::max(at, 0));
@@ -185,13 +184,15 @@ std::vector<std::string> compile_trace::code_effects(bool shifted) {
   return lines;
 }
 
+void compile_trace::level_changed(std::int32_t to, std::string_view ended) {
+  reading_ = to;
+  ended_ = ended;
+}
+
 void compile_trace::event(step_kind kind, const std::string& header, bool shifted, int rule) {
-  if (level != level_) {
-    std::string change = std::to_string(level_) + " -> " + std::to_string(level);
-    if (level < level_ && !procedures_.empty()) {
-      change += ": procedure " + procedures_.back() + " ends";
-      procedures_.pop_back();
-    }
+  if (reading_ != level_) {
+    std::string change = std::to_string(level_) + " -> " + std::to_string(reading_);
+    if (reading_ < level_ && !ended_.empty()) change += ": procedure " + ended_ + " ends";
     note("level", change, true);
   }
   explained_step step{kind,   header,       effects_,   name_effects_, table_lines(), yylineno,
@@ -261,7 +262,7 @@ std::string compile_trace::one_table_line() const {
 std::vector<std::string> compile_trace::table_lines() const {
   if (!setup_.table_per_level) return {one_table_line()};
   std::vector<std::string> levels;
-  for (std::int32_t at = 0; at <= std::max(level, 0); ++at) {
+  for (std::int32_t at = 0; at <= std::max(reading_, 0); ++at) {
     std::string listed;
     if (static_cast<std::size_t>(at) < by_level_.size())
       for (const auto& [name, e] : by_level_[static_cast<std::size_t>(at)])

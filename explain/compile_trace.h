@@ -81,6 +81,7 @@ class compile_trace : public compile_listener, public name_observer {
   void stack_exhausted() override;
   void diagnostic(std::string_view text, const ::diagnostic& made) override;
   void code_changed(code_position at, std::size_t removed, std::size_t inserted) override;
+  void level_changed(std::int32_t to, std::string_view ended) override;
 
   void declared(std::int32_t at, symbol name, const name_entry& entry, bool entered) override;
   void block_began(std::int32_t at) override;
@@ -113,9 +114,10 @@ class compile_trace : public compile_listener, public name_observer {
   std::vector<std::pair<code_position, std::size_t>> gaps_;
   std::vector<code_position> fills_;
   std::int32_t labels_ = 0;
-  std::int32_t level_ = 0;
-  std::vector<std::string> procedures_;  // declared and not yet ended
-  std::string ending_;                   // the line of an error that ends the parse
+  std::int32_t level_ = 0;    // the level at the last event
+  std::int32_t reading_ = 0;  // the level being read now
+  std::string ended_;         // the procedure whose end left a level since the last event
+  std::string ending_;        // the line of an error that ends the parse
   // The name table as the declarations the compiler's table took made it:
   // by level, in the order made (kelc's tables, one per level), and by
   // symbol, that is in the order the names were first seen (the one table
