@@ -59,6 +59,7 @@ struct recording {
   bool written = false;                   // the program text was written
   bool keep = true;                       // the diagnostics are kept
   code_position main_block = 0;           // where the main block's code begins
+  symbol declaring = no_symbol;           // the name of the declaration being made
 };
 
 recording now;
@@ -156,6 +157,7 @@ diagnostic made_now(diagnostic_kind kind, std::uint32_t line, bool kept) {
       d.token = out.declarations[now.next_index].name;
       d.token_code = ID;
       out.declarations[now.next_index].refused = true;
+      compile_events().declaration_refused();
       break;
     case about::token:
       d.token = span_of(now.next_token);
@@ -251,6 +253,7 @@ void record_declaration(std::int32_t kind, const value& name) {
   }
   now.next = about::declaration;
   now.next_index = next_of(out.declarations.size());
+  now.declaring = name.text;
   out.declarations.push_back(std::move(d));
 }
 
@@ -260,6 +263,7 @@ name_entry recorded(name_entry entry) {
   declaration& d = now.out->declarations.back();
   if (entry.info.kind == variable_kind) d.offset = entry.info.offset;
   if (entry.info.kind == constant_kind) d.value = symbol_text(entry.operand);
+  compile_events().name_declared(d.level, now.declaring, entry);
   return entry;
 }
 
@@ -273,6 +277,7 @@ void record_use(name_use_role role, const value& name, const name_entry* entry) 
   use.name = span_of(name.range);
   use.block = now.open.back();
   if (entry != nullptr) use.declaration = entry->declaration;
+  compile_events().name_looked_up(level, name.text, entry);
   now.next = about::use;
   now.next_index = next_of(out.uses.size());
   out.uses.push_back(use);
@@ -304,6 +309,7 @@ void record_procedure_begins(const value& keyword, const value& name) {
   b.parent = now.open.back();
   b.level = level;
   b.span = {keyword.range.begin, name.range.end};
+  compile_events().block_began(level);
   now.open.push_back(next_of(out.blocks.size()));
   now.open_names.push_back(name.range.begin);
   out.blocks.push_back(std::move(b));

@@ -78,6 +78,7 @@ void compile_trace::start_next() {
   labels_ = jumplabel_counter;
   level_ = reading_;
   ended_.clear();
+  declaring_.reset();
 }
 
 void compile_trace::note(const char* word, const std::string& text, bool names) {
@@ -149,14 +150,26 @@ void compile_trace::code_changed(code_position at, std::size_t removed, std::siz
   }
 }
 
-void compile_trace::declared(std::int32_t at, symbol name, const name_entry& entry, bool entered) {
+// Entered as the table is about to take it; taken back if it refuses.
+void compile_trace::name_declared(std::int32_t at, symbol name, const name_entry& entry) {
   std::string text = text_of(name) + " at level " + std::to_string(at) + ": ";
-  note("declare", text + (entered ? described(entry, false) : "not entered, the name is declared already"), true);
-  if (!entered) return;
-  by_symbol_.emplace(name, entry);
+  note("declare", text + described(entry, false), true);
+  bool new_symbol = by_symbol_.emplace(name, entry).second;
   std::size_t index = static_cast<std::size_t>(std::max(at, 0));
   if (index >= by_level_.size()) by_level_.resize(index + 1);
   by_level_[index].emplace_back(name, entry);
+  declaring_ = declaring{name, at, text, effects_.size() - 1, name_effects_.size() - 1, new_symbol};
+}
+
+void compile_trace::declaration_refused() {
+  if (!declaring_) return;
+  const declaring& d = *declaring_;
+  std::string refused = d.text + "not entered, the name is declared already";
+  effects_[d.effect] = padded("declare") + refused;
+  name_effects_[d.name_effect] = "declare " + refused;
+  if (d.by_symbol) by_symbol_.erase(d.name);
+  by_level_[static_cast<std::size_t>(std::max(d.at, 0))].pop_back();
+  declaring_.reset();
 }
 
 // A block begun at a level ends the one before it there: kelc's table
@@ -167,7 +180,7 @@ void compile_trace::block_began(std::int32_t at) {
     by_level_[static_cast<std::size_t>(std::max(at, 0))].clear();
 }
 
-void compile_trace::looked_up(std::int32_t at, symbol name, const name_entry* found) {
+void compile_trace::name_looked_up(std::int32_t at, symbol name, const name_entry* found) {
   note("lookup",
        text_of(name) + " at level " + std::to_string(at) + ": " + (found ? described(*found, true) : "not found"));
 }

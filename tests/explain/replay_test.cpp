@@ -201,4 +201,37 @@ TEST(Replay, ReadsCarryTheirTokensPlaces) {
   }
 }
 
+// A duplicate is noted as refused and leaves the table as it was, in
+// kelc's table per level and in the one table of the others.
+TEST(Replay, RefusedDeclarationsLeaveTheTable) {
+  struct names : step_sink {
+    std::vector<std::string> notes, last_table;
+    void step(const explained_step& s) override {
+      for (const std::string& n : s.name_effects) notes.push_back(n);
+      if (s.kind != step_kind::end) last_table = s.table;
+    }
+  };
+  struct table_case {
+    const char* compiler;
+    const char* source;
+    std::vector<std::string> table;
+  };
+  for (const table_case& t : {
+           table_case{"kelc",
+                      "in/out x;\nvar y, y;\nbegin y := 1 end.",
+                      {"level 0: x (variable, offset 1)", "level 1: y (variable, offset 1)"}},
+           table_case{"kelc-proc",
+                      "in/out x;\nvar y, x;\nbegin y := 1 end.",
+                      {"table: x (variable of level 0, offset 1), y (variable of level 1, offset 1)"}},
+       }) {
+    SCOPED_TRACE(t.compiler);
+    names sink;
+    explain_compile(explained_compiler_named(t.compiler), t.source, false, sink);
+    std::size_t refused = 0;
+    for (const std::string& n : sink.notes) refused += n.ends_with(": not entered, the name is declared already");
+    EXPECT_EQ(refused, 1u);
+    EXPECT_EQ(sink.last_table, t.table);
+  }
+}
+
 }  // namespace
