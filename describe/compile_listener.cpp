@@ -1,5 +1,6 @@
 // The recording build's hooks of the engine's steps and of the code's
-// changes: each is passed on to the listener.
+// changes: each is passed on to the listener (a read, whose token's place
+// the recorder knows, is passed on from describe/recorder.cpp).
 #include "describe/compile_listener.h"
 
 #include "assembly/recording.h"
@@ -18,7 +19,6 @@ void listen_to_compile(compile_listener* chosen) { listener = chosen != nullptr 
 
 compile_listener& compile_events() { return *listener; }
 
-void record_read(int code) { listener->read(code); }
 void record_shifted(int state, int depth) { listener->shifted(state, depth); }
 void record_reduced(int rule, int state, int depth) { listener->reduced(rule, state, depth); }
 void record_syntax_error(int state, int code) { listener->syntax_error(state, code); }

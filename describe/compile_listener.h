@@ -7,15 +7,21 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "assembly/code.h"
 #include "describe/description.h"
+#include "frontend/semantic_value.h"
+#include "frontend/symbols.h"
+#include "translation/name_entry.h"
 
 // `depth` counts the entries on the engine's stack above the start state.
 class compile_listener {
  public:
-  virtual void read(int /*code*/) {}
+  // The scanner delivered the token `code`, which spans `place` in the
+  // source (bytes; end of input is empty, where the input ends).
+  virtual void read(int /*code*/, source_range /*place*/) {}
   // A token was shifted, and its action done, entering `state`.
   virtual void shifted(int /*state*/, int /*depth*/) {}
   // `rule` was reduced, its action done, entering `state`.
@@ -27,6 +33,19 @@ class compile_listener {
   // `removed` bytes of code from `at` on are about to give way to
   // `inserted` ones.
   virtual void code_changed(code_position /*at*/, std::size_t /*removed*/, std::size_t /*inserted*/) {}
+  // The static level being read is now `to`: the main block's, a
+  // procedure's as it begins, or the one around a procedure as it ends
+  // (`ended` is that procedure's name; empty otherwise).
+  virtual void level_changed(std::int32_t /*to*/, std::string_view /*ended*/) {}
+  // The names as the actions give them to the compiler's table: `entry`
+  // is about to be declared for `name` at level `at`, and the table
+  // refused it (a duplicate) if declaration_refused follows before the
+  // next event; a procedure's block begins at level `at`; a use of `name`
+  // at level `at` found `found` (null: not declared).
+  virtual void name_declared(std::int32_t /*at*/, symbol /*name*/, const name_entry& /*entry*/) {}
+  virtual void declaration_refused() {}
+  virtual void block_began(std::int32_t /*at*/) {}
+  virtual void name_looked_up(std::int32_t /*at*/, symbol /*name*/, const name_entry* /*found*/) {}
   // A diagnostic's text, as the compiler writes it, and what the compiler
   // knows of it: its kind, line and token (the token's place in bytes only:
   // lines and columns are found once the compile is over; `begin` and `end`

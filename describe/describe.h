@@ -60,10 +60,8 @@ struct described_program {
 enum class diagnostics_kept { all, none };
 
 // Compiles `source` with `chosen` (kelc_compiler, kelc_proc_compiler or
-// kelc_basic_compiler, driver/compilers.h, or one of them with another name
-// table that passes its calls on, explain/recording_table.h) and describes
-// it; a listener chosen (compile_listener.h) hears every step. Throws only
-// std::bad_alloc.
+// kelc_basic_compiler, driver/compilers.h) and describes it; a listener
+// chosen (compile_listener.h) hears every step. Throws only std::bad_alloc.
 described_program describe(const compiler& chosen, std::string_view source,
                            diagnostics_kept kept = diagnostics_kept::all);
 

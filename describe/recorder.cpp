@@ -59,6 +59,7 @@ struct recording {
   bool written = false;                   // the program text was written
   bool keep = true;                       // the diagnostics are kept
   code_position main_block = 0;           // where the main block's code begins
+  symbol declaring = no_symbol;           // the name of the declaration being made
 };
 
 recording now;
@@ -115,6 +116,9 @@ void record_shift(int code, semantic_value& value) {
   now.main_starts = false;
 }
 
+// The listener hears each token with its place, found as a shift finds it.
+void record_read(int code) { compile_events().read(code, scanned_token(code)); }
+
 // With no lookahead (the stack ran out as a token was shifted) it is the
 // token shifted last.
 void record_unexpected_token(int code) {
@@ -153,6 +157,7 @@ diagnostic made_now(diagnostic_kind kind, std::uint32_t line, bool kept) {
       d.token = out.declarations[now.next_index].name;
       d.token_code = ID;
       out.declarations[now.next_index].refused = true;
+      compile_events().declaration_refused();
       break;
     case about::token:
       d.token = span_of(now.next_token);
@@ -248,6 +253,7 @@ void record_declaration(std::int32_t kind, const value& name) {
   }
   now.next = about::declaration;
   now.next_index = next_of(out.declarations.size());
+  now.declaring = name.text;
   out.declarations.push_back(std::move(d));
 }
 
@@ -257,6 +263,7 @@ name_entry recorded(name_entry entry) {
   declaration& d = now.out->declarations.back();
   if (entry.info.kind == variable_kind) d.offset = entry.info.offset;
   if (entry.info.kind == constant_kind) d.value = symbol_text(entry.operand);
+  compile_events().name_declared(d.level, now.declaring, entry);
   return entry;
 }
 
@@ -270,6 +277,7 @@ void record_use(name_use_role role, const value& name, const name_entry* entry) 
   use.name = span_of(name.range);
   use.block = now.open.back();
   if (entry != nullptr) use.declaration = entry->declaration;
+  compile_events().name_looked_up(level, name.text, entry);
   now.next = about::use;
   now.next_index = next_of(out.uses.size());
   out.uses.push_back(use);
@@ -290,6 +298,7 @@ void record_main_begins() {
   if (!active) return;
   now.in_header = false;
   now.main_starts = true;
+  compile_events().level_changed(now.out->blocks[0].level, {});
 }
 
 void record_procedure_begins(const value& keyword, const value& name) {
@@ -300,17 +309,21 @@ void record_procedure_begins(const value& keyword, const value& name) {
   b.parent = now.open.back();
   b.level = level;
   b.span = {keyword.range.begin, name.range.end};
+  compile_events().block_began(level);
   now.open.push_back(next_of(out.blocks.size()));
   now.open_names.push_back(name.range.begin);
   out.blocks.push_back(std::move(b));
+  compile_events().level_changed(level, {});
 }
 
 void record_procedure_ends(source_range whole) {
   if (!active) return;
   current_block().span = span_of(whole);
   current_block().complete = true;
+  std::string_view ended = current_block().label;
   now.open.pop_back();
   now.open_names.pop_back();
+  compile_events().level_changed(current_block().level, ended);
 }
 
 void record_program(code_position, code_position main_block, code_position, source_range whole) {

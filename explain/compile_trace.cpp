@@ -6,10 +6,8 @@
 #include "assembly/instructions.h"
 #include "assembly/labels.h"
 #include "frontend/scanner.h"
-#include "frontend/scanner_input.h"
 #include "frontend/scanner_rules.h"
 #include "frontend/tokens.h"
-#include "translation/levels.h"
 
 namespace {
 
@@ -78,7 +76,9 @@ void compile_trace::start_next() {
   fills_.clear();
   appended_from_ = code_end();
   labels_ = jumplabel_counter;
-  level_ = level;
+  level_ = reading_;
+  ended_.clear();
+  declaring_.reset();
 }
 
 void compile_trace::note(const char* word, const std::string& text, bool names) {
@@ -86,13 +86,13 @@ void compile_trace::note(const char* word, const std::string& text, bool names) 
   if (names) name_effects_.push_back(word + (" " + text));
 }
 
-// The scanner has just matched the token: it ends where the scan goes on
-// (the source is scanned in place). End of input has no text.
-void compile_trace::read(int code) {
+// The compile reports the token's place; its text is shown as the
+// scanner read it.
+void compile_trace::read(int code, source_range place) {
   token_ = terminal_of(code);
+  token_begin_ = place.begin;
+  token_end_ = place.end;
   std::string text = token_text(code);
-  token_end_ = input.token_start;
-  token_begin_ = code > 0 && text.size() <= token_end_ ? token_end_ - text.size() : token_end_;
   std::string header = padded("read") + setup_.tables->symbol_names[token_];
   if (!text.empty()) header += " \"" + text + "\"";
   event(step_kind::read, header + ", line " + std::to_string(yylineno), false);
@@ -150,15 +150,26 @@ void compile_trace::code_changed(code_position at, std::size_t removed, std::siz
   }
 }
 
-void compile_trace::declared(std::int32_t at, symbol name, const name_entry& entry, bool entered) {
+// Entered as the table is about to take it; taken back if it refuses.
+void compile_trace::name_declared(std::int32_t at, symbol name, const name_entry& entry) {
   std::string text = text_of(name) + " at level " + std::to_string(at) + ": ";
-  note("declare", text + (entered ? described(entry, false) : "not entered, the name is declared already"), true);
-  if (entry.info.kind == procedure_kind) procedures_.push_back(text_of(name));
-  if (!entered) return;
-  by_symbol_.emplace(name, entry);
+  note("declare", text + described(entry, false), true);
+  bool new_symbol = by_symbol_.emplace(name, entry).second;
   std::size_t index = static_cast<std::size_t>(std::max(at, 0));
   if (index >= by_level_.size()) by_level_.resize(index + 1);
   by_level_[index].emplace_back(name, entry);
+  declaring_ = declaring{name, at, text, effects_.size() - 1, name_effects_.size() - 1, new_symbol};
+}
+
+void compile_trace::declaration_refused() {
+  if (!declaring_) return;
+  const declaring& d = *declaring_;
+  std::string refused = d.text + "not entered, the name is declared already";
+  effects_[d.effect] = padded("declare") + refused;
+  name_effects_[d.name_effect] = "declare " + refused;
+  if (d.by_symbol) by_symbol_.erase(d.name);
+  by_level_[static_cast<std::size_t>(std::max(d.at, 0))].pop_back();
+  declaring_.reset();
 }
 
 // A block begun at a level ends the one before it there: kelc's table
@@ -169,7 +180,7 @@ void compile_trace::block_began(std::int32_t at) {
     by_level_[static_cast<std::size_t>(std::max(at, 0))].clear();
 }
 
-void compile_trace::looked_up(std::int32_t at, symbol name, const name_entry* found) {
+void compile_trace::name_looked_up(std::int32_t at, symbol name, const name_entry* found) {
   note("lookup",
        text_of(name) + " at level " + std::to_string(at) + ": " + (found ? described(*found, true) : "not found"));
 }
@@ -186,13 +197,15 @@ std::vector<std::string> compile_trace::code_effects(bool shifted) {
   return lines;
 }
 
+void compile_trace::level_changed(std::int32_t to, std::string_view ended) {
+  reading_ = to;
+  ended_ = ended;
+}
+
 void compile_trace::event(step_kind kind, const std::string& header, bool shifted, int rule) {
-  if (level != level_) {
-    std::string change = std::to_string(level_) + " -> " + std::to_string(level);
-    if (level < level_ && !procedures_.empty()) {
-      change += ": procedure " + procedures_.back() + " ends";
-      procedures_.pop_back();
-    }
+  if (reading_ != level_) {
+    std::string change = std::to_string(level_) + " -> " + std::to_string(reading_);
+    if (reading_ < level_ && !ended_.empty()) change += ": procedure " + ended_ + " ends";
     note("level", change, true);
   }
   explained_step step{kind,   header,       effects_,   name_effects_, table_lines(), yylineno,
@@ -262,7 +275,7 @@ std::string compile_trace::one_table_line() const {
 std::vector<std::string> compile_trace::table_lines() const {
   if (!setup_.table_per_level) return {one_table_line()};
   std::vector<std::string> levels;
-  for (std::int32_t at = 0; at <= std::max(level, 0); ++at) {
+  for (std::int32_t at = 0; at <= std::max(reading_, 0); ++at) {
     std::string listed;
     if (static_cast<std::size_t>(at) < by_level_.size())
       for (const auto& [name, e] : by_level_[static_cast<std::size_t>(at)])

@@ -1,7 +1,7 @@
 // The compile step by step, from the recording build's events: the
 // engine's reads, shifts and reductions, the changes to the code, the
-// diagnostics (describe/compile_listener.h), and the calls to the name
-// table (explain/recording_table.h). Each step has a line led by a word:
+// diagnostics, the names declared and looked up and the levels
+// (describe/compile_listener.h). Each step has a line led by a word:
 //
 //   read    TOKEN "text", line N
 //   shift   TOKEN to state S [stack]
@@ -23,13 +23,13 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "describe/compile_listener.h"
 #include "explain/code_text.h"
-#include "explain/recording_table.h"
 #include "frontend/grammar.h"
 #include "frontend/parse_tables.h"
 
@@ -70,21 +70,23 @@ struct trace_setup {
   bool with_code;  // each step carries the code so far
 };
 
-class compile_trace : public compile_listener, public name_observer {
+class compile_trace : public compile_listener {
  public:
   compile_trace(const trace_setup& setup, code_text& text, step_sink& sink);
 
-  void read(int code) override;
+  void read(int code, source_range place) override;
   void shifted(int state, int depth) override;
   void reduced(int rule, int state, int depth) override;
   void syntax_error(int state, int code) override;
   void stack_exhausted() override;
   void diagnostic(std::string_view text, const ::diagnostic& made) override;
   void code_changed(code_position at, std::size_t removed, std::size_t inserted) override;
+  void level_changed(std::int32_t to, std::string_view ended) override;
 
-  void declared(std::int32_t at, symbol name, const name_entry& entry, bool entered) override;
+  void name_declared(std::int32_t at, symbol name, const name_entry& entry) override;
+  void declaration_refused() override;
   void block_began(std::int32_t at) override;
-  void looked_up(std::int32_t at, symbol name, const name_entry* found) override;
+  void name_looked_up(std::int32_t at, symbol name, const name_entry* found) override;
 
   // The step of what came after the last event, then the end: the
   // compiler's exit status.
@@ -113,9 +115,21 @@ class compile_trace : public compile_listener, public name_observer {
   std::vector<std::pair<code_position, std::size_t>> gaps_;
   std::vector<code_position> fills_;
   std::int32_t labels_ = 0;
-  std::int32_t level_ = 0;
-  std::vector<std::string> procedures_;  // declared and not yet ended
-  std::string ending_;                   // the line of an error that ends the parse
+  std::int32_t level_ = 0;    // the level at the last event
+  std::int32_t reading_ = 0;  // the level being read now
+  std::string ended_;         // the procedure whose end left a level since the last event
+  std::string ending_;        // the line of an error that ends the parse
+  // The declaration last noted in this step, until the table takes or
+  // refuses it: its name, its level, its note and whether it added its
+  // name to the one table below.
+  struct declaring {
+    symbol name;
+    std::int32_t at;
+    std::string text;
+    std::size_t effect, name_effect;
+    bool by_symbol;
+  };
+  std::optional<declaring> declaring_;
   // The name table as the declarations the compiler's table took made it:
   // by level, in the order made (kelc's tables, one per level), and by
   // symbol, that is in the order the names were first seen (the one table

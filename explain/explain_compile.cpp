@@ -3,7 +3,6 @@
 #include "describe/describe.h"
 #include "driver/compilers.h"
 #include "explain/code_text.h"
-#include "explain/recording_table.h"
 
 explained_compiler explained_compiler_named(std::string_view name) {
   if (name == "kelc") return {&kelc_compiler, &full_grammar(), true};
@@ -15,9 +14,8 @@ explained_compiler explained_compiler_named(std::string_view name) {
 int explain_compile(const explained_compiler& c, std::string_view source, bool with_code, step_sink& sink) {
   code_text text;
   compile_trace trace({c.chosen->tables, c.grammar, c.table_per_level, with_code}, text, sink);
-  compiler recorded{c.chosen->tables, &recording_table(*c.chosen->names, trace)};
   listen_to_compile(&trace);
-  int status = describe(recorded, source).status;
+  int status = describe(*c.chosen, source).status;
   listen_to_compile(nullptr);
   return status;
 }

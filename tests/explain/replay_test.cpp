@@ -173,4 +173,65 @@ TEST(Replay, ErrorsEndTheReplay) {
   }
 }
 
+// Each read step carries the place the compile gives its token: the
+// source there spells what the step shows, and the end of input is empty
+// where the source ends.
+TEST(Replay, ReadsCarryTheirTokensPlaces) {
+  struct reads : step_sink {
+    std::vector<explained_step> steps;
+    void step(const explained_step& s) override {
+      if (s.kind == step_kind::read) steps.push_back(s);
+    }
+  };
+  const std::string source = "in/out x;\nconst c = 42;\n/* note */ begin x := c + x; if x >= 1 then x := 0 end.\n";
+  for (const char* name : {"kelc", "kelc-proc"}) {
+    SCOPED_TRACE(name);
+    reads sink;
+    explain_compile(explained_compiler_named(name), source, false, sink);
+    ASSERT_GT(sink.steps.size(), 20u);
+    for (const explained_step& s : sink.steps) {
+      ASSERT_LE(s.token_begin, s.token_end);
+      ASSERT_LE(s.token_end, source.size());
+      std::string spelled = source.substr(s.token_begin, s.token_end - s.token_begin);
+      std::size_t quote = s.header.find('"');
+      std::string shown = quote == std::string::npos ? "" : s.header.substr(quote + 1, s.header.rfind('"') - quote - 1);
+      EXPECT_EQ(spelled, shown) << s.header;
+    }
+    EXPECT_EQ(sink.steps.back().token_begin, source.size());
+  }
+}
+
+// A duplicate is noted as refused and leaves the table as it was, in
+// kelc's table per level and in the one table of the others.
+TEST(Replay, RefusedDeclarationsLeaveTheTable) {
+  struct names : step_sink {
+    std::vector<std::string> notes, last_table;
+    void step(const explained_step& s) override {
+      for (const std::string& n : s.name_effects) notes.push_back(n);
+      if (s.kind != step_kind::end) last_table = s.table;
+    }
+  };
+  struct table_case {
+    const char* compiler;
+    const char* source;
+    std::vector<std::string> table;
+  };
+  for (const table_case& t : {
+           table_case{"kelc",
+                      "in/out x;\nvar y, y;\nbegin y := 1 end.",
+                      {"level 0: x (variable, offset 1)", "level 1: y (variable, offset 1)"}},
+           table_case{"kelc-proc",
+                      "in/out x;\nvar y, x;\nbegin y := 1 end.",
+                      {"table: x (variable of level 0, offset 1), y (variable of level 1, offset 1)"}},
+       }) {
+    SCOPED_TRACE(t.compiler);
+    names sink;
+    explain_compile(explained_compiler_named(t.compiler), t.source, false, sink);
+    std::size_t refused = 0;
+    for (const std::string& n : sink.notes) refused += n.ends_with(": not entered, the name is declared already");
+    EXPECT_EQ(refused, 1u);
+    EXPECT_EQ(sink.last_table, t.table);
+  }
+}
+
 }  // namespace
