@@ -5,13 +5,12 @@
 //   as UTF-8) or a Uint8Array (written as is). stdout and stderr hold one
 //   character per output byte (codes 0-255), so they are exact whatever the
 //   program writes; status is the exit status.
-// kel.run(asm, values, maxSteps) -> {status, values, stderr}
-//   runs the assembly (a string, as compile's stdout, or bytes) on kelvm with the header variables' values (numbers
-//   or decimal strings) and an optional step limit; `values` are the
-//   decimal lines kelvm writes after a halt, as strings (64-bit exact).
 // kel.debug(asm, values, maxSteps) -> a debugger: {state, step(),
 //   runToLine(line), run()}, each giving the machine's state (status, line,
-//   instruction, stack, frames with their variables, error).
+//   instruction, steps, stack, frames with their variables, the main
+//   block's variables, error). The page runs every program this way: Run
+//   is run() to the end, its results the root frame's variables, which
+//   are what kelvm writes after a halt (decimal strings, 64-bit exact).
 // kel.debugSource(program, source, values, maxSteps) -> the same debugger
 //   on what the compiler makes of the source, seen in source terms: the
 //   state adds the token of the next instruction, each frame's name and
@@ -36,7 +35,6 @@
     'kelc': 'make_kelc',
     'kelc-proc': 'make_kelc_proc',
     'kelc-basic': 'make_kelc_basic',
-    'kelvm': 'make_kelvm',
     'kelvm-debugger': 'make_kelvm_debugger',
   };
   const compilers = ['kelc', 'kelc-proc', 'kelc-basic'];
@@ -113,14 +111,6 @@
     return exec(program, ['/program.kel'], { '/program.kel': source });
   }
 
-  async function run(asm, values = [], maxSteps = undefined) {
-    const args = maxSteps === undefined || maxSteps === null ? [] : ['--max-steps', String(maxSteps)];
-    args.push('program.s', ...values.map(String));
-    const result = await exec('kelvm', args, { 'program.s': asm });
-    const lines = result.stdout === '' ? [] : result.stdout.replace(/\n$/, '').split('\n');
-    return { status: result.status, values: lines, stderr: result.stderr };
-  }
-
   // Calls an exported function of a debugger instance that answers JSON.
   function caller(instance) {
     return (name, types = [], args = []) => JSON.parse(instance.ccall(name, 'string', types, args));
@@ -177,5 +167,5 @@
   // Resolves once every program has been fetched and compiled.
   const ready = Promise.all(Object.keys(factories).map(wasmModule));
 
-  window.kel = { programs: compilers, compile, run, debug, debugSource, describe, exec, ready, unserved, byteString, toBytes };
+  window.kel = { programs: compilers, compile, debug, debugSource, describe, exec, ready, unserved, byteString, toBytes };
 })();

@@ -111,19 +111,28 @@
     return t;
   }
 
-  // kelvm's one line on failure, "kelvm: FILE:LINE: what", said in words.
-  function failureText(status, stderr, limit) {
-    const match = /^kelvm: [^:]*:(\d+): (.*)$/m.exec(stderr);
-    const line = match ? Number(match[1]) : 0;
-    const what = match ? match[2] : stderr.trim();
-    const where = line ? ` at assembly line ${line}` : '';
-    if (status === 1) return { line, text: `Runtime error${where}: ${what}.` };
-    if (status === 3) {
-      return { line, text: `Stopped${where}: the program did not halt within the step limit of ${limit} steps. Raise the limit if it needs more.` };
-    }
-    return { line, text: `The machine could not run the program${where}: ${what}.` };
+  // A machine on the compiled program: seen in source terms when the
+  // compile described it, else on its assembly alone.
+  function startMachine(values, limit) {
+    return compiled.map
+      ? window.kel.debugSource(compiled.program, compiled.source, values, limit)
+      : window.kel.debug(compiled.asm, values, limit);
   }
 
+  // A run that did not halt, said in words, from the machine's state.
+  function failureText(state, limit) {
+    const where = state.line ? ` at assembly line ${state.line}` : '';
+    if (state.status === 'runtime_error') return `Runtime error${where}: ${state.error}.`;
+    if (state.status === 'step_limit') {
+      return `Stopped${where}: the program did not halt within the step limit of ${limit} steps. Raise the limit if it needs more.`;
+    }
+    return `The machine could not run the program${where}: ${state.error}.`;
+  }
+
+  // The program run to its end on the debugger's machine, the one way the
+  // page runs a program: after a halt the header variables by name (or,
+  // without a header, the main block's); after a stop the error at its
+  // line and token, and kelrun's report.
   async function run() {
     const values = inputValues();
     if (!values) return;
@@ -132,36 +141,26 @@
     showReport('');
     showInSource(null);
     const limit = maxSteps();
-    const result = await window.kel.run(compiled.asm, values, limit);
-    if (result.status !== 0) {
-      const failure = failureText(result.status, page.display(result.stderr), limit);
-      showMessage(failure.text, 'error-text');
-      showAssembly(failure.line ? { [failure.line]: 'error' } : {});
-      await showStopInSource(values, limit);
+    const state = (await startMachine(values, limit)).run();
+    if (state.status !== 'halted') {
+      showMessage(failureText(state, limit), 'error-text');
+      showAssembly(state.line ? { [state.line]: 'error' } : {});
+      showReport(state.report);
+      showInSource(state.token, 'error');
       return;
     }
     showAssembly({});
     const header = compiled.header;
-    const rows = result.values.map((value, i) => [header[i] ?? `variable ${i + 1}`, value]);
+    const rows = state.frames[0].variables.map((value, i) => [header[i] ?? `variable ${i + 1}`, value]);
     $('results').innerHTML = '<p class="ok-text">Halted normally.</p>';
     if (rows.length) $('results').appendChild(table(rows));
-    if (!header.length) await showMainBlock(values);
-  }
-
-  // The same run again, seen in source terms: kelrun's report and the
-  // token it stopped at.
-  async function showStopInSource(values, limit) {
-    if (!compiled.map) return;
-    const state = (await window.kel.debugSource(compiled.program, compiled.source, values, limit)).run();
-    showReport(state.report);
-    showInSource(state.token, 'error');
+    if (!header.length) showMainBlock(state.main);
   }
 
   // Programs without a header: the main block's variables when it returned.
-  async function showMainBlock(values) {
-    const machine = await window.kel.debug(compiled.asm, values, maxSteps());
+  function showMainBlock(main) {
     const names = compiled.map ? compiled.map.mainBlockNames() : [];
-    const rows = machine.run().main.map((value, i) => [names[i] ?? `variable ${i + 1}`, value]);
+    const rows = main.map((value, i) => [names[i] ?? `variable ${i + 1}`, value]);
     if (rows.length) $('results').appendChild(table(rows));
   }
 
@@ -213,9 +212,7 @@
     const values = inputValues();
     if (!values) return;
     $('results').innerHTML = '';
-    session = compiled.map
-      ? await window.kel.debugSource(compiled.program, compiled.source, values, maxSteps())
-      : await window.kel.debug(compiled.asm, values, maxSteps());
+    session = await startMachine(values, maxSteps());
     $('debugger').hidden = false;
     showState(session.state);
   }

@@ -20,7 +20,7 @@ endif()
 include(ExternalProject)
 set(WASM_DIR ${CMAKE_BINARY_DIR}/wasm)
 set(PAGE_DIR ${CMAKE_BINARY_DIR}/web)
-set(WASM_PROGRAMS kelc kelc-proc kelc-basic kelvm kelvm-debugger kelc-explain)
+set(WASM_PROGRAMS kelc kelc-proc kelc-basic kelvm-debugger kelc-explain)
 
 # Emscripten's JS optimizer needs the Debian node modules (acorn), which a
 # node that does not come from Debian does not search by itself. The system

@@ -1,5 +1,5 @@
-# Inside the Emscripten build. Each program becomes a module that the page
-# instantiates afresh for every run, so that global state and exit() stay
+# Inside the Emscripten build. Each compiler becomes a module that the page
+# instantiates afresh for every compile, so that global state and exit() stay
 # within that run; the page writes the source into the module's file system,
 # calls main with the arguments and captures standard output and error
 # byte by byte.
@@ -7,7 +7,7 @@ set(KELC_WASM_LINK_FLAGS
   -sMODULARIZE=1 -sEXIT_RUNTIME=1 -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=callMain,FS)
 
-foreach(program kelc kelc-proc kelc-basic kelvm)
+foreach(program kelc kelc-proc kelc-basic)
   string(REPLACE "-" "_" name ${program})
   target_link_options(${program} PRIVATE ${KELC_WASM_LINK_FLAGS} -sEXPORT_NAME=make_${name})
 endforeach()
@@ -19,7 +19,8 @@ endforeach()
 set(KELC_WASM_EXPORTS -sEXPORTED_FUNCTIONS=_malloc,_free)
 
 # The debugger: the machine as a library, driven from script, with the
-# compilers' recording build that describes a source (describe/).
+# compilers' recording build that describes a source (describe/). It is the
+# page's only machine: Run is a debugger run to its end.
 add_executable(kelvm-debugger debugger.cpp)
 target_link_libraries(kelvm-debugger PRIVATE kelc_source_terms kelc_describe_json kelvm_cli kelc_json)
 target_link_options(kelvm-debugger PRIVATE

@@ -58,15 +58,34 @@ function pageCompile(page, program, bytes) {
     program, Buffer.from(bytes).toString('base64'));
 }
 
-// The machine on the same assembly file, named as the page names it.
+// kelvm on the same assembly file, named as the page names it, in the
+// terms of the debugger's state: how the run ended, the line and the error
+// of its one line on failure ("kelvm: FILE:LINE: what", less the option
+// that the page has none of), and the values written after a halt.
+const KELVM_ENDS = { 0: 'halted', 1: 'runtime_error', 2: 'load_error', 3: 'step_limit' };
 function nativeRun(asm, values, maxSteps) {
   fs.writeFileSync(path.join(scratch, 'program.s'), asm, 'latin1');
   const r = native('kelvm', ['--max-steps', String(maxSteps), 'program.s', ...values]);
-  return { status: r.status, values: r.stdout === '' ? [] : r.stdout.replace(/\n$/, '').split('\n'), stderr: r.stderr };
+  const failure = /^kelvm: (?:program\.s:(\d+): )?(.*?)(?: \((?:--max-depth|--max-steps)\)| \(usage: .*\))?$/m.exec(r.stderr);
+  return {
+    status: KELVM_ENDS[r.status],
+    line: r.status === 0 ? null : Number(failure[1] || 0),
+    error: r.status === 0 ? null : failure[2],
+    values: r.stdout === '' ? [] : r.stdout.replace(/\n$/, '').split('\n'),
+  };
 }
 
-function pageRun(page, asm, values, maxSteps) {
-  return page.call((a, v, n) => window.kel.run(a, v, n), asm, values, maxSteps);
+// The page's run: the debugger's machine run to its end.
+async function pageRun(page, asm, values, maxSteps) {
+  const state = await page.call((a, v, n) => window.kel.debug(a, v, n).then((m) => m.run()), asm, values, maxSteps);
+  const halted = state.status === 'halted';
+  const error = state.status === 'step_limit' ? `stopped after ${state.steps} steps` : state.error;
+  return {
+    status: state.status,
+    line: halted ? null : state.line,
+    error: halted ? null : error,
+    values: halted ? state.frames[0].variables : [],
+  };
 }
 
 const chain = (n) => 'var x;\nbegin x := 1' + ' + 1'.repeat(n) + ' end.\n';
