@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,28 +47,20 @@ std::optional<program_view> view;
 // running: a bound for a machine without a step limit.
 constexpr std::uint64_t line_step_budget = 50'000'000;
 
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      out += "\\u00";
-      out += "0123456789abcdef"[c >> 4];
-      out += "0123456789abcdef"[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
+using json = nlohmann::ordered_json;
+
+// The answer as text. Source bytes that are not UTF-8 (in a name, an
+// instruction's text, a message) become U+FFFD, as script would read them.
+const char* answer_with(const json& value) {
+  answer = value.dump(-1, ' ', false, json::error_handler_t::replace);
+  return answer.c_str();
 }
 
 template <typename Values>
-std::string value_list(const Values& values) {
-  std::string out = "[";
-  for (std::int64_t v : values) out += (out.size() > 1 ? ",\"" : "\"") + std::to_string(v) + "\"";
-  return out + "]";
+json value_list(const Values& values) {
+  json out = json::array();
+  for (std::int64_t v : values) out.push_back(std::to_string(v));
+  return out;
 }
 
 const char* status_name(machine_status status) {
@@ -82,54 +75,58 @@ const char* status_name(machine_status status) {
 
 // [line, column, end_line, end_column, begin, end], as the description's
 // JSON writes a span; null for none.
-std::string span_json(const std::optional<source_span>& s) {
-  if (!s) return "null";
-  return "[" + std::to_string(s->line) + "," + std::to_string(s->column) + "," + std::to_string(s->end_line) + "," +
-         std::to_string(s->end_column) + "," + std::to_string(s->begin) + "," + std::to_string(s->end) + "]";
+json span_json(const std::optional<source_span>& s) {
+  if (!s) return nullptr;
+  return json::array({s->line, s->column, s->end_line, s->end_column, s->begin, s->end});
 }
 
 // A frame's name, its variables' names and the token of the call that made
 // it, from the description.
-std::string frame_in_source_terms(std::size_t i) {
-  if (!view) return "";
-  std::string names = "[";
-  for (std::string_view name : view->variable_names(view->block_of(*vm, i)))
-    names += (names.size() > 1 ? "," : "") + quoted(name);
+void add_source_terms(json& frame, std::size_t i) {
+  if (!view) return;
+  json names = json::array();
+  for (std::string_view name : view->variable_names(view->block_of(*vm, i))) names.push_back(name);
   std::optional<source_span> call;
   if (i > 1) call = view->token_of(vm->frame(i).return_pc - 1);
-  return ",\"name\":" + quoted(view->frame_name(*vm, i)) + ",\"names\":" + names + "],\"call\":" + span_json(call);
+  frame["name"] = view->frame_name(*vm, i);
+  frame["names"] = std::move(names);
+  frame["call"] = span_json(call);
 }
 
-std::string frames() {
-  std::string out = "[";
+json frames() {
+  json out = json::array();
   for (std::size_t i = 0; i < vm->frame_count(); ++i) {
     frame_view f = vm->frame(i);
-    if (i > 0) out += ",";
-    out += "{\"entry_line\":" + std::to_string(i == 0 ? 0 : code->line_of(f.entry_pc)) +
-           ",\"return_line\":" + std::to_string(i == 0 ? 0 : code->line_of(f.return_pc)) +
-           ",\"depth\":" + std::to_string(f.depth) + ",\"variables\":" + value_list(f.variables) +
-           frame_in_source_terms(i) + "}";
+    json frame = {{"entry_line", i == 0 ? 0 : code->line_of(f.entry_pc)},
+                  {"return_line", i == 0 ? 0 : code->line_of(f.return_pc)},
+                  {"depth", f.depth},
+                  {"variables", value_list(f.variables)}};
+    add_source_terms(frame, i);
+    out.push_back(std::move(frame));
   }
-  return out + "]";
+  return out;
 }
 
 // The token of the next instruction and, after a stop, kelrun's report.
-std::string in_source_terms() {
-  if (!view) return "";
+void add_source_terms(json& out) {
+  if (!view) return;
   bool stopped = vm->status() == machine_status::runtime_error || vm->status() == machine_status::step_limit;
-  return ",\"token\":" + span_json(view->token_of(vm->pc())) +
-         ",\"report\":" + quoted(stopped ? stop_report(*vm, *view) : "");
+  out["token"] = span_json(view->token_of(vm->pc()));
+  out["report"] = stopped ? stop_report(*vm, *view) : "";
 }
 
 const char* state() {
   bool at_instruction = vm->pc() < code->size();
-  answer = std::string("{\"status\":\"") + status_name(vm->status()) +
-           "\",\"line\":" + std::to_string(at_instruction ? vm->line() : 0) +
-           ",\"steps\":" + std::to_string(vm->steps()) +
-           ",\"instruction\":" + quoted(at_instruction ? code->text_of(vm->pc()) : "") +
-           ",\"error\":" + quoted(vm->error_message()) + ",\"stack\":" + value_list(vm->stack()) +
-           ",\"frames\":" + frames() + ",\"main\":" + value_list(vm->main_block_variables()) + in_source_terms() + "}";
-  return answer.c_str();
+  json out = {{"status", status_name(vm->status())},
+              {"line", at_instruction ? vm->line() : 0},
+              {"steps", vm->steps()},
+              {"instruction", at_instruction ? std::string(code->text_of(vm->pc())) : ""},
+              {"error", vm->error_message()},
+              {"stack", value_list(vm->stack())},
+              {"frames", frames()},
+              {"main", value_list(vm->main_block_variables())}};
+  add_source_terms(out);
+  return answer_with(out);
 }
 
 // Values separated by blanks; false with the first bad one in `bad`.
@@ -152,8 +149,7 @@ bool parse_values(std::string_view rest, std::vector<std::int64_t>& values, std:
 const char* failure(std::uint32_t line, std::string_view message) {
   vm.reset();
   view.reset();
-  answer = "{\"status\":\"load_error\",\"line\":" + std::to_string(line) + ",\"error\":" + quoted(message) + "}";
-  return answer.c_str();
+  return answer_with({{"status", "load_error"}, {"line", line}, {"error", message}});
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ endif()
 include(ExternalProject)
 set(WASM_DIR ${CMAKE_BINARY_DIR}/wasm)
 set(PAGE_DIR ${CMAKE_BINARY_DIR}/web)
-set(WASM_PROGRAMS kelc kelc-proc kelc-basic kelvm kelvm-debugger kelc-explain)
+set(WASM_PROGRAMS kelc kelc-proc kelc-basic kelvm-debugger kelc-explain)
 
 # Emscripten's JS optimizer needs the Debian node modules (acorn), which a
 # node that does not come from Debian does not search by itself. The system
@@ -64,8 +64,8 @@ add_custom_command(
   DEPENDS ${EXAMPLES} ${CMAKE_CURRENT_SOURCE_DIR}/examples_js.cmake
   COMMENT "Embedding the examples in the page")
 
-set(PAGE_SOURCES index.html style.css editor.js kel.js source_map.js playground.js source_links.js machine_panel.js
-  compiler_view.js compiler_view.css)
+set(PAGE_SOURCES index.html style.css main.js editor.js kel.js source_map.js playground.js source_links.js
+  machine_panel.js compiler_view.js compiler_view.css)
 set(PAGE_OUTPUTS ${PAGE_DIR}/highlight_tables.js ${PAGE_DIR}/examples.js)
 foreach(file ${PAGE_SOURCES})
   add_custom_command(

@@ -1,10 +1,13 @@
 // The page: editor, compiler choice, examples, compile (as the user types,
 // and on the button), share link.
-(function () {
-  'use strict';
+import { Editor, scan } from './editor.js';
+import { kel } from './kel.js';
+import { SourceMap } from './source_map.js';
 
+// The page's parts that the other panels share (the module's export).
+export const page = (function () {
   const $ = (id) => document.getElementById(id);
-  const editor = new window.KelEditor($('editor'), () => {
+  const editor = new Editor($('editor'), () => {
     $('share-link').hidden = true;
     compileSoon();
   });
@@ -102,7 +105,7 @@
   // compile shown (the compiler's output is what the page shows).
   async function describeCompile(program, source, result) {
     try {
-      const description = await window.kel.describe(program, source);
+      const description = await kel.describe(program, source);
       return description.text === result.stdout ? description : null;
     } catch (error) {
       return null;
@@ -117,7 +120,7 @@
     let result;
     let description;
     try {
-      result = await window.kel.compile(program, source);
+      result = await kel.compile(program, source);
       description = await describeCompile(program, source, result);
     } catch (error) {
       if (mine !== generation) return null;
@@ -126,7 +129,7 @@
       return null;
     }
     if (mine !== generation) return null;
-    const map = description ? new window.KelSourceMap(description, source) : null;
+    const map = description ? new SourceMap(description, source) : null;
     lastCompile = { program, source, result, map };
     sourceMap = map;
     showCompile(result, description);
@@ -138,13 +141,13 @@
   const TYPING_PAUSE_MS = 300;
   function compileSoon() {
     clearTimeout(timer);
-    timer = setTimeout(() => { window.kel.ready.then(compile, () => {}); }, TYPING_PAUSE_MS);
+    timer = setTimeout(() => { kel.ready.then(compile, () => {}); }, TYPING_PAUSE_MS);
   }
 
   // Programs with an in/out header are for kelc; without one, only
   // kelc-basic accepts them.
   function compilerFor(source) {
-    for (const [start, end, cls] of window.kelScan(source, window.kelScannerTables)) {
+    for (const [start, end, cls] of scan(source, window.kelScannerTables)) {
       if (cls === 'space' || cls === 'comment') continue;
       return source.slice(start, end).toLowerCase() === 'in/out' ? 'kelc' : 'kelc-basic';
     }
@@ -189,7 +192,7 @@
     } catch (e) {
       return false;
     }
-    if (window.kel.programs.includes(params.get('program'))) $('program').value = params.get('program');
+    if (kel.programs.includes(params.get('program'))) $('program').value = params.get('program');
     return true;
   }
 
@@ -213,7 +216,7 @@
         loadExample(first);
       }
     }
-    window.kel.ready.then(() => {
+    kel.ready.then(() => {
       $('loading').hidden = true;
       $('compile').disabled = false;
       compileSoon();
@@ -224,6 +227,6 @@
   }
 
   setup();
-  window.kelPage = { editor, compile, renderListing, display, escapeHtml,
+  return { editor, compile, renderListing, display, escapeHtml,
     lastCompile: () => lastCompile, sourceMap: () => sourceMap };
 })();

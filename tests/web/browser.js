@@ -107,6 +107,18 @@ class Page {
     await loaded;
   }
 
+  // Binds the playground's modules to the globals the checks call (kel,
+  // kelPage, kelScan, KelEditor, kelCompilerView): importing a module the
+  // page has loaded gives the page's own instance.
+  exposeModules() {
+    return this.eval(`Promise.all(['./kel.js', './playground.js', './editor.js', './compiler_view.js'].map((m) => import(m)))
+      .then(([kel, playground, editor, view]) => {
+        Object.assign(window, { kel: kel.kel, kelPage: playground.page, kelScan: editor.scan, KelEditor: editor.Editor,
+          kelCompilerView: view.compilerView });
+        return true;
+      })`);
+  }
+
   // Runs `source` in every document the page loads from now on, before the
   // document's own scripts.
   addInitScript(source) { return this.send('Page.addScriptToEvaluateOnNewDocument', { source }); }

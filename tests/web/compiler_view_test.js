@@ -194,6 +194,7 @@ async function main() {
   try {
     const page = await browser.newPage();
     await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await page.exposeModules();
     await page.eval('window.kelCompilerView.ready()');
     await checkSteps(page);
     console.log(`steps: ${PROGRAMS.length} programs`);

@@ -58,15 +58,34 @@ function pageCompile(page, program, bytes) {
     program, Buffer.from(bytes).toString('base64'));
 }
 
-// The machine on the same assembly file, named as the page names it.
+// kelvm on the same assembly file, named as the page names it, in the
+// terms of the debugger's state: how the run ended, the line and the error
+// of its one line on failure ("kelvm: FILE:LINE: what", less the option
+// that the page has none of), and the values written after a halt.
+const KELVM_ENDS = { 0: 'halted', 1: 'runtime_error', 2: 'load_error', 3: 'step_limit' };
 function nativeRun(asm, values, maxSteps) {
   fs.writeFileSync(path.join(scratch, 'program.s'), asm, 'latin1');
   const r = native('kelvm', ['--max-steps', String(maxSteps), 'program.s', ...values]);
-  return { status: r.status, values: r.stdout === '' ? [] : r.stdout.replace(/\n$/, '').split('\n'), stderr: r.stderr };
+  const failure = /^kelvm: (?:program\.s:(\d+): )?(.*?)(?: \((?:--max-depth|--max-steps)\)| \(usage: .*\))?$/m.exec(r.stderr);
+  return {
+    status: KELVM_ENDS[r.status],
+    line: r.status === 0 ? null : Number(failure[1] || 0),
+    error: r.status === 0 ? null : failure[2],
+    values: r.stdout === '' ? [] : r.stdout.replace(/\n$/, '').split('\n'),
+  };
 }
 
-function pageRun(page, asm, values, maxSteps) {
-  return page.call((a, v, n) => window.kel.run(a, v, n), asm, values, maxSteps);
+// The page's run: the debugger's machine run to its end.
+async function pageRun(page, asm, values, maxSteps) {
+  const state = await page.call((a, v, n) => window.kel.debug(a, v, n).then((m) => m.run()), asm, values, maxSteps);
+  const halted = state.status === 'halted';
+  const error = state.status === 'step_limit' ? `stopped after ${state.steps} steps` : state.error;
+  return {
+    status: state.status,
+    line: halted ? null : state.line,
+    error: halted ? null : error,
+    values: halted ? state.frames[0].variables : [],
+  };
 }
 
 const chain = (n) => 'var x;\nbegin x := 1' + ' + 1'.repeat(n) + ' end.\n';
@@ -251,6 +270,7 @@ async function checkLongUnclosedComment(browser, url) {
   })()`);
   const link = url + '#' + new URLSearchParams({ program: 'kelc', source: Buffer.from(source).toString('base64url') });
   await page.goto(link);
+  await page.exposeModules();
   await page.eval('window.kel.ready.then(() => true)');
   await waitForCompile(page, source);
   await page.eval(`kelPage.editor.textarea.focus({ preventScroll: true }); kelPage.editor.textarea.setSelectionRange(0, 0)`);
@@ -386,6 +406,7 @@ async function checkExampleAndLink(page, url) {
   check('page: share link on this page', link.startsWith(url + '#'), true);
   await page.goto('about:blank');
   await page.goto(link);
+  await page.exposeModules();
   await page.eval('window.kel.ready.then(() => true)');
   check('page: share link restores the program', await page.eval('kelPage.editor.text'), source);
   check('page: share link restores the compiler', await page.eval(`document.getElementById('program').value`), 'kelc-proc');
@@ -642,20 +663,14 @@ async function checkManyDiagnostics(page) {
   check('page: every line of a diagnostic marked', await page.eval(`document.querySelectorAll('#editor .number.error').length`), 1501);
 }
 
-// Opened as a file, the page cannot load its programs: it says how to
-// serve it, and the editor still works.
+// Opened as a file, the page cannot load its modules nor its programs: it
+// says how to serve it.
 async function checkOpenedAsFile(browser) {
   const page = await browser.newPage();
   await page.goto('file://' + path.join(pageDir, 'index.html'));
-  const served = 'a page opened as a file cannot load its WebAssembly; serve its folder over HTTP, e.g. run ' +
-    '"python3 -m http.server --bind 127.0.0.1 8000" in it and open http://127.0.0.1:8000/';
-  await page.waitFor(`document.getElementById('loading').textContent.startsWith('The compilers could not')`);
   check('file: the page says how to serve it', await page.eval(`document.getElementById('loading').textContent`),
-    `The compilers could not be loaded: ${served}.`);
-  await page.waitFor(`document.getElementById('explain-header').textContent !== ''`);
-  check('file: so does the compiler view', await page.eval(`document.getElementById('explain-header').textContent`),
-    `The compiler view could not be loaded: ${served}`);
-  check('file: the editor still highlights', await page.eval(`document.querySelectorAll('#editor .tok-keyword').length > 0`), true);
+    'The page could not be loaded: a page opened as a file cannot load its scripts or its WebAssembly; serve its ' +
+    'folder over HTTP, e.g. run "python3 -m http.server --bind 127.0.0.1 8000" in it and open http://127.0.0.1:8000/.');
   check('file: no script errors', page.errors, []);
   await page.screenshot(path.join(shotDir, 'opened-as-file.png'));
 }
@@ -672,7 +687,8 @@ async function main() {
     const page = await browser.newPage();
     const url = `http://127.0.0.1:${server.address().port}/`;
     await page.goto(url);
-    await page.eval('window.kel.ready.then(() => true)');
+    await page.exposeModules();
+  await page.eval('window.kel.ready.then(() => true)');
     const examples = await checkCompilers(page);
     console.log(`compile: ${examples} examples x ${PROGRAMS.length} compilers, ${ERROR_PROGRAMS.length} error programs, 2 invocations`);
     await checkHighlighting(page);
