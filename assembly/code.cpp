@@ -21,7 +21,7 @@ void grow_code(std::size_t size) {
 }
 
 std::uint8_t* code_open_gap(code_position at, std::size_t size) {
-  record_code_change(at, 0, size);
+  if constexpr (recording_build) record_code_change(at, 0, size);
   grow_code(size);
   std::memmove(program_code.bytes + at + size, program_code.bytes + at, program_code.used - at);
   program_code.used += size;
@@ -29,8 +29,8 @@ std::uint8_t* code_open_gap(code_position at, std::size_t size) {
 }
 
 void code_truncate(code_position at) {
-  record_code_dropped(at);
-  record_code_change(at, program_code.used - at, 0);
+  if constexpr (recording_build) record_code_dropped(at);
+  if constexpr (recording_build) record_code_change(at, program_code.used - at, 0);
   program_code.used = at;
 }
 

@@ -48,13 +48,19 @@ std::uint64_t get(const std::uint8_t*& at) {
   }
 }
 
+// Tells the recording build where the line of code going in at `at` comes
+// from.
+inline void note_line(code_position at, line_origin from) {
+  if constexpr (recording_build) record_code_line(at, from);
+}
+
 // Appends an instruction and its numbers, as many as the instruction set
 // gives it; as a pack rather than a list, each number's append is written
 // out, with no loop.
 template <opcode op, typename... number>
 void emit(line_origin from, number... numbers) {
   static_assert(sizeof...(numbers) == operand_count(op));
-  record_code_line(code_end(), from);
+  note_line(code_end(), from);
   std::uint8_t* start = code_reserve(1 + sizeof...(numbers) * most_number_bytes);
   std::uint8_t* at = start;
   *at++ = record_of(op);
@@ -66,7 +72,7 @@ void emit(line_origin from, number... numbers) {
 template <opcode op>
 void emit_variable(line_origin from, std::uint64_t level, std::uint64_t offset) {
   if ((level | offset) >= 0x80) return emit<op>(from, level, offset);
-  record_code_line(code_end(), from);
+  note_line(code_end(), from);
   std::uint8_t* at = code_reserve(3);
   at[0] = record_of(op);
   at[1] = static_cast<std::uint8_t>(level);
@@ -96,7 +102,7 @@ void emit_call(line_origin from, text_ref name, std::int64_t level_difference, s
 }
 
 void insert_name_label(line_origin from, code_position at, text_ref name) {
-  record_code_line(at, from);
+  note_line(at, from);
   std::uint8_t record[1 + most_number_bytes];
   record[0] = name_label_record;
   std::size_t size = static_cast<std::size_t>(put(record + 1, name) - record);
@@ -104,7 +110,7 @@ void insert_name_label(line_origin from, code_position at, text_ref name) {
 }
 
 void emit_plain(line_origin from, opcode op) {
-  record_code_line(code_end(), from);
+  note_line(code_end(), from);
   *code_reserve(1) = record_of(op);
   code_commit(1);
 }
@@ -114,13 +120,13 @@ void emit_return(line_origin from) { emit<opcode::ret>(from); }
 void emit_label_slot(line_origin from, label_use use) { emit_label_use(from, use, 0); }
 
 void fill_label(code_position slot, std::int32_t number) {
-  record_label_filled(slot);
-  record_code_change(slot, label_slot_size, label_slot_size);
+  if constexpr (recording_build) record_label_filled(slot);
+  if constexpr (recording_build) record_code_change(slot, label_slot_size, label_slot_size);
   std::memcpy(code_at(slot) + 1, &number, sizeof number);
 }
 
 void emit_label_use(line_origin from, label_use use, std::int32_t number) {
-  record_code_line(code_end(), from);
+  note_line(code_end(), from);
   put_label(code_reserve(label_slot_size), use, number);
   code_commit(label_slot_size);
 }

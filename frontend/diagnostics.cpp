@@ -46,12 +46,8 @@ std::uint32_t current_line() { return static_cast<std::uint32_t>(yylineno); }
 constexpr std::uint32_t no_line = 0;
 
 void write_diagnostic(diagnostic_kind kind, std::uint32_t line, std::string_view text) {
-#ifdef KELC_DESCRIBE
-  if (record_diagnostic(kind, line, text)) return;  // it goes with the description
-#else
-  static_cast<void>(kind);
-  static_cast<void>(line);
-#endif
+  if constexpr (recording_build)
+    if (record_diagnostic(kind, line, text)) return;  // it goes with the description
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
 }

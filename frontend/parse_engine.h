@@ -34,7 +34,7 @@ inline void shift_value(semantic_value& value) {
   value = semantic_value{};
   if constexpr (token(code).carries_text)
     if (!yylval.empty()) value.text = intern(yylval);
-  record_shift(code, value);  // its place, in the recording build only
+  if constexpr (recording_build) record_shift(code, value);  // its place
   // A plain `if`: the bindings are constants, so an optimizing build drops
   // the test, but a build that keeps null-pointer checks (the sanitizers)
   // cannot take a function's address as a constant expression.
@@ -54,9 +54,9 @@ inline void reduce_value(semantic_value* top) {
   source_range range = range_of(rhs, length);
   if (bound::actions[rule] != nullptr) {  // a plain `if`, as in shift_value
     semantic_value result = *rhs;
-    record_action(rule);
+    if constexpr (recording_build) record_action(rule);
     bound::actions[rule](rhs, result);
-    record_action(0);
+    if constexpr (recording_build) record_action(0);
     *rhs = result;
   }
   set_range(*rhs, range);

@@ -27,8 +27,8 @@ std::vector<const char*> expected_tokens(const parse_tables& t, int state) {
 
 int stack_exhausted(int lookahead) {
   yychar = lookahead;
-  record_stack_exhausted();
-  record_unexpected_token(lookahead);
+  if constexpr (recording_build) record_stack_exhausted();
+  if constexpr (recording_build) record_unexpected_token(lookahead);
   report_stack_exhausted();
   return 2;
 }
@@ -36,8 +36,8 @@ int stack_exhausted(int lookahead) {
 int syntax_error(const parse_tables& t, int state, int lookahead) {
   yychar = lookahead;
   ++yynerrs;
-  record_syntax_error(state, lookahead);
-  record_unexpected_token(lookahead);
+  if constexpr (recording_build) record_syntax_error(state, lookahead);
+  if constexpr (recording_build) record_unexpected_token(lookahead);
   report_syntax_error(t.symbol_names[terminal_of(yychar)], expected_tokens(t, state));
   return 1;
 }

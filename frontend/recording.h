@@ -3,26 +3,20 @@
 // of every diagnostic with its kind, its line and the token it is about.
 //
 // The compilers are built twice. As shipped (kelc, kelc-proc, kelc-basic)
-// these hooks are empty inline functions that an optimizing build removes,
-// so those programs carry no trace of them. The library describe/ builds
-// the same sources again with KELC_DESCRIBE defined, and defines the hooks
-// (describe/recorder.cpp): that build reads its source from memory and
-// notes, beside the program it writes, where each part of it came from.
+// no hook is called (each call is under recording_build,
+// assembly/recording_build.h), so those programs carry no trace of them.
+// The library describe/ builds the same sources again with KELC_DESCRIBE
+// defined, and defines the hooks (describe/recorder.cpp): that build reads
+// its source from memory and notes, beside the program it writes, where
+// each part of it came from.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "assembly/recording_build.h"
 #include "frontend/diagnostic_kind.h"
 #include "frontend/semantic_value.h"
-
-#ifdef KELC_DESCRIBE
-constexpr bool recording_build = true;
-#else
-constexpr bool recording_build = false;
-#endif
-
-#ifdef KELC_DESCRIBE
 
 // The place of the token `code` that the scanner has just delivered, set
 // in `value` as the parser shifts it.
@@ -39,7 +33,7 @@ void record_stray_byte();
 bool record_diagnostic(diagnostic_kind kind, std::uint32_t line, std::string_view text);
 
 // The engine's steps, for an account of the parse step by step (kelrun
-// --explain, explain/), called under `if constexpr (recording_build)`: a token read, a token shifted and its action
+// --explain, explain/): a token read, a token shifted and its action
 // done entering `state`, `rule` reduced and its action done entering `state`; `depth` counts the entries on the stack
 // above the start state. The parse ends on an error: the token `code` cannot follow in `state`, or the stack has no
 // room for another entry.
@@ -56,7 +50,9 @@ void record_stack_exhausted();
 void record_action(int rule);
 
 // A construct spans from the start of its first part that has a place to
-// the end of its last one.
+// the end of its last one. These read and write semantic_value::range, the
+// recording build's member, and do nothing as shipped.
+#ifdef KELC_DESCRIBE
 inline source_range range_of(const semantic_value* parts, int length) {
   source_range range;
   for (int i = 0; i < length && range.begin == no_place; ++i) range.begin = parts[i].range.begin;
@@ -66,16 +62,6 @@ inline source_range range_of(const semantic_value* parts, int length) {
 inline void set_range(semantic_value& value, source_range range) { value.range = range; }
 
 #else
-
-inline void record_shift(int, semantic_value&) {}
-inline void record_unexpected_token(int) {}
-inline void record_stray_byte() {}
-inline void record_read(int) {}
-inline void record_shifted(int, int) {}
-inline void record_reduced(int, int, int) {}
-inline void record_action(int) {}
-inline void record_syntax_error(int, int) {}
-inline void record_stack_exhausted() {}
 inline source_range range_of(const semantic_value*, int) { return {}; }
 inline void set_range(semantic_value&, source_range) {}
 

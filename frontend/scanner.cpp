@@ -17,16 +17,14 @@ namespace {
 // A long token's text, copied out of the input piece by piece.
 std::string long_text;
 
-#ifdef KELC_DESCRIBE
-// The text scan_text gave, when the scan reads memory instead of yyin.
+// The text scan_text gave, when the scan reads memory instead of yyin (the
+// recording build only).
 std::string_view text_to_scan;
 bool scanning_text = false;
-#endif
 
 void start_scanner() {
-#ifdef KELC_DESCRIBE
-  if (scanning_text) return open_text_input(text_to_scan);
-#endif
+  if constexpr (recording_build)
+    if (scanning_text) return open_text_input(text_to_scan);
   if (yyin == nullptr) yyin = stdin;
   open_input(yyin);
 }
@@ -73,7 +71,7 @@ void take_long_text(std::string_view text) {
       break;
     case scan_stray:
       check_input();
-      record_stray_byte();
+      if constexpr (recording_build) record_stray_byte();
       report_unexpected_character(scan.stray);
       break;
     case scan_long_text:
@@ -95,18 +93,14 @@ int yylex() {
   }
 }
 
-#ifdef KELC_DESCRIBE
 void scan_text(std::string_view text) {
   text_to_scan = text;
   scanning_text = true;
 }
-#endif
 
 void scanner_reset() {
-#ifdef KELC_DESCRIBE
   text_to_scan = {};
   scanning_text = false;
-#endif
   close_input();
   yyin = nullptr;
   yylineno = 1;

@@ -14,13 +14,11 @@ extern std::string_view yylval;
 // cannot be read or the buffer cannot be allocated.
 int yylex();
 
-#ifdef KELC_DESCRIBE
 // The recording build (describe/) scans `text` instead of yyin, in place:
 // the text must stay as it is until the scan is done, and nothing is read,
 // so none of the fatal conditions above can arise. Offsets into the input
 // (input.token_start) are then offsets into `text`.
 void scan_text(std::string_view text);
-#endif
 
 // Forgets the input and all scanner state, as at process start. Only test
 // and fuzz harnesses that scan several sources in one process need it.

@@ -211,14 +211,12 @@ void open_input(FILE* source) {
   if (!map_source()) allocate_buffer();
 }
 
-#ifdef KELC_DESCRIBE
 void open_text_input(std::string_view text) {
   static const char nothing = 0;
   input.data = text.empty() ? &nothing : text.data();
   input.length = text.size();
   state.at_end = true;  // no refill: the whole text is there
 }
-#endif
 
 bool refill_input(std::size_t& moved) {
   moved = 0;

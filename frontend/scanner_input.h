@@ -24,10 +24,8 @@ extern scanner_input input;
 // the buffer cannot be allocated.
 void open_input(FILE* source);
 
-#ifdef KELC_DESCRIBE
 // Starts on `text`, all of it available at once and never moved.
 void open_text_input(std::string_view text);
-#endif
 
 // Makes more bytes available behind `length`, and returns false at end of
 // input. May move the match in progress to the front of data first: `moved`

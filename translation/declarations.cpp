@@ -9,12 +9,12 @@
 namespace {
 
 void constant(const value& name, symbol digits) {
-  record_declaration(constant_kind, name);
+  if constexpr (recording_build) record_declaration(constant_kind, name);
   if (!declare_constant(name.text, digits)) report_duplicate(symbol_text(name.text));
 }
 
 void variable(const value& name) {
-  record_declaration(variable_kind, name);
+  if constexpr (recording_build) record_declaration(variable_kind, name);
   if (!declare_variable(name.text)) report_duplicate(symbol_text(name.text));
 }
 
@@ -22,25 +22,25 @@ void variable(const value& name) {
 
 // $@1: (empty), right after INOUT
 void header_begins(value*, value&) {
-  record_header_begins();
+  if constexpr (recording_build) record_header_begins();
   begin_header();
 }
 
 // $@2: (empty), right after the header's SEMICOLON
 void main_begins(value*, value&) {
-  record_main_begins();
+  if constexpr (recording_build) record_main_begins();
   begin_main();
 }
 
 // prog: INOUT $@1 var_ids SEMICOLON $@2 const_decls var_decls proc_decls statement DOT
 void program(value* v, value&) {
-  record_program(v[7].mark, v[8].mark, code_end(), range_of(v + 5, 5));
+  if constexpr (recording_build) record_program(v[7].mark, v[8].mark, code_end(), range_of(v + 5, 5));
   write_program(variable_count(1), v[7].mark, v[8].mark, code_end(), symbol_text);
 }
 
 // prog: const_decls var_decls statement DOT  (kelc-basic: everything at level 0)
 void basic_program(value* v, value&) {
-  record_program(v[2].mark, v[2].mark, code_end(), range_of(v, 4));
+  if constexpr (recording_build) record_program(v[2].mark, v[2].mark, code_end(), range_of(v, 4));
   write_program(variable_count(0), v[2].mark, v[2].mark, code_end(), symbol_text);
 }
 
@@ -69,12 +69,12 @@ void listed_variable(value* v, value&) { variable(v[-2]); }
 // $@5: (empty), after PROC ID SEMICOLON
 void procedure_begins(value* v, value&) {
   enter_procedure();
-  record_procedure_begins(v[-3], v[-2]);
+  if constexpr (recording_build) record_procedure_begins(v[-3], v[-2]);
 }
 
 // $@6: (empty), after PROC ID SEMICOLON $@5 const_decls var_decls
 void procedure_declared(value* v, value&) {
-  record_declaration(procedure_kind, v[-5]);
+  if constexpr (recording_build) record_declaration(procedure_kind, v[-5]);
   if (!declare_procedure(v[-5].text)) report_duplicate(symbol_text(v[-5].text));
 }
 
@@ -83,6 +83,6 @@ void procedure_declared(value* v, value&) {
 void procedure(value* v, value&) {
   insert_name_label(origin(v[1]), v[8].mark, v[1].text);
   emit_return(origin(v[9]));
-  record_procedure_ends(range_of(v, 10));
+  if constexpr (recording_build) record_procedure_ends(range_of(v, 10));
   leave_procedure();
 }

@@ -27,7 +27,7 @@ std::int32_t next_label(std::int32_t k) { return static_cast<std::int32_t>(stati
 //   expression STO  (no code at all for a name that is not a variable)
 void assignment(value* v, value&) {
   const name_entry* target = lookup(v[0].text);
-  record_use(name_use_role::store, v[0], target);
+  if constexpr (recording_build) record_use(name_use_role::store, v[0], target);
   if (target == nullptr || target->info.kind != variable_kind) code_truncate(v[0].mark);
   if (target == nullptr) return report_not_declared(symbol_text(v[0].text));
   if (target->info.kind != variable_kind) return report_not_variable(symbol_text(v[0].text));
@@ -37,7 +37,7 @@ void assignment(value* v, value&) {
 // statement: ID OPEN CLOSE
 void call(value* v, value&) {
   const name_entry* callee = lookup(v[0].text);
-  record_use(name_use_role::call, v[0], callee);
+  if constexpr (recording_build) record_use(name_use_role::call, v[0], callee);
   if (callee == nullptr) return report_not_declared(symbol_text(v[0].text));
   if (callee->info.kind != procedure_kind) return report_not_procedure(symbol_text(v[0].text));
   emit_call(origin(v[0]), v[0].text, level_difference(callee->info), callee->info.local_count);
@@ -79,7 +79,7 @@ void number(value* v, value&) { emit_lit(origin(v[0]), v[0].text); }
 // expression: ID
 void name(value* v, value&) {
   const name_entry* used = lookup(v[0].text);
-  record_use(name_use_role::load, v[0], used);
+  if constexpr (recording_build) record_use(name_use_role::load, v[0], used);
   if (used == nullptr) return report_not_declared(symbol_text(v[0].text));
   if (used->info.kind == procedure_kind) return report_not_variable(symbol_text(v[0].text));
   if (used->info.kind == constant_kind) return emit_lit(origin(v[0]), used->operand);
@@ -88,13 +88,13 @@ void name(value* v, value&) {
 
 // expression: expression operator expression  (both operands, then the operator)
 void binary(value* v, value&) {
-  record_operation(v[1], &v[0], v[2]);
+  if constexpr (recording_build) record_operation(v[1], &v[0], v[2]);
   emit_plain(origin(v[1]), static_cast<opcode>(v[1].operation));
 }
 
 // expression: NOT expression
 void negation(value* v, value&) {
   constexpr opcode instruction = token(NOT).instruction.value();
-  record_operation(v[0], nullptr, v[1]);
+  if constexpr (recording_build) record_operation(v[0], nullptr, v[1]);
   emit_plain(origin(v[0]), instruction);
 }
