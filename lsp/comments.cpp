@@ -4,8 +4,6 @@
 
 namespace {
 
-bool is_blank(char c) { return c == '\t' || c == '\n' || c == ' ' || c == '"'; }
-
 // Finds the end of each comment in one pass over the source. The places
 // asked about only grow, so each search goes on from where the last one
 // of its kind ended: once no "*/" (or newline) follows some place, none
@@ -59,19 +57,4 @@ std::vector<byte_range> comments(std::string_view source) {
     at = end;
   }
   return found;
-}
-
-std::uint64_t first_token(std::string_view source) {
-  comment_finder finder(source);
-  std::uint64_t at = 0;
-  while (at < source.size()) {
-    if (is_blank(source[at])) {
-      ++at;
-      continue;
-    }
-    std::uint64_t end = finder.end_of(at);
-    if (end == at) break;
-    at = end;
-  }
-  return at;
 }

@@ -1,7 +1,7 @@
 // The comments of a source, as the scanner takes them: "//" to a newline
 // (one that reaches the end of the source without a newline is not a
 // comment), "/*" to the first "*/" (one never closed is not a comment).
-// For folding, and to find a source's first token.
+// For folding.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,3 @@ struct byte_range {
 };
 
 std::vector<byte_range> comments(std::string_view source);
-
-// Where the first token begins: after white space (tab, newline, blank and
-// the double quote, which the scanner skips too) and comments.
-std::uint64_t first_token(std::string_view source);

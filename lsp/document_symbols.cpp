@@ -4,9 +4,9 @@
 // (already declared) is left out: it was entered nowhere.
 #include <algorithm>
 
-#include "lsp/comments.h"
 #include "lsp/features.h"
 #include "lsp/params.h"
+#include "lsp/scanner_match.h"
 #include "lsp/summaries.h"
 
 namespace {
@@ -59,7 +59,7 @@ json header_symbol(const document& d) {
   const program_description& program = d.described.description;
   json variables = json::array();
   for (list_index i : program.header) variables.push_back(symbol(d, i));
-  std::uint64_t begin = first_token(d.text);
+  std::uint64_t begin = first_token(d.text).begin;
   source_span keyword{begin, std::min<std::uint64_t>(begin + 6, d.text.size())};
   std::uint64_t end = program.header.empty() ? keyword.end : program.declarations[program.header.back()].name.end;
   return {{"name", "in/out"},

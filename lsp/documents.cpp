@@ -1,9 +1,7 @@
 #include "lsp/documents.h"
 
-#include <algorithm>
-#include <cctype>
-
-#include "lsp/comments.h"
+#include "frontend/tokens.h"
+#include "lsp/scanner_match.h"
 
 document::document(std::string uri_, std::string text_, std::int64_t version_, const compiler& chosen_,
                    position_encoding encoding)
@@ -16,11 +14,10 @@ document::document(std::string uri_, std::string text_, std::int64_t version_, c
 
 const compiler& compiler_for(std::string_view source, const compiler* setting) {
   if (setting != nullptr) return *setting;
-  constexpr std::string_view header = "in/out";
-  std::string_view start = source.substr(first_token(source));
-  bool has_header = start.size() >= header.size() &&
-                    std::equal(header.begin(), header.end(), start.begin(),
-                               [](char h, char c) { return h == std::tolower(static_cast<unsigned char>(c)); });
+  // The header is the scanner's in/out keyword, in any letter case, as
+  // the source's first token.
+  const scanner_rule* first = first_token(source).match.rule;
+  bool has_header = first != nullptr && first->action == rule_action::token && first->token == INOUT;
   return has_header ? kelc_compiler : kelc_basic_compiler;
 }
 

@@ -1,5 +1,6 @@
 // The language's keywords, taken from the scanner's rules (frontend/
-// scanner_rules.h), for completion and to refuse a keyword as a new name.
+// scanner_rules.h), for completion; and whether a new name is one, or is a
+// name at all, as the scanner's automaton reads it (lsp/scanner_match.h).
 #pragma once
 
 #include <string_view>

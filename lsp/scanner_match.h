@@ -1,0 +1,35 @@
+// The compilers' scanner asked about a text: its automaton (frontend/dfa.h,
+// derived from the scanner's rules) run over the text as the scanner runs
+// it, longest match first, the earlier rule winning on equal length. What
+// a name is, what a keyword is and where the first token begins are the
+// scanner's answers, not rules written again here.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "frontend/scanner_rules.h"
+
+struct scanner_match {
+  std::uint64_t end = 0;               // just past the match
+  const scanner_rule* rule = nullptr;  // the rule it matches
+};
+
+// The match the scanner takes at `at` (< text.size()). Every byte begins
+// one: a byte no other rule takes is the error rule's.
+scanner_match match_at(std::string_view text, std::uint64_t at);
+
+// Whether the scanner reads the whole of `text` as one token of `code`.
+bool scans_whole_as(std::string_view text, int code);
+// Whether it reads the whole of `text` as one keyword (in any letter case).
+bool scans_whole_as_keyword(std::string_view text);
+
+// The first match the scanner does not skip as white space or a comment:
+// a token, or a byte it refuses (that draws an error; a source beginning
+// with one is not taken to begin with a header). Its place is text.size()
+// and its rule null if there is none.
+struct first_match {
+  std::uint64_t begin = 0;
+  scanner_match match;
+};
+first_match first_token(std::string_view text);
