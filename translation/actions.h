@@ -2,9 +2,9 @@
 // productions by translation/bindings.cpp (a table for what both grammars
 // write alike, one for the full grammar, one for the basic). $1 is v[0];
 // an action point inside a production reads the symbols before it below
-// v[0]. Names are declared and looked up
-// in the name table the program chose (translation/name_table.h); code is
-// appended in output order (assembly/code.h).
+// v[0]. Names are declared and looked up in the name table the program
+// chose (translation/name_table.h); code is appended in output order
+// (assembly/code.h).
 #pragma once
 
 #include <cstdint>
