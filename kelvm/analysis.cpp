@@ -96,10 +96,6 @@ struct walk {
 
 namespace {
 
-bool is_control(opcode op) {
-  return op == opcode::call || op == opcode::jmp || op == opcode::jfalse || op == opcode::ret;
-}
-
 bool is_control(word_op w) {
   return w == word_op::call || w == word_op::jmp || w == word_op::jfalse || w == word_op::ret;
 }

@@ -13,10 +13,6 @@ namespace {
 
 std::string values(std::uint64_t n) { return cat(n, n == 1 ? " value" : " values"); }
 
-bool is_control(opcode op) {
-  return op == opcode::call || op == opcode::jmp || op == opcode::jfalse || op == opcode::ret;
-}
-
 }  // namespace
 
 machine::machine(const program& code, const machine_limits& limits, std::uint64_t root_variables)

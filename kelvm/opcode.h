@@ -43,6 +43,13 @@ constexpr bool is_plain(opcode op) { return op >= opcode::ret; }
 // True for the two-operand arithmetic, comparison and logic instructions.
 constexpr bool is_binary(opcode op) { return op >= opcode::add; }
 
+// True for the instructions that choose the next one: CALL, JMP, JFALSE
+// and RET. The machine stops a run of plain steps at them, and the analysis
+// ends a straight run there.
+constexpr bool is_control(opcode op) {
+  return op == opcode::call || op == opcode::jmp || op == opcode::jfalse || op == opcode::ret;
+}
+
 // The compact words (kelvm/code_word.h) are numbered by the families, and
 // a plain word is taken back to its opcode by an offset: so the operand
 // family and the plain one list every opcode once, in opcode order, and
