@@ -28,8 +28,9 @@ void machine::set_root_variable(std::uint64_t i, std::int64_t value) {
   if (i < frames_[0].var_count) vars_[i] = value;
 }
 
-bool machine::fail(std::string message) {
+bool machine::fail(runtime_error_kind kind, std::string message) {
   status_ = machine_status::runtime_error;
+  error_kind_ = kind;
   error_ = std::move(message);
   return false;
 }
@@ -43,14 +44,15 @@ void machine::room_for_variables(std::uint64_t values) {
 
 bool machine::grow_variables(std::uint64_t values) {
   if (values > limits_.max_variables || var_top_ > limits_.max_variables - values)
-    return fail(cat("more than ", limits_.max_variables, " variables in all frames"));
+    return fail(runtime_error_kind::variables_limit,
+                cat("more than ", limits_.max_variables, " variables in all frames"));
   room_for_variables(values);
   return true;
 }
 
 bool machine::grow_stack(std::uint64_t values) {
   if (values > limits_.max_stack || sp_ > limits_.max_stack - values)
-    return fail(cat("more than ", limits_.max_stack, " values on the operand stack"));
+    return fail(runtime_error_kind::stack_limit, cat("more than ", limits_.max_stack, " values on the operand stack"));
   std::uint64_t needed = sp_ + values;
   if (needed > stack_.size())
     stack_.resize(std::max<std::uint64_t>({needed, 64, std::min<std::uint64_t>(stack_.size() * 2, limits_.max_stack)}));
@@ -66,7 +68,8 @@ bool machine::push(std::int64_t value) {
 bool machine::need(std::uint64_t count, opcode op) {
   std::uint64_t own = sp_ - top_frame().stack_base;
   if (own >= count) return true;
-  return fail(cat("operand stack underflow: ", mnemonic(op), " needs ", values(count), ", its frame has ", own));
+  return fail(runtime_error_kind::stack_underflow,
+              cat("operand stack underflow: ", mnemonic(op), " needs ", values(count), ", its frame has ", own));
 }
 
 // The frame `level` static links out from the current one.
@@ -78,17 +81,18 @@ std::uint32_t machine::reach(std::int64_t level) const {
 bool machine::variable(const instruction& o, std::int64_t*& slot) {
   const frame_record& f = frames_[reach(o.a)];
   if (o.b < 1 || static_cast<std::uint64_t>(o.b) > f.var_count) {
-    return fail(
-        cat("variable ", o.b, " is outside its frame of ", f.var_count, f.var_count == 1 ? " variable" : " variables"));
+    return fail(runtime_error_kind::outside_frame, cat("variable ", o.b, " is outside its frame of ", f.var_count,
+                                                       f.var_count == 1 ? " variable" : " variables"));
   }
   slot = &vars_[f.var_base + static_cast<std::uint64_t>(o.b) - 1];
   return true;
 }
 
 bool machine::enter(std::uint32_t target, std::int64_t level, std::int64_t count, std::uint32_t return_pc) {
-  if (frame_top_ - 1 >= limits_.max_depth) return fail(cat("more than ", limits_.max_depth, " calls active at once"));
+  if (frame_top_ - 1 >= limits_.max_depth)
+    return fail(runtime_error_kind::depth_limit, cat("more than ", limits_.max_depth, " calls active at once"));
   if (frame_top_ - 1 >= limits_.max_frames)
-    return fail(cat("more than ", limits_.max_frames, " frames on the call stack"));
+    return fail(runtime_error_kind::frames_limit, cat("more than ", limits_.max_frames, " frames on the call stack"));
   auto n = static_cast<std::uint64_t>(count);
   if (!grow_variables(n)) return false;
   std::uint32_t link = reach(level);
@@ -116,9 +120,11 @@ void machine::push_frame(const frame_record& f) {
 }
 
 bool machine::leave() {
-  if (frame_top_ == 1) return fail("RET with no call to return from");
+  if (frame_top_ == 1) return fail(runtime_error_kind::return_without_call, "RET with no call to return from");
   const frame_record& f = top_frame();
-  if (sp_ != f.stack_base) return fail("RET leaves " + values(sp_ - f.stack_base) + " on the operand stack");
+  if (sp_ != f.stack_base)
+    return fail(runtime_error_kind::return_leaves_values,
+                "RET leaves " + values(sp_ - f.stack_base) + " on the operand stack");
   if (frame_top_ == 2) {
     main_values_.assign(vars_.begin() + static_cast<std::ptrdiff_t>(f.var_base),
                         vars_.begin() + static_cast<std::ptrdiff_t>(f.var_base + f.var_count));
@@ -156,7 +162,7 @@ bool machine::execute(const instruction& o) {
     default: {
       if (!need(2, o.op)) return false;
       std::int64_t x = stack_[sp_ - 2], y = stack_[sp_ - 1], r;
-      if (!apply_binary(o.op, x, y, r)) return fail(binary_failure(o.op, x, y));
+      if (!apply_binary(o.op, x, y, r)) return fail(runtime_error_kind::arithmetic, binary_failure(o.op, x, y));
       stack_[sp_ - 2] = r;
       --sp_;
       ++pc_;
@@ -172,7 +178,7 @@ machine_status machine::step() {
     return status_;
   }
   if (pc_ >= code_.end_pc()) {
-    fail("ran past the last instruction");
+    fail(runtime_error_kind::ran_past_the_end, "ran past the last instruction");
     return status_;
   }
   std::uint32_t at = pc_;

@@ -38,6 +38,22 @@ enum class machine_status {
   step_limit,     // max_steps steps taken without halting; pc() is the next instruction
 };
 
+// What a runtime error is, for callers that act on it; error_message()
+// says it in words.
+enum class runtime_error_kind {
+  none,
+  variables_limit,  // max_variables
+  stack_limit,      // max_stack
+  stack_underflow,  // an instruction needs more values than its frame has
+  outside_frame,    // LOAD or STO of a variable its frame does not have
+  depth_limit,      // max_depth
+  frames_limit,     // max_frames
+  return_without_call,
+  return_leaves_values,
+  arithmetic,  // an overflow or a division by zero
+  ran_past_the_end,
+};
+
 struct machine_limits {
   std::uint64_t max_steps = UINT64_MAX;    // steps before step_limit (UINT64_MAX: none)
   std::uint64_t max_depth = 1'000'000;     // calls active at once
@@ -84,6 +100,7 @@ class machine {
   std::uint32_t line() const { return code_.line_of(pc_); }
   std::uint64_t steps() const { return steps_; }
   const std::string& error_message() const { return error_; }
+  runtime_error_kind error_kind() const { return error_kind_; }
   const program& code() const { return code_; }
 
   // The operand stack, bottom first.
@@ -113,7 +130,7 @@ class machine {
     std::uint64_t link_count;  // and its var_count
   };
 
-  bool fail(std::string message);
+  bool fail(runtime_error_kind kind, std::string message);
   std::uint32_t reach(std::int64_t level) const;
   bool variable(const instruction& o, std::int64_t*& slot);
   bool need(std::uint64_t values, opcode op);
@@ -139,6 +156,7 @@ class machine {
   std::uint32_t pc_ = 0;
   std::uint64_t steps_ = 0;
   std::string error_;
+  runtime_error_kind error_kind_ = runtime_error_kind::none;
   std::vector<std::int64_t> stack_;  // room; the first sp_ values are in use
   std::uint64_t sp_ = 0;
   std::vector<std::int64_t> vars_;  // room; the first var_top_ are in frames

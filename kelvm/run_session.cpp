@@ -12,9 +12,7 @@ namespace {
 
 // The machine's own message for the depth limit names no option, as the
 // playground has none; the command line adds the option that sets it.
-bool at_depth_limit(const machine& m, const run_options& options) {
-  return m.error_message() == cat("more than ", options.limits.max_depth, " calls active at once");
-}
+bool at_depth_limit(const machine& m) { return m.error_kind() == runtime_error_kind::depth_limit; }
 
 }  // namespace
 
@@ -44,7 +42,7 @@ int run_and_report(machine& m, const run_options& options, const std::function<s
     case machine_status::runtime_error:
       std::fflush(stderr);
       std::fprintf(stderr, "%s%s%s\n", where.c_str(), m.error_message().c_str(),
-                   at_depth_limit(m, options) ? " (--max-depth)" : "");
+                   at_depth_limit(m) ? " (--max-depth)" : "");
       return 1;
     case machine_status::step_limit:
       std::fprintf(stderr, "%sstopped after %llu steps (--max-steps)\n", where.c_str(),

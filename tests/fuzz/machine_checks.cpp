@@ -31,6 +31,8 @@ const char* broken_by(const machine& m, bool single_steps, std::size_t traced) {
   if (m.status() == machine_status::running) return "run() returned while running";
   if (m.status() == machine_status::runtime_error && m.error_message().empty())
     return "a runtime error without message";
+  if ((m.status() == machine_status::runtime_error) != (m.error_kind() != runtime_error_kind::none))
+    return "a runtime error without its kind, or a kind without the error";
   return nullptr;
 }
 
