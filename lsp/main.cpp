@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <iostream>
 #include <string_view>
@@ -65,14 +66,11 @@ bool option_value(std::string_view name, int argc, char** argv, int& i, std::str
   return false;
 }
 
+// A count of at most 6 digits, not 0, without a sign.
 bool whole_number(std::string_view digits, std::size_t& number) {
   if (digits.empty() || digits.size() > 6) return false;
-  number = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return false;
-    number = number * 10 + static_cast<std::size_t>(c - '0');
-  }
-  return number != 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  return error == std::errc() && end == digits.data() + digits.size() && number != 0;
 }
 
 // The settings of the command line; false (with the reason written) for a

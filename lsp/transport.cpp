@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <utility>
 
 namespace {
@@ -20,15 +21,11 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-// A decimal length of at most 18 digits (no overflow), or nothing.
+// A decimal length of at most 18 digits (no overflow, no sign), or nothing.
 bool parse_length(std::string_view digits, std::size_t& length) {
   if (digits.empty() || digits.size() > 18) return false;
-  length = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return false;
-    length = length * 10 + static_cast<std::size_t>(c - '0');
-  }
-  return true;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), length);
+  return error == std::errc() && end == digits.data() + digits.size();
 }
 
 }  // namespace
