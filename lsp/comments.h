@@ -1,7 +1,6 @@
-// The comments of a source, as the scanner takes them: "//" to a newline
-// (one that reaches the end of the source without a newline is not a
-// comment), "/*" to the first "*/" (one never closed is not a comment).
-// For folding.
+// The comments of a source, as the scanner takes them (its automaton run
+// over the whole text, lsp/scanner_match.h): the matches it skips other
+// than white space. For folding.
 #pragma once
 
 #include <cstdint>

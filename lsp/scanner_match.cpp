@@ -1,5 +1,7 @@
 #include "lsp/scanner_match.h"
 
+#include <vector>
+
 #include "frontend/dfa.h"
 #include "frontend/nfa.h"
 
@@ -11,6 +13,28 @@ const dfa& automaton() {
   static const dfa built = build_dfa(build_nfa(scanner_rules()));
   return built;
 }
+
+// The (state, place) pairs from which no rule can match: a bit per place,
+// for each state that has any.
+class dead_ends {
+ public:
+  dead_ends(int states, std::uint64_t places) : words_(places / 64 + 1), bits_(static_cast<std::size_t>(states)) {}
+
+  bool has(int state, std::uint64_t place) const {
+    const std::vector<std::uint64_t>& bits = bits_[static_cast<std::size_t>(state)];
+    return !bits.empty() && (bits[place / 64] >> (place % 64) & 1) != 0;
+  }
+
+  void add(int state, std::uint64_t place) {
+    std::vector<std::uint64_t>& bits = bits_[static_cast<std::size_t>(state)];
+    if (bits.empty()) bits.resize(words_);
+    bits[place / 64] |= std::uint64_t{1} << (place % 64);
+  }
+
+ private:
+  std::size_t words_;
+  std::vector<std::vector<std::uint64_t>> bits_;
+};
 
 }  // namespace
 
@@ -50,4 +74,31 @@ first_match first_token(std::string_view text) {
     at = m.end;
   }
   return {text.size(), {}};
+}
+
+std::uint64_t scan_whole(std::string_view text,
+                         const std::function<void(std::uint64_t begin, const scanner_match&)>& visit) {
+  const dfa& machine = automaton();
+  dead_ends dead(machine.state_count(), text.size());
+  std::vector<std::pair<int, std::uint64_t>> passed;  // since the last accepting state
+  std::uint64_t steps = 0;
+  for (std::uint64_t at = 0; at < text.size();) {
+    scanner_match best{at + 1, nullptr};
+    int state = machine.start;
+    passed.clear();
+    for (std::uint64_t i = at; i < text.size() && !dead.has(state, i); ++i) {
+      passed.emplace_back(state, i);
+      ++steps;
+      state = machine.step(state, static_cast<unsigned char>(text[i]));
+      if (state == dfa::dead) break;
+      if (std::int16_t rule = machine.accepts[state]; rule >= 0) {
+        best = {i + 1, &scanner_rules()[rule]};
+        passed.clear();
+      }
+    }
+    for (const auto& [s, place] : passed) dead.add(s, place);
+    visit(at, best);
+    at = best.end;
+  }
+  return steps;
 }

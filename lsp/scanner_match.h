@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "frontend/scanner_rules.h"
@@ -33,3 +34,14 @@ struct first_match {
   scanner_match match;
 };
 first_match first_token(std::string_view text);
+
+// Calls `visit` with each match the scanner takes over the whole of
+// `text`, in order, from its first byte: tokens, white space, comments and
+// refused bytes alike. Returns the automaton's steps taken, which are at
+// most its states times the text's length: a match that fails may read on
+// far (an unclosed "/*" reads to the end of the text before the scanner
+// falls back to "/"), so the walk notes the (state, place) pairs read past
+// the last accepting state of each, from which nothing is accepted
+// whichever match comes by them again, and never reads one twice.
+std::uint64_t scan_whole(std::string_view text,
+                         const std::function<void(std::uint64_t begin, const scanner_match&)>& visit);

@@ -12,6 +12,7 @@
 #include "frontend/scanner.h"
 #include "frontend/scanner_input.h"
 #include "frontend/tokens.h"
+#include "lsp/comments.h"
 #include "lsp/keywords.h"
 
 namespace {
@@ -108,6 +109,54 @@ TEST(scanner_match, a_refused_byte_ends_the_search) {
   EXPECT_EQ(first.begin, 1u);
   EXPECT_EQ(first.match.rule->action, rule_action::error);
   EXPECT_FALSE(is_identifier(std::string("a\0b", 3)));
+}
+
+// The walk over a whole text takes the matches the scanner takes one after
+// another, the first at the start and each next one where the last ended,
+// the memo of dead ends changing none of them; the comments are the
+// skipped ones that are not white space.
+TEST(scanner_match, the_whole_text_is_split_as_match_by_match) {
+  std::string all;
+  for (std::string text : texts) all += text + "\n";
+  all += "/* x /* y */ z // w /* v\n/* u";
+  for (std::string text : {all, std::string("/* /* a */ /* b"), std::string("x//"), std::string("/**//**/")}) {
+    SCOPED_TRACE("text: \"" + text + "\"");
+    std::vector<std::pair<std::uint64_t, scanner_match>> walked;
+    scan_whole(text, [&](std::uint64_t begin, const scanner_match& m) { walked.emplace_back(begin, m); });
+    std::vector<byte_range> expected_comments;
+    std::size_t i = 0;
+    for (std::uint64_t at = 0; at < text.size(); ++i) {
+      scanner_match m = match_at(text, at);
+      ASSERT_LT(i, walked.size());
+      EXPECT_EQ(walked[i].first, at);
+      EXPECT_EQ(walked[i].second.end, m.end);
+      EXPECT_EQ(walked[i].second.rule, m.rule);
+      std::string_view piece = std::string_view(text).substr(at, m.end - at);
+      if (piece.starts_with("//") || piece.starts_with("/*")) expected_comments.push_back({at, m.end});
+      at = m.end;
+    }
+    EXPECT_EQ(walked.size(), i);
+    std::vector<byte_range> found = comments(text);
+    ASSERT_EQ(found.size(), expected_comments.size());
+    for (std::size_t k = 0; k < found.size(); ++k) {
+      EXPECT_EQ(found[k].begin, expected_comments[k].begin);
+      EXPECT_EQ(found[k].end, expected_comments[k].end);
+    }
+  }
+}
+
+// Each "/*" of a comment never closed reads to the end of the text before
+// the scanner falls back to "/": match by match that is the text's length
+// for each of them (20,000 times 60,000 steps here). The walk reads each
+// (state, place) past an accepting state once.
+TEST(scanner_match, an_unclosed_comment_is_read_once) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "/* ";
+  std::size_t pieces = 0;
+  std::uint64_t steps = scan_whole(text, [&](std::uint64_t, const scanner_match&) { ++pieces; });
+  EXPECT_EQ(pieces, 3u * 20000);
+  EXPECT_LE(steps, 4 * text.size());
+  EXPECT_TRUE(comments(text).empty());
 }
 
 }  // namespace
