@@ -1,13 +1,13 @@
 #include "explain/compile_trace.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "assembly/instructions.h"
 #include "assembly/labels.h"
 #include "frontend/scanner.h"
 #include "frontend/scanner_rules.h"
 #include "frontend/tokens.h"
+#include "translation/name_table.h"
 
 namespace {
 
@@ -150,15 +150,11 @@ void compile_trace::code_changed(code_position at, std::size_t removed, std::siz
   }
 }
 
-// Entered as the table is about to take it; taken back if it refuses.
+// Noted as the table is about to take it; the note says so if it refuses.
 void compile_trace::name_declared(std::int32_t at, symbol name, const name_entry& entry) {
   std::string text = text_of(name) + " at level " + std::to_string(at) + ": ";
   note("declare", text + described(entry, false), true);
-  bool new_symbol = by_symbol_.emplace(name, entry).second;
-  std::size_t index = static_cast<std::size_t>(std::max(at, 0));
-  if (index >= by_level_.size()) by_level_.resize(index + 1);
-  by_level_[index].emplace_back(name, entry);
-  declaring_ = declaring{name, at, text, effects_.size() - 1, name_effects_.size() - 1, new_symbol};
+  declaring_ = declaring{text, effects_.size() - 1, name_effects_.size() - 1};
 }
 
 void compile_trace::declaration_refused() {
@@ -167,18 +163,10 @@ void compile_trace::declaration_refused() {
   std::string refused = d.text + "not entered, the name is declared already";
   effects_[d.effect] = padded("declare") + refused;
   name_effects_[d.name_effect] = "declare " + refused;
-  if (d.by_symbol) by_symbol_.erase(d.name);
-  by_level_[static_cast<std::size_t>(std::max(d.at, 0))].pop_back();
   declaring_.reset();
 }
 
-// A block begun at a level ends the one before it there: kelc's table
-// forgets that block's names.
-void compile_trace::block_began(std::int32_t at) {
-  note("block", "begins at level " + std::to_string(at), true);
-  if (static_cast<std::size_t>(std::max(at, 0)) < by_level_.size())
-    by_level_[static_cast<std::size_t>(std::max(at, 0))].clear();
-}
+void compile_trace::block_began(std::int32_t at) { note("block", "begins at level " + std::to_string(at), true); }
 
 void compile_trace::name_looked_up(std::int32_t at, symbol name, const name_entry* found) {
   note("lookup",
@@ -252,34 +240,37 @@ std::string compile_trace::stack_text() const {
   return text + "]";
 }
 
-// The one table of kelc-proc and kelc-basic keeps every name of the
-// program, and a line of it goes with every step: a large table shows its
-// first name and its last ones, as a deep stack does, so that the lines
-// (and the work of making them) stay of one size however many names the
-// program declares.
+// The table shown is the compiler's own (name_table::list_visible): what a
+// lookup at the level being read can reach. The one table of kelc-proc and
+// kelc-basic keeps every name of the program, and a line of it goes with
+// every step: a large table shows its first name and its last ones, as a
+// deep stack does, so that the lines (and the work of making them) stay of
+// one size however many names the program declares.
 std::string compile_trace::one_table_line() const {
-  if (by_symbol_.empty()) return "table: (empty)";
-  auto entry = [](const std::pair<const symbol, name_entry>& named) {
-    return text_of(named.first) + " (" + described(named.second, true) + ")";
+  std::vector<visible_name> names;
+  std::size_t total = visible_names({table_shown, 1, last_shown}, names);
+  if (names.empty()) return "table: (empty)";
+  auto entry = [](const visible_name& named) {
+    return text_of(named.name) + " (" + described(*named.entry, true) + ")";
   };
-  std::string line = "table: " + entry(*by_symbol_.begin());
-  auto from = std::next(by_symbol_.begin());
-  if (by_symbol_.size() > table_shown) {
-    from = std::prev(by_symbol_.end(), static_cast<std::ptrdiff_t>(last_shown));
-    line += ", ... " + std::to_string(by_symbol_.size() - 1 - last_shown) + " more ...";
-  }
-  for (auto at = from; at != by_symbol_.end(); ++at) line += ", " + entry(*at);
+  std::string line = "table: " + entry(names[0]);
+  if (total > table_shown) line += ", ... " + std::to_string(total - 1 - last_shown) + " more ...";
+  for (std::size_t i = 1; i < names.size(); ++i) line += ", " + entry(names[i]);
   return line;
 }
 
+// kelc's tables, one per level, each with its names in the order made,
+// those an inner one hides as well.
 std::vector<std::string> compile_trace::table_lines() const {
   if (!setup_.table_per_level) return {one_table_line()};
+  std::vector<visible_name> names;
+  visible_names({}, names);
   std::vector<std::string> levels;
+  auto next = names.begin();
   for (std::int32_t at = 0; at <= std::max(reading_, 0); ++at) {
     std::string listed;
-    if (static_cast<std::size_t>(at) < by_level_.size())
-      for (const auto& [name, e] : by_level_[static_cast<std::size_t>(at)])
-        listed += (listed.empty() ? "" : ", ") + text_of(name) + " (" + described(e, false) + ")";
+    for (; next != names.end() && next->level == at; ++next)
+      listed += (listed.empty() ? "" : ", ") + text_of(next->name) + " (" + described(*next->entry, false) + ")";
     levels.push_back("level " + std::to_string(at) + ": " + (listed.empty() ? "(empty)" : listed));
   }
   return levels;

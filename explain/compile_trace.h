@@ -22,7 +22,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -120,20 +119,10 @@ class compile_trace : public compile_listener {
   std::string ended_;         // the procedure whose end left a level since the last event
   std::string ending_;        // the line of an error that ends the parse
   // The declaration last noted in this step, until the table takes or
-  // refuses it: its name, its level, its note and whether it added its
-  // name to the one table below.
+  // refuses it: its note, to be rewritten if it is refused.
   struct declaring {
-    symbol name;
-    std::int32_t at;
     std::string text;
     std::size_t effect, name_effect;
-    bool by_symbol;
   };
   std::optional<declaring> declaring_;
-  // The name table as the declarations the compiler's table took made it:
-  // by level, in the order made (kelc's tables, one per level), and by
-  // symbol, that is in the order the names were first seen (the one table
-  // of kelc-proc and kelc-basic).
-  std::vector<std::vector<std::pair<symbol, name_entry>>> by_level_;
-  std::map<symbol, name_entry> by_symbol_;
 };

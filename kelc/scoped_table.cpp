@@ -9,7 +9,10 @@
 // which seldom holds more than one binding, and drops the dead ones.
 #include "kelc/scoped_table.h"
 
+#include <algorithm>
 #include <vector>
+
+#include "assembly/recording_build.h"
 
 namespace {
 
@@ -24,6 +27,14 @@ std::vector<binding> bindings(1);        // entry 0 unused
 std::vector<std::uint32_t> first;        // by symbol: its newest binding
 std::vector<std::uint32_t> block_begun;  // by level: the block begun there last
 std::uint32_t blocks = 0;
+// The recording build's: by level, the live bindings made there, as made
+// (a block begun there ends all of them), so that what is visible is
+// listed without walking the dead ones.
+struct made {
+  symbol name;
+  std::uint32_t binding;
+};
+std::vector<std::vector<made>> live_at;
 
 std::uint32_t& block_at(std::int32_t at) {
   std::size_t index = static_cast<std::size_t>(at);
@@ -58,10 +69,18 @@ bool declare(std::int32_t at, symbol name, const name_entry& entry) {
   if (name >= first.size()) first.resize(symbol_limit(), 0);
   bindings.push_back({at, block_at(at), first[name], entry});
   first[name] = static_cast<std::uint32_t>(bindings.size() - 1);
+  if constexpr (recording_build) {
+    if (static_cast<std::size_t>(at) >= live_at.size()) live_at.resize(static_cast<std::size_t>(at) + 1);
+    live_at[static_cast<std::size_t>(at)].push_back({name, first[name]});
+  }
   return true;
 }
 
-void block_begins(std::int32_t at) { block_at(at) = ++blocks; }
+void block_begins(std::int32_t at) {
+  block_at(at) = ++blocks;
+  if constexpr (recording_build)
+    if (static_cast<std::size_t>(at) < live_at.size()) live_at[static_cast<std::size_t>(at)].clear();
+}
 
 // The innermost binding visible at `at`. Most uses find it first in the
 // name's list: live, visible, and either made at `at` itself (nothing is
@@ -83,8 +102,26 @@ void reset() {
   first.clear();
   block_begun.clear();
   blocks = 0;
+  live_at.clear();
+}
+
+std::size_t list_visible(std::int32_t at, visible_window window, std::vector<visible_name>& into) {
+  std::size_t total = 0;
+  std::size_t levels = std::min(live_at.size(), static_cast<std::size_t>(std::max(at, -1) + 1));
+  for (std::size_t l = 0; l < levels; ++l) total += live_at[l].size();
+  std::size_t listed = 0;
+  for (std::size_t l = 0; l < levels; ++l) {
+    for (const made& m : live_at[l]) {
+      bool shown = total <= window.whole || listed < window.head || listed + window.tail >= total;
+      ++listed;
+      if (!shown) continue;
+      const binding& b = bindings[m.binding];
+      into.push_back({b.level, m.name, &b.entry, lookup(at, m.name) != &b.entry});
+    }
+  }
+  return total;
 }
 
 }  // namespace
 
-const name_table scoped_table{declare, block_begins, lookup, reset};
+const name_table scoped_table{declare, block_begins, lookup, reset, list_visible};

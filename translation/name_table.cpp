@@ -39,6 +39,10 @@ void leave_procedure() { leave_level(); }
 
 const name_entry* lookup(symbol name) { return table->lookup(level, name); }
 
+std::size_t visible_names(visible_window window, std::vector<visible_name>& into) {
+  return table->list_visible(level, window, into);
+}
+
 void reset_names() {
   if (table != nullptr) table->reset();
   reset_levels();
