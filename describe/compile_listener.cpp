@@ -19,6 +19,10 @@ void listen_to_compile(compile_listener* chosen) { listener = chosen != nullptr 
 
 compile_listener& compile_events() { return *listener; }
 
+std::size_t names_visible_now(visible_window window, std::vector<visible_name>& into) {
+  return visible_names(window, into);
+}
+
 void record_shifted(int state, int depth) { listener->shifted(state, depth); }
 void record_reduced(int rule, int state, int depth) { listener->reduced(rule, state, depth); }
 void record_syntax_error(int state, int code) { listener->syntax_error(state, code); }

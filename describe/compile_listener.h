@@ -15,6 +15,7 @@
 #include "frontend/semantic_value.h"
 #include "frontend/symbols.h"
 #include "translation/name_entry.h"
+#include "translation/name_table.h"
 
 // `depth` counts the entries on the engine's stack above the start state.
 class compile_listener {
@@ -63,3 +64,9 @@ class compile_listener {
 void listen_to_compile(compile_listener* listener);
 // The listener chosen, or one that does nothing.
 compile_listener& compile_events();
+
+// For a listener, while it hears a compile: what a lookup at the level
+// being read would reach now, as the compiler's own name table lists it
+// (name_table::list_visible), with the number of the declaration that made
+// each entry (name_entry::declaration).
+std::size_t names_visible_now(visible_window window, std::vector<visible_name>& into);

@@ -1,12 +1,24 @@
-// Completion: the names visible at the cursor, by the compiler's rules,
-// then the keywords. kelc sees the names of the blocks around the cursor,
-// an inner one hiding an outer one of the same name; kelc-proc's one table
-// and kelc-basic's one block hold every name declared before the cursor.
-#include <set>
+// Completion: what fits at the cursor, as the compiler sees it there. The
+// source is compiled again with a listener that stops looking at the first
+// token at the cursor (or the name being typed there): the names are what
+// the compiler's table says a lookup there would reach (kelc's hiding
+// through the levels, the names of a procedure that has ended gone,
+// kelc-proc's and kelc-basic's one table), innermost first; the keywords
+// are those the parser could take there, found by running its tables from
+// its stack at that token. Names are offered where it could take a name.
+// A parse that ends before the cursor knows nothing of the place: then
+// the names visible where it ended, and every keyword of the grammar.
+#include <algorithm>
+#include <string>
+#include <vector>
 
+#include "describe/compile_listener.h"
+#include "describe/describe.h"
+#include "frontend/tokens.h"
 #include "lsp/features.h"
 #include "lsp/keywords.h"
 #include "lsp/params.h"
+#include "lsp/scanner_match.h"
 #include "lsp/summaries.h"
 
 namespace {
@@ -17,68 +29,140 @@ constexpr int variable_item = 6;
 constexpr int keyword_item = 14;
 constexpr int constant_item = 21;
 
-// The innermost block whose text holds `offset`; the main block if none.
-list_index block_at(const program_description& program, std::uint64_t offset) {
-  list_index found = 0;
-  for (list_index i = 0; i < program.blocks.size(); ++i) {
-    const source_span& span = program.blocks[i].span;
-    bool holds = span.begin <= offset && (offset <= span.end || !program.blocks[i].complete);
-    if (holds && span.begin >= program.blocks[found].span.begin) found = i;
+struct visible_declaration {
+  std::int32_t level;
+  list_index declaration;
+};
+
+// Follows the compile to the cursor.
+class cursor_listener : public compile_listener {
+ public:
+  cursor_listener(std::string_view source, std::uint64_t cursor) : source_(source), cursor_(cursor) {}
+
+  // The token read is at the cursor if it begins there or after, or if
+  // the cursor is in a name or keyword being typed, or just after it.
+  void read(int code, source_range place) override {
+    if (reached_ || done_) return;
+    std::string_view text = source_.substr(place.begin, place.end - place.begin);
+    bool typed = place.begin < cursor_ && cursor_ <= place.end && (code == ID || is_keyword(text));
+    if (place.begin < cursor_ && !typed) return;
+    reached_ = true;
+    stack_at_cursor = states_;
   }
-  return found;
-}
-
-bool declared_before(const declaration& d, std::uint64_t offset) { return !d.refused && d.name.end <= offset; }
-
-// kelc: the blocks from the innermost out, then the header.
-std::vector<list_index> visible_in_blocks(const program_description& program, std::uint64_t offset,
-                                          std::string_view source) {
-  std::vector<list_index> visible;
-  std::set<std::string_view> seen;
-  auto add = [&](list_index i) {
-    const declaration& d = program.declarations[i];
-    if (declared_before(d, offset) && seen.insert(d.name.text(source)).second) visible.push_back(i);
-  };
-  std::optional<list_index> block = block_at(program, offset);
-  while (block) {
-    const struct block& b = program.blocks[*block];
-    for (const auto* list : {&b.constants, &b.variables, &b.procedures})
-      for (list_index i : *list) add(i);
-    block = b.parent;
+  // The token at the cursor is shifted, or the parse ends there: the
+  // reductions it made are done, so the table is as a lookup there sees it.
+  void shifted(int state, int depth) override {
+    if (reached_) take();
+    enter(state, depth);
   }
-  for (list_index i : program.header) add(i);
-  return visible;
+  void reduced(int, int state, int depth) override { enter(state, depth); }
+  void syntax_error(int, int) override {
+    if (reached_) take();
+  }
+  void stack_exhausted() override {
+    if (reached_) take();
+  }
+  // Where the parse ended, if it never reached the cursor.
+  void finished(int) override { take(); }
+
+  bool reached() const { return reached_; }
+
+  std::vector<int> stack_at_cursor;
+  std::vector<visible_declaration> visible;
+
+ private:
+  void enter(int state, int depth) {
+    states_.resize(static_cast<std::size_t>(depth));
+    states_.push_back(state);
+  }
+  void take() {
+    if (done_) return;
+    done_ = true;
+    std::vector<visible_name> names;
+    names_visible_now({}, names);
+    for (const visible_name& n : names)
+      if (!n.hidden) visible.push_back({n.level, n.entry->declaration});
+  }
+  std::string_view source_;
+  std::uint64_t cursor_;
+  bool reached_ = false;
+  bool done_ = false;
+  std::vector<int> states_{0};  // the engine's, from the start state
+};
+
+// Whether the parser, with `stack`, would shift `terminal` after the
+// reductions it makes on it.
+bool takes(const parse_tables& t, std::vector<int> stack, int terminal) {
+  // A reduction pops at least as much as it pushes, so the stack bounds
+  // the reductions in a row, with room for the empty ones.
+  for (std::size_t steps = 0; steps < 4 * stack.size() + 64; ++steps) {
+    int state = stack.back();
+    if (t.shift_target(state, terminal) >= 0) return true;
+    int rule = t.default_rule[state];
+    if (rule == 0) return false;
+    std::size_t length = static_cast<std::size_t>(t.rule_length[rule]);
+    if (length >= stack.size()) return false;
+    stack.resize(stack.size() - length);
+    stack.push_back(t.goto_state(stack.back(), t.rule_lhs[rule]));
+  }
+  return false;
 }
 
-std::vector<list_index> visible_in_one_table(const program_description& program, std::uint64_t offset) {
-  std::vector<list_index> visible;
-  for (list_index i = 0; i < program.declarations.size(); ++i)
-    if (declared_before(program.declarations[i], offset)) visible.push_back(i);
-  return visible;
+// Whether any state of the grammar shifts `terminal`.
+bool in_grammar(const parse_tables& t, int terminal) {
+  for (int state = 0; state < t.state_count; ++state)
+    if (t.shift_target(state, terminal) >= 0) return true;
+  return false;
 }
+
+int item_kind(declaration_kind kind) {
+  return kind == declaration_kind::variable   ? variable_item
+         : kind == declaration_kind::constant ? constant_item
+                                              : function_item;
+}
+
+// The item's place in the list, as text that sorts as the number does.
+std::string sort_text(std::size_t place, std::size_t count) {
+  std::string digits = std::to_string(place);
+  return std::string(std::to_string(count).size() - digits.size(), '0') + digits;
+}
+
+// The keyword's terminal: its rule's token.
+int keyword_terminal(std::string_view keyword) { return terminal_of(match_at(keyword, 0).rule->token); }
 
 }  // namespace
 
 json completion(session& s, const json& params) {
   const document& d = document_of(s, params);
-  std::uint64_t offset = offset_at(d, params);
-  const program_description& program = d.described.description;
+  cursor_listener cursor(d.text, offset_at(d, params));
+  listen_to_compile(&cursor);
+  described_program compiled = describe(d.chosen, d.text, diagnostics_kept::none);
+  listen_to_compile(nullptr);
+  const parse_tables& t = *d.chosen.tables;
+  auto fits = [&](int terminal) {
+    return cursor.reached() ? takes(t, cursor.stack_at_cursor, terminal) : in_grammar(t, terminal);
+  };
+
+  std::vector<visible_declaration> names;
+  if (!cursor.reached() || fits(terminal_of(ID))) names = cursor.visible;
+  std::stable_sort(names.begin(), names.end(), [](const visible_declaration& a, const visible_declaration& b) {
+    return a.level != b.level ? a.level > b.level : a.declaration < b.declaration;
+  });
+  std::vector<std::string_view> fitting;
+  for (std::string_view keyword : keywords())
+    if (fits(keyword_terminal(keyword))) fitting.push_back(keyword);
+
+  const program_description& program = compiled.description;
+  std::size_t count = names.size() + fitting.size();
   json items = json::array();
-  if (!program.blocks.empty()) {
-    auto visible = &d.chosen == &kelc_compiler ? visible_in_blocks(program, offset, d.text)
-                                               : visible_in_one_table(program, offset);
-    for (list_index i : visible) {
-      const declaration& decl = program.declarations[i];
-      int kind = decl.kind == declaration_kind::variable   ? variable_item
-                 : decl.kind == declaration_kind::constant ? constant_item
-                                                           : function_item;
-      items.push_back({{"label", decl.name.text(d.text)}, {"kind", kind}, {"detail", what_it_is(program, i, d.text)}});
-    }
+  for (const visible_declaration& v : names) {
+    const declaration& decl = program.declarations[v.declaration];
+    items.push_back({{"label", decl.name.text(d.text)},
+                     {"kind", item_kind(decl.kind)},
+                     {"detail", what_it_is(program, v.declaration, d.text)},
+                     {"sortText", sort_text(items.size(), count)}});
   }
-  bool basic = &d.chosen == &kelc_basic_compiler;
-  for (std::string_view keyword : keywords()) {
-    if (basic && (keyword == "proc" || keyword == "in/out")) continue;  // not in kelc-basic's grammar
-    items.push_back({{"label", keyword}, {"kind", keyword_item}});
-  }
+  for (std::string_view keyword : fitting)
+    items.push_back({{"label", keyword}, {"kind", keyword_item}, {"sortText", sort_text(items.size(), count)}});
   return items;
 }

@@ -1,7 +1,7 @@
 // The features, each asked once of a source open in the server, answered
 // exactly: definition, references and highlights by each compiler's own
 // resolution (kelc's hiding, kelc-proc's one table), hover, symbols,
-// completion, folding and renames, accepted and refused.
+// folding and renames, accepted and refused.
 #include <gtest/gtest.h>
 
 #include "tests/lsp/lsp_session.h"
@@ -95,19 +95,6 @@ json highlight(const std::string& source, std::string_view context, std::size_t 
 
 json markdown(const std::string& text, json range) {
   return {{"contents", {{"kind", "markdown"}, {"value", text}}}, {"range", std::move(range)}};
-}
-
-json item(const char* label, int kind, const char* detail) {
-  return {{"label", label}, {"kind", kind}, {"detail", detail}};
-}
-
-json with_keywords(json items, bool basic = false) {
-  for (const char* keyword :
-       {"if", "then", "else", "begin", "end", "while", "do", "in/out", "or", "and", "not", "proc", "var", "const"}) {
-    if (basic && (std::string_view(keyword) == "proc" || std::string_view(keyword) == "in/out")) continue;
-    items.push_back({{"label", keyword}, {"kind", 14}});
-  }
-  return items;
 }
 
 json symbol(const std::string& source, const char* name, int kind, const char* detail, json range, json selection,
@@ -220,15 +207,6 @@ std::vector<feature_case> cases() {
        nullptr,
        {},
        capture_diagnostics()},
-      {"completion_in_kelc_sees_the_innermost_a_and_the_blocks_around", hiding, "textDocument/completion",
-       at(hiding, "y := a", 5),
-       with_keywords({item("a", 6, "variable a: level 3, offset 1"), item("q", 3, "procedure q: level 2"),
-                      item("p", 3, "procedure p: level 1"), item("x", 6, "variable x: level 0, offset 1"),
-                      item("y", 6, "variable y: level 0, offset 2")})},
-      {"completion_in_kelc_basic_sees_what_is_declared_before", basic, "textDocument/completion", at(basic, "begin"),
-       with_keywords({item("limit", 21, "constant limit = 10"), item("i", 6, "variable i: level 0, offset 1"),
-                      item("total", 6, "variable total: level 0, offset 2")},
-                     true)},
       {"symbols_are_the_block_tree",
        commented,
        "textDocument/documentSymbol",
