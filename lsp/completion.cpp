@@ -43,9 +43,7 @@ class cursor_listener : public compile_listener {
   // the cursor is in a name or keyword being typed, or just after it.
   void read(int code, source_range place) override {
     if (reached_ || done_) return;
-    std::string_view text = source_.substr(place.begin, place.end - place.begin);
-    bool typed = place.begin < cursor_ && cursor_ <= place.end && (code == ID || is_keyword(text));
-    if (place.begin < cursor_ && !typed) return;
+    if (place.begin < cursor_ && !typed(code, place)) return;
     reached_ = true;
     stack_at_cursor = states_;
   }
@@ -71,6 +69,10 @@ class cursor_listener : public compile_listener {
   std::vector<visible_declaration> visible;
 
  private:
+  bool typed(int code, source_range place) const {
+    if (cursor_ > place.end || place.end > source_.size()) return false;
+    return code == ID || is_keyword(source_.substr(place.begin, place.end - place.begin));
+  }
   void enter(int state, int depth) {
     states_.resize(static_cast<std::size_t>(depth));
     states_.push_back(state);
