@@ -21,7 +21,8 @@ class DeadEnds {
   }
 }
 
-// Splits text into [start, end, class] pieces by longest match, the first
+// Splits text into [start, end, class, rule] pieces (the rule's place in
+// the scanner's list, -1 for a byte none takes) by longest match, the first
 // listed rule winning ties, as the scanner does. Characters above 127 are
 // read as one byte above 127: a lexical error outside comments.
 //
@@ -54,7 +55,7 @@ function scan(text, tables) {
       }
     }
     for (let k = 0; k < passed.length; k += 2) dead.add(passed[k], passed[k + 1]);
-    pieces.push([pos, end, rule >= 0 ? tables.classes[rule] : 'error']);
+    pieces.push([pos, end, rule >= 0 ? tables.classes[rule] : 'error', rule]);
     pos = end;
   }
   return pieces;

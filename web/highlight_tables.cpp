@@ -5,6 +5,7 @@
 //
 //   kelc-highlight-tables <output.js>
 #include <fstream>
+#include <span>
 #include <string_view>
 
 #include "frontend/dfa.h"
@@ -27,6 +28,13 @@ const char* rule_class(const scanner_rule& rule) {
   return "operator";
 }
 
+std::size_t header_rule() {
+  std::span<const scanner_rule> rules = scanner_rules();
+  for (std::size_t i = 0; i < rules.size(); ++i)
+    if (rules[i].action == rule_action::token && rules[i].token == INOUT) return i;
+  return rules.size();
+}
+
 template <typename T>
 void write_array(std::ofstream& out, const char* name, const std::vector<T>& values) {
   out << "  " << name << ": [";
@@ -46,7 +54,10 @@ int main(int argc, char** argv) {
   write_array(out, "accepts", automaton.accepts);
   out << "  classes: [";
   for (const scanner_rule& rule : scanner_rules()) out << "\"" << rule_class(rule) << "\", ";
-  out << "],\n};\n";
+  out << "],\n";
+  // The rule of the `in/out` header, whose presence as the first token
+  // chooses kelc over kelc-basic for a program.
+  out << "  header: " << header_rule() << ",\n};\n";
   out.close();
   return out.good() ? 0 : 1;
 }

@@ -145,11 +145,13 @@ export const page = (function () {
   }
 
   // Programs with an in/out header are for kelc; without one, only
-  // kelc-basic accepts them.
+  // kelc-basic accepts them. The header is the first token the scanner
+  // does not skip, matched by the header's rule.
   function compilerFor(source) {
-    for (const [start, end, cls] of scan(source, window.kelScannerTables)) {
+    const tables = window.kelScannerTables;
+    for (const [, , cls, rule] of scan(source, tables)) {
       if (cls === 'space' || cls === 'comment') continue;
-      return source.slice(start, end).toLowerCase() === 'in/out' ? 'kelc' : 'kelc-basic';
+      return rule === tables.header ? 'kelc' : 'kelc-basic';
     }
     return 'kelc';
   }

@@ -186,7 +186,7 @@ function definedScan(text, tables) {
       if (state === 0) break;
       if (tables.accepts[state] >= 0) [rule, end] = [tables.accepts[state], i + 1];
     }
-    pieces.push([pos, end, rule >= 0 ? tables.classes[rule] : 'error']);
+    pieces.push([pos, end, rule >= 0 ? tables.classes[rule] : 'error', rule]);
     pos = end;
   }
   return pieces;
@@ -234,6 +234,12 @@ async function checkHighlighting(page) {
       JSON.stringify(reference(t, window.kelScannerTables)));
   }, randomTexts(3000, 7), definedScan.toString());
   check('highlight: random texts split as longest match defines', differing.slice(0, 5), []);
+  // The header's rule, which chooses kelc for an example, is the one the
+  // scanner matches `in/out` with, in any letter case, a letter after it
+  // too (`in/outx` is the header, then `x`); not a name, not a comment.
+  const headers = await page.call((texts) => texts.map((t) => window.kelScan(t, window.kelScannerTables)[0][3] ===
+    window.kelScannerTables.header), ['in/out', 'IN/Out', 'in/outx', 'in', 'inout', '/* in/out */']);
+  check('highlight: the header rule is the one the header matches', headers, [true, true, true, false, false, false]);
   for (const [unit, times] of SLOW_TEXTS) {
     const text = unit.repeat(times);
     const budget = READS_PER_CHARACTER * text.length;
