@@ -85,6 +85,7 @@ class cursor_listener : public compile_listener {
     for (const visible_name& n : names)
       if (!n.hidden) visible.push_back({n.level, n.entry->declaration});
   }
+
   std::string_view source_;
   std::uint64_t cursor_;
   bool reached_ = false;
@@ -95,8 +96,9 @@ class cursor_listener : public compile_listener {
 // Whether the parser, with `stack`, would shift `terminal` after the
 // reductions it makes on it.
 bool takes(const parse_tables& t, std::vector<int> stack, int terminal) {
-  // A reduction pops at least as much as it pushes, so the stack bounds
-  // the reductions in a row, with room for the empty ones.
+  // The reductions in a row are few: the stack's depth and the grammar's
+  // chains of unit and empty rules bound them. The count only keeps a
+  // table that would loop from looping here.
   for (std::size_t steps = 0; steps < 4 * stack.size() + 64; ++steps) {
     int state = stack.back();
     if (t.shift_target(state, terminal) >= 0) return true;
