@@ -126,13 +126,17 @@ TEST_P(Explanation, IsTheGolden) {
 
 // The dangling else goes to the inner if; q's x is p's in kelc, the
 // header's (p's own a duplicate) in kelc-proc; a syntax error with its
-// expected tokens.
+// expected tokens. The tables: kelc's by level, an inner a beside the
+// outer ones, p's names gone once r begins at its level, a duplicate b
+// refused; kelc-proc's one table of every name, long enough to show only
+// its first and last ones.
 INSTANTIATE_TEST_SUITE_P(
     Goldens, Explanation,
     testing::Values(golden{"dangling-else", "--explain", "kelc", 0},
                     golden{"dangling-else-basic", "--explain", "kelc-basic", 0},
                     golden{"hiding", "--explain", "kelc", 0}, golden{"hiding", "--explain", "kelc-proc", 0},
                     golden{"hiding", "--explain=names", "kelc", 0}, golden{"hiding", "--explain=names", "kelc-proc", 0},
+                    golden{"tables", "--explain=names", "kelc", 0}, golden{"tables", "--explain=names", "kelc-proc", 0},
                     golden{"syntax-error", "--explain", "kelc", 1},
                     golden{"syntax-error-basic", "--explain", "kelc-basic", 1}),
     [](const testing::TestParamInfo<golden>& info) {
