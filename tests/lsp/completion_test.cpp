@@ -105,6 +105,9 @@ std::vector<completion_case> cases() {
        {},
        {"a", "x", "not"},
        {"a", "x"}},
+      // An empty document is kelc-basic's: a program begins.
+      {"kelc_basic_an_empty_document", "|", {}, {"if", "begin", "while", "var", "const"}, none},
+      {"kelc_an_empty_document", "|", {"--compiler", "kelc"}, {"in/out"}, none},
       // A parse that ends before the cursor knows nothing of the place:
       // the names the table held there, every keyword of the grammar.
       {"kelc_a_syntax_error_before_the_cursor",
