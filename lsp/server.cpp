@@ -291,7 +291,7 @@ const compiler* server::setting_named(const json& value, const char* where) {
     if (name == "auto") return nullptr;
     if (const compiler* named = compiler_named(name)) return named;
   }
-  std::string kept = session_.setting == nullptr ? "auto" : std::string(compiler_name(*session_.setting));
+  std::string kept = session_.setting == nullptr ? "auto" : std::string(session_.setting->name);
   std::string shown = value.dump(-1, ' ', false, json::error_handler_t::replace);
   if (shown.size() > 100) shown = shown.substr(0, 100) + "...";
   session_.notify(

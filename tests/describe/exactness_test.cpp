@@ -147,8 +147,8 @@ TEST_P(Exactness, AsTheProgramAndLineByLine) {
 
 std::vector<exactness_case> cases() {
   std::vector<exactness_case> all;
-  for (const char* compiler : {"kelc", "kelc-proc", "kelc-basic"})
-    for (const source_case& source : sources()) all.push_back({compiler, source});
+  for (const compiler* chosen : all_compilers)
+    for (const source_case& source : sources()) all.push_back({chosen->name, source});
   return all;
 }
 

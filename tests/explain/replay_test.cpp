@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/compilers.h"
 #include "explain/automaton.h"
 #include "explain/explain_compile.h"
 #include "explain/steps_text.h"
@@ -101,7 +102,7 @@ class replay {
   bool ended_ = false;
 };
 
-std::vector<std::string> explain(const explained_compiler& c, const std::string& source) {
+std::vector<std::string> explain(const compiler& c, const std::string& source) {
   std::FILE* out = std::tmpfile();
   steps_text text(trace_view::steps, out);
   explain_compile(c, source, false, text);
@@ -122,8 +123,8 @@ std::vector<std::string> explain(const explained_compiler& c, const std::string&
 
 void expect_replayed(const char* name, const std::string& source, bool accepted) {
   SCOPED_TRACE(std::string(name) + " " + source.substr(0, 80));
-  explained_compiler c = explained_compiler_named(name);
-  automaton a = describe_automaton(*c.grammar);
+  const compiler& c = *compiler_named(name);
+  automaton a = describe_automaton(c.grammar());
   replay r(a);
   for (const std::string& line : explain(c, source)) {
     r.line(line);
@@ -187,7 +188,7 @@ TEST(Replay, ReadsCarryTheirTokensPlaces) {
   for (const char* name : {"kelc", "kelc-proc"}) {
     SCOPED_TRACE(name);
     reads sink;
-    explain_compile(explained_compiler_named(name), source, false, sink);
+    explain_compile(*compiler_named(name), source, false, sink);
     ASSERT_GT(sink.steps.size(), 20u);
     for (const explained_step& s : sink.steps) {
       ASSERT_LE(s.token_begin, s.token_end);
@@ -226,7 +227,7 @@ TEST(Replay, RefusedDeclarationsLeaveTheTable) {
        }) {
     SCOPED_TRACE(t.compiler);
     names sink;
-    explain_compile(explained_compiler_named(t.compiler), t.source, false, sink);
+    explain_compile(*compiler_named(t.compiler), t.source, false, sink);
     std::size_t refused = 0;
     for (const std::string& n : sink.notes) refused += n.ends_with(": not entered, the name is declared already");
     EXPECT_EQ(refused, 1u);

@@ -58,23 +58,16 @@ std::vector<std::int64_t> values_of(const fs::path& example) {
   return values;
 }
 
-struct named_compiler {
-  const char* name;
-  const compiler* chosen;
-};
-const named_compiler compilers[] = {
-    {"kelc", &kelc_compiler}, {"kelc-proc", &kelc_proc_compiler}, {"kelc-basic", &kelc_basic_compiler}};
-
 class ExampleProgram : public testing::TestWithParam<fs::path> {};
 
 TEST_P(ExampleProgram, FastLoopAgreesWithSingleSteps) {
   std::string source = read(GetParam());
   std::vector<std::int64_t> values = values_of(GetParam());
   int programs = 0;
-  for (const auto& [name, chosen] : compilers) {
+  for (const compiler* chosen : all_compilers) {
     compiled program = compile(*chosen, source);
     if (program.status != 0 || !program.err.empty()) continue;
-    SCOPED_TRACE(name);
+    SCOPED_TRACE(chosen->name);
     EXPECT_STREQ(broken_machine_promise(program.out, values), nullptr);
     ++programs;
   }
