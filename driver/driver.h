@@ -18,11 +18,11 @@
 enum class table_layout { per_level, one_table };
 
 struct compiler {
-  const char* name;                   // the program's own: "kelc", "kelc-proc", "kelc-basic"
-  const parse_tables* tables;         // its grammar, with the action of each rule
-  const grammar_text& (*grammar)();   // the productions the tables are built from, as written
-  const name_table* names;            // where its actions declare and look up names
-  table_layout layout;                // what `names` keeps, for tools that show it
+  const char* name;                  // the program's own: "kelc", "kelc-proc", "kelc-basic"
+  const parse_tables* tables;        // its grammar, with the action of each rule
+  const grammar_text& (*grammar)();  // the productions the tables are built from, as written
+  const name_table* names;           // where its actions declare and look up names
+  table_layout layout;               // what `names` keeps, for tools that show it
 };
 
 // Compiles the source named by argv[1] as the program named by argv[0]

@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "driver/compilers.h"
 #include "explain/automaton.h"
 #include "explain/automaton_dot.h"
 #include "explain/automaton_report.h"
 #include "explain/explain_compile.h"
 #include "explain/steps_text.h"
-#include "driver/compilers.h"
 #include "kelvm/text.h"
 #include "runner/exit_status.h"
 #include "runner/source_file.h"

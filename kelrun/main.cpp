@@ -78,8 +78,7 @@ namespace {
 int run_test_command(const command& cmd) {
   grading_command test;
   test.cases = *cmd.cases;
-  test.setup = {cmd.chosen, cmd.basic, cmd.options.limits,
-                cmd.max_memory.value_or(default_grading_memory_mib)};
+  test.setup = {cmd.chosen, cmd.basic, cmd.options.limits, cmd.max_memory.value_or(default_grading_memory_mib)};
   // --max-steps cannot set the largest count: that is the default, none.
   if (cmd.options.limits.max_steps != UINT64_MAX) test.max_steps = cmd.options.limits.max_steps;
   test.jobs = cmd.jobs.value_or(processors());
@@ -195,7 +194,8 @@ int run_command(int argc, char** argv) {
   load_result loaded = load_program(compiled.text, {cmd.options.trace});
   if (!loaded.loaded) {
     const load_error& e = loaded.error;
-    return not_run(cmd, cat(cmd.chosen->name, "'s output cannot run: line ", e.line, ": ", e.message), exit_status::not_run);
+    return not_run(cmd, cat(cmd.chosen->name, "'s output cannot run: line ", e.line, ": ", e.message),
+                   exit_status::not_run);
   }
   const program& code = *loaded.loaded;
   machine m(code, cmd.options.limits, std::max<std::uint64_t>(values.size(), code.root_variables_used()));
