@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -59,9 +60,6 @@ std::vector<std::string_view> split_lines(std::string_view text) {
 // What the token of an instruction or label line must be.
 void check_line(const program_description& d, std::string_view source, std::string_view line, const code_line& origin,
                 std::uint32_t number) {
-  static const std::map<std::string, std::string> operators = {
-      {"ADD", "+"}, {"SUB", "-"}, {"MULT", "*"}, {"DIV", "/"},   {"EQ", "="},  {"NEQ", "<>"}, {"GE", ">="},
-      {"GT", ">"},  {"LE", "<="}, {"LT", "<"},   {"AND", "and"}, {"OR", "or"}, {"NOT", "not"}};
   SCOPED_TRACE(std::string(line) + " (line " + std::to_string(number) + ")");
   ASSERT_TRUE(origin.token.has_value());
   std::string token = lower(origin.token->text(source));
@@ -94,8 +92,11 @@ void check_line(const program_description& d, std::string_view source, std::stri
   } else if (mnemonic == "RET") {
     EXPECT_EQ(token, ";");
   } else {
-    ASSERT_TRUE(operators.count(mnemonic)) << mnemonic;
-    EXPECT_EQ(token, operators.at(mnemonic));
+    const std::string_view* found = std::find(std::begin(mnemonics), std::end(mnemonics), mnemonic);
+    ASSERT_NE(found, std::end(mnemonics)) << mnemonic;
+    std::string_view spelled = sign(static_cast<opcode>(found - std::begin(mnemonics)));
+    ASSERT_FALSE(spelled.empty()) << mnemonic;
+    EXPECT_EQ(token, spelled);
   }
 }
 
