@@ -15,6 +15,7 @@
 
 #include "describe/describe.h"
 #include "tests/e2e/run.h"
+#include "tests/file_bytes.h"
 
 namespace {
 
@@ -23,18 +24,11 @@ struct source_case {
   std::string text;
 };
 
-std::string read(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::vector<source_case> sources() {
   std::vector<source_case> found;
   for (const char* dir : {KELC_EXAMPLES_DIR, KELC_FIXTURE_DIR})
     for (const auto& entry : std::filesystem::directory_iterator(dir))
-      if (entry.path().extension() == ".kel") found.push_back({entry.path().stem().string(), read(entry.path())});
+      if (entry.path().extension() == ".kel") found.push_back({entry.path().stem().string(), file_bytes(entry.path())});
   std::sort(found.begin(), found.end(), [](const source_case& a, const source_case& b) { return a.name < b.name; });
   found.push_back({"errors_of_every_kind",
                    "in/out x;\nconst c = 7;\nvar v, v;\nproc p;\n  var a;\n  a := x + c;\n  x := a;\nbegin\n  "

@@ -16,6 +16,7 @@
 #include "frontend/grammar.h"
 #include "frontend/scanner_rules.h"
 #include "frontend/tokens.h"
+#include "tests/file_bytes.h"
 
 namespace {
 
@@ -53,13 +54,6 @@ bool derives(const grammar_text& g, std::string_view production, const std::stri
   return false;
 }
 
-std::string read(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::vector<std::filesystem::path> sources() {
   std::vector<std::filesystem::path> found;
   for (const char* dir : {KELC_EXAMPLES_DIR, KELC_FIXTURE_DIR})
@@ -75,7 +69,7 @@ TEST(Production, EveryLineOfEveryExampleNamesOneWithItsToken) {
     const grammar_text& g = chosen->grammar();
     for (const std::filesystem::path& path : sources()) {
       SCOPED_TRACE(std::string(chosen->name) + " " + path.filename().string());
-      std::string source = read(path);
+      std::string source = file_bytes(path);
       described_program described = describe(*chosen, source);
       for (std::size_t i = 0; i < described.description.lines.size(); ++i) {
         const code_line& line = described.description.lines[i];

@@ -15,6 +15,7 @@
 #include "explain/automaton.h"
 #include "explain/explain_compile.h"
 #include "explain/steps_text.h"
+#include "tests/file_bytes.h"
 
 namespace {
 
@@ -134,18 +135,13 @@ void expect_replayed(const char* name, const std::string& source, bool accepted)
   EXPECT_EQ(r.accepted(), accepted);
 }
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(Replay, Examples) {
   for (const auto& entry : std::filesystem::directory_iterator(KELC_EXAMPLES_DIR)) {
     if (entry.path().extension() != ".kel") continue;
     std::ifstream expected(std::filesystem::path(entry.path()).replace_extension(".expected"));
     std::string command;
     std::getline(expected, command);
-    std::string source = read_file(entry.path());
+    std::string source = file_bytes(entry.path());
     for (const char* name : command.find("--basic") != std::string::npos
                                 ? std::vector<const char*>{"kelc-basic"}
                                 : std::vector<const char*>{"kelc", "kelc-proc"})

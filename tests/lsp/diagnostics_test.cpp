@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/file_bytes.h"
 #include "tests/lsp/lsp_session.h"
 
 namespace {
@@ -34,10 +35,7 @@ std::vector<source_case> sources() {
   };
   for (const auto& entry : std::filesystem::directory_iterator(KELC_EXAMPLES_DIR)) {
     if (entry.path().extension() != ".kel") continue;
-    std::ifstream file(entry.path(), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    all.push_back({"example_" + entry.path().stem().string(), text.str()});
+    all.push_back({"example_" + entry.path().stem().string(), file_bytes(entry.path())});
   }
   return all;
 }
