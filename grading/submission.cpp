@@ -187,7 +187,7 @@ std::optional<source_answer> load(const std::string& text, std::optional<program
 // messages as any other; one that compiles cleanly cannot be run within
 // that memory (std::bad_alloc).
 source_answer without_description(const grading_setup& setup, const source_file& file, bounded_compile& compiled) {
-  compile_outcome child = compile_in_child(*setup.chosen, setup.chosen->name, file.path(), diagnostics_to::nowhere);
+  compile_outcome child = compile_in_child(*setup.chosen, file.path(), diagnostics_to::nowhere);
   compiled.messages = std::move(child.messages);
   compiled.messages_cut = child.messages_cut;
   const char* name = setup.chosen->name;
