@@ -15,10 +15,13 @@
 // words keep the opcodes' order. A new instruction goes into the group
 // that runs like it.
 //
-// A row is X(name, "MNEMONIC", first, second, third, ...): the kinds of
-// its operands in the order they are written, `none` where there are
-// fewer than three. The arguments after a list's own are passed on to X,
-// so that lists can be nested.
+// A row is X(name, "MNEMONIC", "sign", first, second, third, ...): the
+// operator's spelling in a kel source, for an instruction an operator
+// becomes ("" for the others), which messages write between its operands
+// ("MULT overflows: 4611686018427387904 * 2"); then the kinds of its
+// operands in the order they are written, `none` where there are fewer
+// than three. The arguments after a list's own are passed on to X, so
+// that lists can be nested.
 #pragma once
 
 #include <array>
@@ -32,43 +35,43 @@
 // static links out); STO d o (pop into it); CALL L d n (a new frame of n
 // variables, static link d links out, then go to L); JMP L (go to L; JMP 0
 // halts); JFALSE L (pop; go to L when the value is 0).
-#define KEL_OPERAND_INSTRUCTIONS(X, ...)                                            \
-  X(lit,    "LIT",    value,            none,             none,           __VA_ARGS__) \
-  X(load,   "LOAD",   level_difference, offset,           none,           __VA_ARGS__) \
-  X(sto,    "STO",    level_difference, offset,           none,           __VA_ARGS__) \
-  X(call,   "CALL",   label,            level_difference, variable_count, __VA_ARGS__) \
-  X(jmp,    "JMP",    label,            none,             none,           __VA_ARGS__) \
-  X(jfalse, "JFALSE", label,            none,             none,           __VA_ARGS__)
+#define KEL_OPERAND_INSTRUCTIONS(X, ...)                                                      \
+  X(lit,    "LIT",    "",    value,            none,             none,           __VA_ARGS__) \
+  X(load,   "LOAD",   "",    level_difference, offset,           none,           __VA_ARGS__) \
+  X(sto,    "STO",    "",    level_difference, offset,           none,           __VA_ARGS__) \
+  X(call,   "CALL",   "",    label,            level_difference, variable_count, __VA_ARGS__) \
+  X(jmp,    "JMP",    "",    label,            none,             none,           __VA_ARGS__) \
+  X(jfalse, "JFALSE", "",    label,            none,             none,           __VA_ARGS__)
 
 // RET: back after the call, the frame dropped.
-#define KEL_RETURN_INSTRUCTIONS(X, ...) \
-  X(ret,    "RET",    none,             none,             none,           __VA_ARGS__)
+#define KEL_RETURN_INSTRUCTIONS(X, ...)                                                       \
+  X(ret,    "RET",    "",    none,             none,             none,           __VA_ARGS__)
 
 // NOT: 1 for 0, else 0.
-#define KEL_UNARY_INSTRUCTIONS(X, ...) \
-  X(not_,   "NOT",    none,             none,             none,           __VA_ARGS__)
+#define KEL_UNARY_INSTRUCTIONS(X, ...)                                                        \
+  X(not_,   "NOT",    "not", none,             none,             none,           __VA_ARGS__)
 
 // Two values popped, their sum, difference, product or quotient pushed;
 // each can fail.
-#define KEL_ARITHMETIC_INSTRUCTIONS(X, ...)                                          \
-  X(add,    "ADD",    none,             none,             none,           __VA_ARGS__) \
-  X(sub,    "SUB",    none,             none,             none,           __VA_ARGS__) \
-  X(mult,   "MULT",   none,             none,             none,           __VA_ARGS__) \
-  X(div,    "DIV",    none,             none,             none,           __VA_ARGS__)
+#define KEL_ARITHMETIC_INSTRUCTIONS(X, ...)                                                   \
+  X(add,    "ADD",    "+",   none,             none,             none,           __VA_ARGS__) \
+  X(sub,    "SUB",    "-",   none,             none,             none,           __VA_ARGS__) \
+  X(mult,   "MULT",   "*",   none,             none,             none,           __VA_ARGS__) \
+  X(div,    "DIV",    "/",   none,             none,             none,           __VA_ARGS__)
 
 // Two values popped, 1 or 0 pushed.
-#define KEL_COMPARISON_INSTRUCTIONS(X, ...)                                          \
-  X(eq,     "EQ",     none,             none,             none,           __VA_ARGS__) \
-  X(neq,    "NEQ",    none,             none,             none,           __VA_ARGS__) \
-  X(ge,     "GE",     none,             none,             none,           __VA_ARGS__) \
-  X(gt,     "GT",     none,             none,             none,           __VA_ARGS__) \
-  X(le,     "LE",     none,             none,             none,           __VA_ARGS__) \
-  X(lt,     "LT",     none,             none,             none,           __VA_ARGS__)
+#define KEL_COMPARISON_INSTRUCTIONS(X, ...)                                                   \
+  X(eq,     "EQ",     "=",   none,             none,             none,           __VA_ARGS__) \
+  X(neq,    "NEQ",    "<>",  none,             none,             none,           __VA_ARGS__) \
+  X(ge,     "GE",     ">=",  none,             none,             none,           __VA_ARGS__) \
+  X(gt,     "GT",     ">",   none,             none,             none,           __VA_ARGS__) \
+  X(le,     "LE",     "<=",  none,             none,             none,           __VA_ARGS__) \
+  X(lt,     "LT",     "<",   none,             none,             none,           __VA_ARGS__)
 
 // Two values popped, 1 or 0 pushed as both or either are not 0.
-#define KEL_LOGIC_INSTRUCTIONS(X, ...)                                               \
-  X(and_,   "AND",    none,             none,             none,           __VA_ARGS__) \
-  X(or_,    "OR",     none,             none,             none,           __VA_ARGS__)
+#define KEL_LOGIC_INSTRUCTIONS(X, ...)                                                        \
+  X(and_,   "AND",    "and", none,             none,             none,           __VA_ARGS__) \
+  X(or_,    "OR",     "or",  none,             none,             none,           __VA_ARGS__)
 
 // clang-format on
 
@@ -105,8 +108,14 @@ inline constexpr std::string_view mnemonics[opcode_count] = {
 #undef KEL_MNEMONIC
 };
 
+inline constexpr std::string_view signs[opcode_count] = {
+#define KEL_SIGN(name, text, sign, ...) sign,
+    KEL_INSTRUCTIONS(KEL_SIGN)
+#undef KEL_SIGN
+};
+
 inline constexpr std::array<operand_kind, 3> operand_kinds[opcode_count] = {
-#define KEL_KINDS(name, text, first, second, third, ...) \
+#define KEL_KINDS(name, text, sign, first, second, third, ...) \
   {operand_kind::first, operand_kind::second, operand_kind::third},
     KEL_INSTRUCTIONS(KEL_KINDS)
 #undef KEL_KINDS
@@ -127,6 +136,10 @@ inline constexpr std::uint8_t operand_counts[opcode_count] = {
 
 // The mnemonic of an instruction ("LIT", "MULT", ...).
 constexpr std::string_view mnemonic(opcode op) { return mnemonics[static_cast<int>(op)]; }
+
+// How a kel source spells the operator that becomes `op` ("*", "<>",
+// "and"); empty for an instruction no operator becomes.
+constexpr std::string_view sign(opcode op) { return signs[static_cast<int>(op)]; }
 
 // The number of operands an instruction is written with.
 constexpr int operand_count(opcode op) { return operand_counts[static_cast<int>(op)]; }

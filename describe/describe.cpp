@@ -42,16 +42,3 @@ described_program describe(const compiler& chosen, std::string_view source, diag
   finish_recording();
   return result;
 }
-
-const compiler* compiler_named(std::string_view name) {
-  if (name == "kelc") return &kelc_compiler;
-  if (name == "kelc-proc") return &kelc_proc_compiler;
-  if (name == "kelc-basic") return &kelc_basic_compiler;
-  return nullptr;
-}
-
-std::string_view compiler_name(const compiler& chosen) {
-  if (&chosen == &kelc_proc_compiler) return "kelc-proc";
-  if (chosen.tables == kelc_basic_compiler.tables) return "kelc-basic";
-  return "kelc";
-}

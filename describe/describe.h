@@ -64,7 +64,3 @@ enum class diagnostics_kept { all, none };
 // chosen (compile_listener.h) hears every step. Throws only std::bad_alloc.
 described_program describe(const compiler& chosen, std::string_view source,
                            diagnostics_kept kept = diagnostics_kept::all);
-
-// "kelc", "kelc-proc" or "kelc-basic"; null for another name.
-const compiler* compiler_named(std::string_view name);
-std::string_view compiler_name(const compiler& chosen);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assembly/instruction_set.h"
 #include "frontend/diagnostic_kind.h"
 
 // Bytes [begin, end) of the source, with the line and column of both ends.
@@ -70,11 +71,14 @@ struct name_use {
   std::optional<list_index> diagnostic;   // the error it drew, if any
 };
 
-// An operator with its operands' spans (`not` has no left operand).
+// An operator with its operands' spans (`not` has no left operand), and
+// the instruction the compiler made of it (frontend/tokens.h), which
+// tells the operators apart whatever their spelling.
 struct operator_use {
   source_span op;
   std::optional<source_span> left;
   source_span right;
+  opcode instruction = opcode::add;
 };
 
 struct code_line {

@@ -1,7 +1,6 @@
 #include "describe/grouping.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <memory>
 #include <set>
@@ -19,15 +18,17 @@ namespace {
 // operator.
 enum class kind { product, quotient, sum, difference, comparison, negation, conjunction, disjunction };
 
-kind kind_of(std::string_view op) {
-  switch (std::tolower(static_cast<unsigned char>(op.front()))) {
-    case '*': return kind::product;
-    case '/': return kind::quotient;
-    case '+': return kind::sum;
-    case '-': return kind::difference;
-    case 'n': return kind::negation;
-    case 'a': return kind::conjunction;
-    case 'o': return kind::disjunction;
+// By the instruction the compiler made of the operator, not by its
+// spelling: `NOT` and `not`, `<>` and `<` are told apart by the scanner.
+kind kind_of(opcode instruction) {
+  switch (instruction) {
+    case opcode::mult: return kind::product;
+    case opcode::div: return kind::quotient;
+    case opcode::add: return kind::sum;
+    case opcode::sub: return kind::difference;
+    case opcode::not_: return kind::negation;
+    case opcode::and_: return kind::conjunction;
+    case opcode::or_: return kind::disjunction;
     default: return kind::comparison;
   }
 }
@@ -63,11 +64,11 @@ tree leaf(std::string_view text) {
   return n;
 }
 
-tree inner(std::string_view op, tree left, tree right) {
+tree inner(std::string_view text, kind op, tree left, tree right) {
   auto n = std::make_unique<node>();
-  n->text = op;
+  n->text = text;
   n->leaf = false;
-  n->op = kind_of(op);
+  n->op = op;
   n->left = std::move(left);
   n->right = std::move(right);
   return n;
@@ -94,7 +95,8 @@ struct reader {
     auto found = by_span.find({s.begin, s.end});
     if (found == by_span.end()) return leaf(s.text(source));
     const operator_use& o = operators[found->second];
-    return inner(o.op.text(source), o.left ? as_grouped(*o.left) : nullptr, as_grouped(o.right));
+    return inner(o.op.text(source), kind_of(o.instruction), o.left ? as_grouped(*o.left) : nullptr,
+                 as_grouped(o.right));
   }
 };
 
@@ -118,7 +120,7 @@ struct climber {
   tree operand() {
     const node* n = items[at++];
     if (n->leaf) return leaf(n->text);
-    return inner(n->text, nullptr, expression(precedence(kind::negation) + 1));
+    return inner(n->text, n->op, nullptr, expression(precedence(kind::negation) + 1));
   }
 
   tree expression(int least) {
@@ -126,7 +128,7 @@ struct climber {
     while (at < items.size() && precedence(items[at]->op) >= least) {
       const node* op = items[at++];
       tree right = expression(precedence(op->op) + 1);
-      left = inner(op->text, std::move(left), std::move(right));
+      left = inner(op->text, op->op, std::move(left), std::move(right));
     }
     return left;
   }

@@ -283,9 +283,9 @@ void record_use(name_use_role role, const value& name, const name_entry* entry) 
   out.uses.push_back(use);
 }
 
-void record_operation(const value& op, const value* left, const value& right) {
+void record_operation(opcode instruction, const value& op, const value* left, const value& right) {
   if (!active) return;
-  operator_use o{span_of(op.range), {}, span_of(right.range)};
+  operator_use o{span_of(op.range), {}, span_of(right.range), instruction};
   if (left != nullptr) o.left = span_of(left->range);
   now.out->operators.push_back(o);
 }
@@ -377,6 +377,9 @@ void append_records(program_description& out, std::vector<placed_line>::iterator
 // without the final `.`.
 void order_lines(program_description& out) {
   if (!now.written) return;
+  // A line per record and at most one per part of the frame: reserved at
+  // once, so that the lines are not moved while the records are still held.
+  out.lines.reserve(now.code.size() + std::size(program_frame));
   auto main = std::partition_point(now.code.begin(), now.code.end(),
                                    [](const placed_line& p) { return p.at < now.main_block; });
   for (frame_part part : program_frame) {

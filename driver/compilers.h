@@ -19,10 +19,27 @@
 // Diagnostics go to the child's standard error (descriptor 2: redirect it
 // with dup2 to capture them). To compile several sources in one process
 // instead, call reset_compiler() before each run and close yyin after it.
+//
+// A tool that offers a choice of compiler walks all_compilers, which is
+// the one list of them: a compiler's name, grammar and kind of name table
+// are read from its value, never kept beside it.
 #pragma once
+
+#include <string_view>
 
 #include "driver/driver.h"
 
 extern const compiler kelc_compiler;
 extern const compiler kelc_proc_compiler;
 extern const compiler kelc_basic_compiler;
+
+// The three, in the order tools list them.
+inline constexpr const compiler* all_compilers[] = {&kelc_compiler, &kelc_proc_compiler, &kelc_basic_compiler};
+
+// The compiler with that name ("kelc", "kelc-proc", "kelc-basic"); null
+// for another name.
+inline const compiler* compiler_named(std::string_view name) {
+  for (const compiler* c : all_compilers)
+    if (name == c->name) return c;
+  return nullptr;
+}

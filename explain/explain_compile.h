@@ -11,16 +11,8 @@
 #include "driver/driver.h"
 #include "explain/compile_trace.h"
 
-struct explained_compiler {
-  const compiler* chosen;       // kelc_compiler, kelc_proc_compiler or kelc_basic_compiler
-  const grammar_text* grammar;  // its productions as the grammar writes them
-  bool table_per_level;         // kelc's table, shown level by level
-};
-
-// The compiler named "kelc", "kelc-proc" or "kelc-basic"; its `chosen` is
-// null for another name.
-explained_compiler explained_compiler_named(std::string_view name);
-
-// Runs the compile, giving each step to `sink` (with the code so far if
-// `with_code`); returns the compiler's exit status.
-int explain_compile(const explained_compiler& c, std::string_view source, bool with_code, step_sink& sink);
+// Runs the compile with `chosen` (one of all_compilers, driver/compilers.h),
+// giving each step to `sink` (with the code so far if `with_code`), its
+// productions named as its grammar writes them and its name table shown
+// as it is laid out; returns the compiler's exit status.
+int explain_compile(const compiler& chosen, std::string_view source, bool with_code, step_sink& sink);

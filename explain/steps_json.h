@@ -9,4 +9,4 @@
 
 #include "explain/explain_compile.h"
 
-std::string explain_json(const explained_compiler& c, std::string_view source);
+std::string explain_json(const compiler& c, std::string_view source);

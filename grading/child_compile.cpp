@@ -16,8 +16,7 @@
 
 namespace {
 
-[[noreturn]] void run_child(const compiler& chosen, const char* name, const std::string& source, int out_fd, int err_fd,
-                            pid_t parent) {
+[[noreturn]] void run_child(const compiler& chosen, const std::string& source, int out_fd, int err_fd, pid_t parent) {
   end_with_parent(parent);
   alarm(compile_time_limit);
   dup2(err_fd, 2);
@@ -25,7 +24,7 @@ namespace {
   if (null >= 0) dup2(null, 0);  // a compiler never needs its standard input here
   output_to_descriptor(out_fd);
   std::string path = source;
-  std::string program = name;
+  std::string program = chosen.name;
   char* argv[] = {program.data(), path.data(), nullptr};
   _exit(run_compiler(chosen, 2, argv));
 }
@@ -70,8 +69,7 @@ void drain(int out_fd, int err_fd, diagnostics_to passed_on, compile_outcome& ou
 
 }  // namespace
 
-compile_outcome compile_in_child(const compiler& chosen, const char* name, const std::string& source,
-                                 diagnostics_to passed_on) {
+compile_outcome compile_in_child(const compiler& chosen, const std::string& source, diagnostics_to passed_on) {
   compile_outcome outcome;
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0) return failed(std::strerror(errno));
@@ -81,7 +79,7 @@ compile_outcome compile_in_child(const compiler& chosen, const char* name, const
   }
   pid_t parent = getpid();
   pid_t child = fork();
-  if (child == 0) run_child(chosen, name, source, out[1], err[1], parent);
+  if (child == 0) run_child(chosen, source, out[1], err[1], parent);
   close(out[1]);
   close(err[1]);
   if (child < 0) {

@@ -26,7 +26,7 @@ struct compile_outcome {
 
 enum class diagnostics_to { standard_error, nowhere };
 
-// Compiles `source` with `chosen` as the program `name` would, within
-// compile_time_limit.
-compile_outcome compile_in_child(const compiler& chosen, const char* name, const std::string& source,
+// Compiles `source` with `chosen` as its program would (named by it),
+// within compile_time_limit.
+compile_outcome compile_in_child(const compiler& chosen, const std::string& source,
                                  diagnostics_to passed_on = diagnostics_to::standard_error);

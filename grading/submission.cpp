@@ -187,10 +187,10 @@ std::optional<source_answer> load(const std::string& text, std::optional<program
 // messages as any other; one that compiles cleanly cannot be run within
 // that memory (std::bad_alloc).
 source_answer without_description(const grading_setup& setup, const source_file& file, bounded_compile& compiled) {
-  compile_outcome child = compile_in_child(*setup.chosen, setup.compiler_name, file.path(), diagnostics_to::nowhere);
+  compile_outcome child = compile_in_child(*setup.chosen, file.path(), diagnostics_to::nowhere);
   compiled.messages = std::move(child.messages);
   compiled.messages_cut = child.messages_cut;
-  const char* name = setup.compiler_name;
+  const char* name = setup.chosen->name;
   if (!child.failure.empty())
     return not_run({}, compile_status::failed, cat(name, " could not be started: ", child.failure));
   if (child.timed_out)
@@ -223,7 +223,7 @@ source_answer compile_source(const grading_setup& setup, const source_file& file
   std::string source;
   if (!read_source(file.path(), max_graded_source_bytes, source))
     return not_run(result, compile_status::unreadable, cat("cannot be read: ", std::strerror(errno)));
-  const char* name = setup.compiler_name;
+  const char* name = setup.chosen->name;
   try {
     compiled = compile_within_limits(*setup.chosen, source, endings(name), answer_fd);
   } catch (const std::bad_alloc&) {

@@ -23,7 +23,6 @@ constexpr std::uintmax_t max_graded_source_bytes = std::uintmax_t{4} << 20;
 
 struct grading_setup {
   const compiler* chosen;
-  const char* compiler_name;     // "kelc", "kelc-proc", "kelc-basic"
   bool basic = false;            // results are the main block's variables
   machine_limits limits;         // max_steps comes from each case
   std::uint64_t memory_mib = 0;  // the limit of the test's child, for the message of a case that exceeds it

@@ -4,4 +4,4 @@
 #include "frontend/parse_tables.h"
 #include "translation/flat_table.h"
 
-const compiler kelc_basic_compiler{&basic_tables, &flat_table};
+const compiler kelc_basic_compiler{"kelc-basic", &basic_tables, basic_grammar, &flat_table, table_layout::one_table};

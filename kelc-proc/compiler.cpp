@@ -4,4 +4,4 @@
 #include "frontend/parse_tables.h"
 #include "translation/flat_table.h"
 
-const compiler kelc_proc_compiler{&full_tables, &flat_table};
+const compiler kelc_proc_compiler{"kelc-proc", &full_tables, full_grammar, &flat_table, table_layout::one_table};

@@ -3,4 +3,4 @@
 #include "frontend/parse_tables.h"
 #include "kelc/scoped_table.h"
 
-const compiler kelc_compiler{&full_tables, &scoped_table};
+const compiler kelc_compiler{"kelc", &full_tables, full_grammar, &scoped_table, table_layout::per_level};

@@ -14,16 +14,22 @@
 
 namespace {
 
+// The compiler an option chooses: --proc or --basic; null for another
+// argument. Without either, kelrun compiles as kelc.
+const compiler* compiler_option(std::string_view arg) {
+  if (arg == "--proc") return &kelc_proc_compiler;
+  if (arg == "--basic") return &kelc_basic_compiler;
+  return nullptr;
+}
+
 // --proc or --basic, each as often as one likes, but not both.
-option_match choose_compiler(std::string_view arg, command& cmd, std::string& error) {
-  bool basic = arg == "--basic";
-  if (cmd.chosen != &kelc_compiler && cmd.basic != basic) {
+option_match choose_compiler(const compiler* chosen, command& cmd, std::string& error) {
+  if (cmd.chosen != &kelc_compiler && cmd.chosen != chosen) {
     error = "--proc and --basic exclude each other";
     return option_match::bad;
   }
-  cmd.basic = basic;
-  cmd.chosen = basic ? &kelc_basic_compiler : &kelc_proc_compiler;
-  cmd.name = basic ? "kelc-basic" : "kelc-proc";
+  cmd.chosen = chosen;
+  cmd.basic = chosen == &kelc_basic_compiler;
   return option_match::yes;
 }
 
@@ -54,7 +60,7 @@ std::string_view jobs_value(std::string_view value) { return value.starts_with('
 
 // The options of kelrun that take no value; no when `arg` is none of them.
 option_match take_flag(std::string_view arg, command& cmd, std::string& error) {
-  if (arg == "--proc" || arg == "--basic") return choose_compiler(arg, cmd, error);
+  if (const compiler* chosen = compiler_option(arg)) return choose_compiler(chosen, cmd, error);
   if (arg == "--listing") {
     cmd.listing = true;
     return option_match::yes;
@@ -203,10 +209,9 @@ int check_request(const explain_request& request) {
 int read_request(int argc, char** argv, explain_request& request) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg == "--proc" || arg == "--basic") {
-      if (std::string_view(request.compiler) != "kelc")
-        return explain_usage_error("--proc and --basic exclude each other");
-      request.compiler = arg == "--proc" ? "kelc-proc" : "kelc-basic";
+    if (const compiler* chosen = compiler_option(arg)) {
+      if (request.chosen != &kelc_compiler) return explain_usage_error("--proc and --basic exclude each other");
+      request.chosen = chosen;
     } else if (view_of(arg) != view::none) {
       if (request.shown != view::none) return explain_usage_error("one view at a time");
       request.shown = view_of(arg);

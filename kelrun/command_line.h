@@ -23,7 +23,7 @@ enum class view { none, steps, names, automaton, automaton_dot };
 // What --explain or --automaton asks for.
 struct explain_request {
   view shown = view::none;
-  const char* compiler = "kelc";
+  const compiler* chosen = &kelc_compiler;
   const char* source = nullptr;
 };
 
@@ -31,8 +31,7 @@ struct command {
   bool explain = false;  // a view instead of a run: `view` says which
   explain_request view;
   const compiler* chosen = &kelc_compiler;
-  const char* name = "kelc";
-  bool basic = false;
+  bool basic = false;  // chosen is kelc-basic: no header, the main block's variables shown
   bool listing = false;
   bool warn = true;  // the grouping warnings (kelrun/grouping_warnings.h)
   std::string map;   // where --map writes the description; empty: nowhere

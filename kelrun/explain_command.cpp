@@ -7,24 +7,25 @@
 #include <string>
 #include <string_view>
 
+#include "driver/compilers.h"
 #include "explain/automaton.h"
 #include "explain/automaton_dot.h"
 #include "explain/automaton_report.h"
 #include "explain/explain_compile.h"
 #include "explain/steps_text.h"
-#include "frontend/grammar.h"
+#include "kelvm/text.h"
 #include "runner/exit_status.h"
 #include "runner/source_file.h"
 
 namespace {
 
-bool basic(const explain_request& request) { return std::string_view(request.compiler) == "kelc-basic"; }
-
-std::string title(const char* compiler) {
-  std::string name = compiler;
-  if (name == "kelc") return "kelc's grammar (kelc-proc's too)";
-  if (name == "kelc-proc") return "kelc-proc's grammar (kelc's too)";
-  return "kelc-basic's grammar";
+// "kelc's grammar (kelc-proc's too)": the compiler's, and every other
+// that compiles by the same grammar.
+std::string title(const compiler& chosen) {
+  std::string title = std::string(chosen.name) + "'s grammar";
+  for (const compiler* other : all_compilers)
+    if (other != &chosen && other->grammar == chosen.grammar) title += cat(" (", other->name, "'s too)");
+  return title;
 }
 
 int flushed(int status) {
@@ -36,12 +37,12 @@ int flushed(int status) {
 }
 
 int show_automaton(const explain_request& request) {
-  automaton a = describe_automaton(basic(request) ? basic_grammar() : full_grammar());
+  automaton a = describe_automaton(request.chosen->grammar());
   std::ostringstream text;
   if (request.shown == view::automaton_dot)
-    write_automaton_dot(a, title(request.compiler), text);
+    write_automaton_dot(a, title(*request.chosen), text);
   else
-    write_automaton_report(a, title(request.compiler), text);
+    write_automaton_report(a, title(*request.chosen), text);
   std::fwrite(text.str().data(), 1, text.str().size(), stdout);
   return flushed(exit_status::halted);
 }
@@ -53,7 +54,7 @@ int show_compile(const explain_request& request) {
   std::string source;
   if (!file.read_into(source)) return exit_status::trouble;
   steps_text text(request.shown == view::names ? trace_view::names : trace_view::steps, stdout);
-  int status = explain_compile(explained_compiler_named(request.compiler), source, false, text);
+  int status = explain_compile(*request.chosen, source, false, text);
   return flushed(status);
 }
 

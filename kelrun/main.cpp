@@ -78,8 +78,7 @@ namespace {
 int run_test_command(const command& cmd) {
   grading_command test;
   test.cases = *cmd.cases;
-  test.setup = {cmd.chosen, cmd.name, cmd.basic, cmd.options.limits,
-                cmd.max_memory.value_or(default_grading_memory_mib)};
+  test.setup = {cmd.chosen, cmd.basic, cmd.options.limits, cmd.max_memory.value_or(default_grading_memory_mib)};
   // --max-steps cannot set the largest count: that is the default, none.
   if (cmd.options.limits.max_steps != UINT64_MAX) test.max_steps = cmd.options.limits.max_steps;
   test.jobs = cmd.jobs.value_or(processors());
@@ -102,7 +101,7 @@ bool write_text(std::FILE* to, std::string_view text) {
 // --map FILE, replaced whole or left as it was; -1 to go on, else the
 // exit status.
 int write_map(const command& cmd, const described_program& compiled, std::string_view source) {
-  auto write = [&](const piece_writer& out) { return write_description_json(compiled, cmd.name, source, out); };
+  auto write = [&](const piece_writer& out) { return write_description_json(compiled, cmd.chosen->name, source, out); };
   if (replace_file(cmd.map, write)) return -1;
   std::fprintf(stderr, "kelrun: %s: %s\n", cmd.map.c_str(), std::strerror(errno));
   return exit_status::trouble;
@@ -124,9 +123,9 @@ int check_compile(const command& cmd, std::string_view source, const described_p
     std::fprintf(stderr, "kelrun: hint: %s\n", hint.c_str());
   // Status 2 of a compiler is a failed read or write: not the source's fault.
   if (compiled.status != 0)
-    return not_run(cmd, cat(cmd.name, " ended with status ", compiled.status),
+    return not_run(cmd, cat(cmd.chosen->name, " ended with status ", compiled.status),
                    compiled.status == 2 ? exit_status::trouble : exit_status::not_run);
-  return not_run(cmd, cat(cmd.name, " reported errors"), exit_status::not_run);
+  return not_run(cmd, cat(cmd.chosen->name, " reported errors"), exit_status::not_run);
 }
 
 // --listing: the compiled program with its source lines, whatever the
@@ -195,7 +194,8 @@ int run_command(int argc, char** argv) {
   load_result loaded = load_program(compiled.text, {cmd.options.trace});
   if (!loaded.loaded) {
     const load_error& e = loaded.error;
-    return not_run(cmd, cat(cmd.name, "'s output cannot run: line ", e.line, ": ", e.message), exit_status::not_run);
+    return not_run(cmd, cat(cmd.chosen->name, "'s output cannot run: line ", e.line, ": ", e.message),
+                   exit_status::not_run);
   }
   const program& code = *loaded.loaded;
   machine m(code, cmd.options.limits, std::max<std::uint64_t>(values.size(), code.root_variables_used()));

@@ -88,9 +88,18 @@ inline bool apply_binary(opcode op, std::int64_t x, std::int64_t y, std::int64_t
   }
 }
 
-// Why x op y failed.
+// Every operation that can fail has a sign for its message.
+constexpr bool arithmetic_signed() {
+#define KELVM_SIGNED(name, ...) &&!sign(opcode::name).empty()
+  return true KELVM_ARITHMETIC_OPCODES(KELVM_SIGNED);
+#undef KELVM_SIGNED
+}
+static_assert(arithmetic_signed());
+
+// Why x op y failed: "MULT overflows: 4611686018427387904 * 2", the
+// operation written with its sign from the instruction set.
 inline std::string binary_failure(opcode op, std::int64_t x, std::int64_t y) {
   if (op == opcode::div && y == 0) return "division by zero: " + std::to_string(x) + " / 0";
-  const char* sign = op == opcode::add ? " + " : op == opcode::sub ? " - " : op == opcode::mult ? " * " : " / ";
-  return std::string(mnemonic(op)) + " overflows: " + std::to_string(x) + sign + std::to_string(y);
+  return std::string(mnemonic(op)) + " overflows: " + std::to_string(x) + " " + std::string(sign(op)) + " " +
+         std::to_string(y);
 }

@@ -5,7 +5,8 @@
 // An entry of a family is X(name, "MNEMONIC", ...): the arguments after the
 // family's own are passed on to X, so that families can be nested. Each
 // family takes the rows of its groups through a macro of its own that drops
-// the operand kinds, so that one family may be expanded inside another's X.
+// the sign and the operand kinds, so that one family may be expanded inside
+// another's X.
 #pragma once
 
 #include <algorithm>
@@ -13,11 +14,11 @@
 
 #include "assembly/instruction_set.h"
 
-#define KELVM_OPERAND_ROW(name, text, first, second, third, X, ...) X(name, text, __VA_ARGS__)
-#define KELVM_ARITHMETIC_ROW(name, text, first, second, third, X, ...) X(name, text, __VA_ARGS__)
-#define KELVM_COMPARE_ROW(name, text, first, second, third, X, ...) X(name, text, __VA_ARGS__)
-#define KELVM_LOGIC_ROW(name, text, first, second, third, X, ...) X(name, text, __VA_ARGS__)
-#define KELVM_SINGLE_ROW(name, text, first, second, third, X, ...) X(name, text, __VA_ARGS__)
+#define KELVM_OPERAND_ROW(name, text, sign, first, second, third, X, ...) X(name, text, __VA_ARGS__)
+#define KELVM_ARITHMETIC_ROW(name, text, sign, first, second, third, X, ...) X(name, text, __VA_ARGS__)
+#define KELVM_COMPARE_ROW(name, text, sign, first, second, third, X, ...) X(name, text, __VA_ARGS__)
+#define KELVM_LOGIC_ROW(name, text, sign, first, second, third, X, ...) X(name, text, __VA_ARGS__)
+#define KELVM_SINGLE_ROW(name, text, sign, first, second, third, X, ...) X(name, text, __VA_ARGS__)
 
 // With operands: LIT, LOAD, STO, CALL, JMP and JFALSE.
 #define KELVM_OPERAND_OPCODES(X, ...) KEL_OPERAND_INSTRUCTIONS(KELVM_OPERAND_ROW, X, __VA_ARGS__)

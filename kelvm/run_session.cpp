@@ -10,8 +10,10 @@
 
 namespace {
 
-// The machine's own message for the depth limit names no option, as the
-// playground has none; the command line adds the option that sets it.
+// The machine's own message for the depth limit names no option: the
+// playground has none, and kelrun reports a stop at its source line in
+// words of its own (describe/stop_report.h). kelvm's report, written here,
+// adds the option that sets the limit.
 bool at_depth_limit(const machine& m) { return m.error_kind() == runtime_error_kind::depth_limit; }
 
 }  // namespace

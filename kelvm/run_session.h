@@ -1,6 +1,8 @@
-// One run of the machine as kelvm, kelrun and the playground make it: the
-// machine set up with the header variables' values, run with the trace and
-// its stop reported, and the results written on standard output.
+// The parts of a run of the machine that the programs share: the machine
+// set up with the header variables' values (kelvm, kelrun's grading, the
+// playground), kelvm's run with its trace and its stop reported (kelrun
+// reports its stops in source terms, describe/stop_report.h), and the
+// results written on standard output (kelvm and kelrun).
 #pragma once
 
 #include <cstdint>

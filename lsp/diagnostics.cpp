@@ -46,7 +46,7 @@ json line_range(const document& d, std::uint32_t line) {
 
 json diagnostics_of(const document& d) {
   json found = json::array();
-  std::string source(compiler_name(d.chosen));
+  std::string source(d.chosen.name);
   const auto& messages = d.described.description.diagnostics;
   std::size_t shown = 0;
   for (; shown < messages.size() && found.size() < most_published; ++shown) {

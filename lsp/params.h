@@ -1,5 +1,8 @@
-// Reading a request's parameters: each accessor checks what it reads and
-// throws an InvalidParams error that says what was wrong.
+// A message's parameters, read and written. Each accessor checks what it
+// reads and throws an InvalidParams error (lsp/protocol.h) that says what
+// was wrong: a request is answered with it, a notification's is a line on
+// standard error (lsp/server.h). The writers turn byte offsets into the
+// protocol's places.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +22,9 @@ const document& document_of(const session& s, const json& params);
 // params.position as a byte offset; its line must exist.
 std::uint64_t offset_at(const document& d, const json& params);
 
-// Ranges and locations in the document's own terms.
+// Places as the protocol writes them, from byte offsets into the
+// document's text: lines from 0, characters in the encoding the session
+// agreed on (lsp/positions.h).
 json position_json(const document& d, std::uint64_t offset);
 json range_json(const document& d, std::uint64_t begin, std::uint64_t end);
 json range_json(const document& d, const source_span& span);

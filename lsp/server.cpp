@@ -46,9 +46,10 @@ bool nests_too_deep(std::string_view body) {
   return false;
 }
 
-// The capabilities this server offers. Full document sync: a change
-// compiles the whole source again, which takes well under a millisecond
-// for a source of a few thousand lines.
+}  // namespace
+
+// Full document sync: a change compiles the whole source again, which
+// takes well under a millisecond for a source of a few thousand lines.
 json capabilities(position_encoding encoding) {
   return {{"positionEncoding", encoding == position_encoding::utf8 ? "utf-8" : "utf-16"},
           {"textDocumentSync", {{"openClose", true}, {"change", 1}}},
@@ -62,8 +63,6 @@ json capabilities(position_encoding encoding) {
           {"foldingRangeProvider", true},
           {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}}};
 }
-
-}  // namespace
 
 server::server(const compiler* setting, std::function<void(std::string, const std::string&)> sender)
     : send_(std::move(sender)) {
@@ -291,7 +290,7 @@ const compiler* server::setting_named(const json& value, const char* where) {
     if (name == "auto") return nullptr;
     if (const compiler* named = compiler_named(name)) return named;
   }
-  std::string kept = session_.setting == nullptr ? "auto" : std::string(compiler_name(*session_.setting));
+  std::string kept = session_.setting == nullptr ? "auto" : std::string(session_.setting->name);
   std::string shown = value.dump(-1, ' ', false, json::error_handler_t::replace);
   if (shown.size() > 100) shown = shown.substr(0, 100) + "...";
   session_.notify(

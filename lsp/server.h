@@ -15,6 +15,10 @@
 #include "lsp/session.h"
 #include "lsp/transport.h"
 
+// The capabilities the server offers a client that asks with `encoding`,
+// as initialize answers with them.
+json capabilities(position_encoding encoding);
+
 class server {
  public:
   // `send` takes each message body to write, in order, and the URI of the

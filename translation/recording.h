@@ -36,8 +36,9 @@ inline name_entry recorded(name_entry entry) { return entry; }
 void record_declaration(std::int32_t kind, const value& name);
 // A use of `name`, resolved to `entry` (null: not declared).
 void record_use(name_use_role role, const value& name, const name_entry* entry);
-// An operator and its operands (NOT has no left one).
-void record_operation(const value& op, const value* left, const value& right);
+// An operator, the instruction it becomes, and its operands (NOT has no
+// left one).
+void record_operation(opcode instruction, const value& op, const value* left, const value& right);
 
 // Blocks: the header's declarations follow, the main block's, a
 // procedure's (its keyword `proc` and its name), a procedure ends (the

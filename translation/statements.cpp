@@ -88,13 +88,14 @@ void name(value* v, value&) {
 
 // expression: expression operator expression  (both operands, then the operator)
 void binary(value* v, value&) {
-  if constexpr (recording_build) record_operation(v[1], &v[0], v[2]);
-  emit_plain(origin(v[1]), static_cast<opcode>(v[1].operation));
+  auto instruction = static_cast<opcode>(v[1].operation);
+  if constexpr (recording_build) record_operation(instruction, v[1], &v[0], v[2]);
+  emit_plain(origin(v[1]), instruction);
 }
 
 // expression: NOT expression
 void negation(value* v, value&) {
   constexpr opcode instruction = token(NOT).instruction.value();
-  if constexpr (recording_build) record_operation(v[0], nullptr, v[1]);
+  if constexpr (recording_build) record_operation(instruction, v[0], nullptr, v[1]);
   emit_plain(origin(v[0]), instruction);
 }

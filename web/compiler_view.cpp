@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/compilers.h"
 #include "explain/automaton.h"
 #include "explain/automaton_json.h"
 #include "explain/explain_compile.h"
@@ -18,33 +19,31 @@ namespace {
 
 std::string answer;  // the last answer, valid until the next call
 
-std::string title(std::string_view compiler) {
-  if (compiler == "kelc-basic") return "kelc-basic's grammar";
-  return std::string(compiler) + "'s grammar";
-}
+std::string title(const compiler& c) { return std::string(c.name) + "'s grammar"; }
 
 }  // namespace
 
 extern "C" {
 
-// The steps of compiling the `length` bytes at `source` with `compiler`
-// ("kelc", "kelc-proc", "kelc-basic"): {"status", "steps": [...]}, each
-// step as explain/steps_json.h lays it out; null for another compiler.
-EMSCRIPTEN_KEEPALIVE const char* explain_steps(const char* compiler, const char* source, std::uint32_t length) {
-  explained_compiler c = explained_compiler_named(compiler);
-  if (c.chosen == nullptr) return nullptr;
-  answer = explain_json(c, std::string_view(source, length));
+// The steps of compiling the `length` bytes at `source` with the compiler
+// `name` names ("kelc", "kelc-proc", "kelc-basic"): {"status", "steps":
+// [...]}, each step as explain/steps_json.h lays it out; null for another
+// name.
+EMSCRIPTEN_KEEPALIVE const char* explain_steps(const char* name, const char* source, std::uint32_t length) {
+  const compiler* c = compiler_named(name);
+  if (c == nullptr) return nullptr;
+  answer = explain_json(*c, std::string_view(source, length));
   return answer.c_str();
 }
 
 // The automaton of the compiler's grammar: {"header": [lines], "states":
 // [[lines], ...]}, its report's lines (explain/automaton_report.h).
-EMSCRIPTEN_KEEPALIVE const char* explain_automaton(const char* compiler) {
+EMSCRIPTEN_KEEPALIVE const char* explain_automaton(const char* name) {
   static std::map<std::string, std::string> made;  // by compiler: the grammar does not change
-  explained_compiler c = explained_compiler_named(compiler);
-  if (c.chosen == nullptr) return nullptr;
-  std::string& json = made[compiler];
-  if (json.empty()) json = automaton_json(describe_automaton(*c.grammar), title(compiler));
+  const compiler* c = compiler_named(name);
+  if (c == nullptr) return nullptr;
+  std::string& json = made[c->name];
+  if (json.empty()) json = automaton_json(describe_automaton(c->grammar()), title(*c));
   return json.c_str();
 }
 

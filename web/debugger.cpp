@@ -187,7 +187,7 @@ EMSCRIPTEN_KEEPALIVE const char* debugger_describe(const char* name, const char*
   const compiler* chosen = compiler_named(name);
   source.assign(text, length);
   described = chosen ? describe(*chosen, source) : described_program{};
-  answer = description_json(described, chosen ? compiler_name(*chosen) : "", source);
+  answer = description_json(described, chosen ? chosen->name : "", source);
   return answer.c_str();
 }
 

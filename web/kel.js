@@ -25,16 +25,20 @@
 // kel.exec(program, args, files) runs a program with any arguments over a
 //   file system holding `files` ({path: string or bytes}).
 //
+// kel.programs: the compilers, in the order tools list them, from their
+//   one list (driver/compilers.h), which compilers.js holds.
+//
 // Each run instantiates a fresh module: the programs keep global state and
 // may call exit(), and a new instance starts as a new process would.
-const factories = {
-  'kelc': 'make_kelc',
-  'kelc-proc': 'make_kelc_proc',
-  'kelc-basic': 'make_kelc_basic',
-  'kelvm-debugger': 'make_kelvm_debugger',
-};
-const compilers = ['kelc', 'kelc-proc', 'kelc-basic'];
+const compilers = window.kelCompilers;
+const modules = [...compilers, 'kelvm-debugger'];
 const compiled = {};  // program -> promise of its WebAssembly.Module
+
+// A program's module defines its factory as make_<program>, '-' written
+// '_' (web/wasm.cmake names them so).
+function factoryName(program) {
+  return 'make_' + program.replaceAll('-', '_');
+}
 
 function wasmModule(program) {
   if (!compiled[program]) {
@@ -64,7 +68,7 @@ function byteString(bytes) {
 // A fresh instance of a program's module; its standard output and error
 // bytes go to the arrays given.
 async function instantiate(program, stdout, stderr) {
-  const factory = window[factories[program]];
+  const factory = modules.includes(program) ? window[factoryName(program)] : undefined;
   if (!factory) throw new Error('unknown program: ' + program);
   const module = await wasmModule(program);
   return factory({
@@ -152,6 +156,6 @@ async function describe(program, source) {
 }
 
 // Resolves once every program has been fetched and compiled.
-const ready = Promise.all(Object.keys(factories).map(wasmModule));
+const ready = Promise.all(modules.map(wasmModule));
 
 export const kel = { programs: compilers, compile, debug, debugSource, describe, exec, ready, byteString, toBytes };

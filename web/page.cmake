@@ -55,6 +55,17 @@ add_custom_command(
   DEPENDS kelc-highlight-tables
   COMMENT "Writing the editor's scanner tables")
 
+# The compilers the page offers, from their one list (driver/compilers.h).
+add_executable(kelc-compiler-list compiler_list.cpp)
+target_link_libraries(kelc-compiler-list PRIVATE kelc_compilers)
+set_target_properties(kelc-compiler-list PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+add_custom_command(
+  OUTPUT ${PAGE_DIR}/compilers.js
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PAGE_DIR}
+  COMMAND kelc-compiler-list ${PAGE_DIR}/compilers.js
+  DEPENDS kelc-compiler-list
+  COMMENT "Writing the page's list of compilers")
+
 # The examples, embedded in a script so that the page loads them offline.
 file(GLOB EXAMPLES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*.kel)
 add_custom_command(
@@ -66,7 +77,7 @@ add_custom_command(
 
 set(PAGE_SOURCES index.html style.css main.js editor.js kel.js source_map.js playground.js source_links.js
   machine_panel.js compiler_view.js compiler_view.css)
-set(PAGE_OUTPUTS ${PAGE_DIR}/highlight_tables.js ${PAGE_DIR}/examples.js)
+set(PAGE_OUTPUTS ${PAGE_DIR}/highlight_tables.js ${PAGE_DIR}/compilers.js ${PAGE_DIR}/examples.js)
 foreach(file ${PAGE_SOURCES})
   add_custom_command(
     OUTPUT ${PAGE_DIR}/${file}

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "describe/describe.h"
 #include "tests/e2e/run.h"
+#include "tests/file_bytes.h"
 
 namespace {
 
@@ -22,18 +24,11 @@ struct source_case {
   std::string text;
 };
 
-std::string read(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::vector<source_case> sources() {
   std::vector<source_case> found;
   for (const char* dir : {KELC_EXAMPLES_DIR, KELC_FIXTURE_DIR})
     for (const auto& entry : std::filesystem::directory_iterator(dir))
-      if (entry.path().extension() == ".kel") found.push_back({entry.path().stem().string(), read(entry.path())});
+      if (entry.path().extension() == ".kel") found.push_back({entry.path().stem().string(), file_bytes(entry.path())});
   std::sort(found.begin(), found.end(), [](const source_case& a, const source_case& b) { return a.name < b.name; });
   found.push_back({"errors_of_every_kind",
                    "in/out x;\nconst c = 7;\nvar v, v;\nproc p;\n  var a;\n  a := x + c;\n  x := a;\nbegin\n  "
@@ -59,9 +54,6 @@ std::vector<std::string_view> split_lines(std::string_view text) {
 // What the token of an instruction or label line must be.
 void check_line(const program_description& d, std::string_view source, std::string_view line, const code_line& origin,
                 std::uint32_t number) {
-  static const std::map<std::string, std::string> operators = {
-      {"ADD", "+"}, {"SUB", "-"}, {"MULT", "*"}, {"DIV", "/"},   {"EQ", "="},  {"NEQ", "<>"}, {"GE", ">="},
-      {"GT", ">"},  {"LE", "<="}, {"LT", "<"},   {"AND", "and"}, {"OR", "or"}, {"NOT", "not"}};
   SCOPED_TRACE(std::string(line) + " (line " + std::to_string(number) + ")");
   ASSERT_TRUE(origin.token.has_value());
   std::string token = lower(origin.token->text(source));
@@ -94,8 +86,11 @@ void check_line(const program_description& d, std::string_view source, std::stri
   } else if (mnemonic == "RET") {
     EXPECT_EQ(token, ";");
   } else {
-    ASSERT_TRUE(operators.count(mnemonic)) << mnemonic;
-    EXPECT_EQ(token, operators.at(mnemonic));
+    const std::string_view* found = std::find(std::begin(mnemonics), std::end(mnemonics), mnemonic);
+    ASSERT_NE(found, std::end(mnemonics)) << mnemonic;
+    std::string_view spelled = sign(static_cast<opcode>(found - std::begin(mnemonics)));
+    ASSERT_FALSE(spelled.empty()) << mnemonic;
+    EXPECT_EQ(token, spelled);
   }
 }
 
@@ -147,8 +142,8 @@ TEST_P(Exactness, AsTheProgramAndLineByLine) {
 
 std::vector<exactness_case> cases() {
   std::vector<exactness_case> all;
-  for (const char* compiler : {"kelc", "kelc-proc", "kelc-basic"})
-    for (const source_case& source : sources()) all.push_back({compiler, source});
+  for (const compiler* chosen : all_compilers)
+    for (const source_case& source : sources()) all.push_back({chosen->name, source});
   return all;
 }
 

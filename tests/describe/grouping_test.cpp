@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -64,11 +65,29 @@ const grouping_case cases[] = {
     {"a and b or c", "a and (b or c)", "(a and b) or c"},
     {"not a + b = c", "not (a + (b = c))", "not ((a + b) = c)"},
     {"not a = b and c", "not (a = (b and c))", "(not (a = b)) and c"},
+    // Keywords in capitals are the same operators, and are written as spelled.
+    {"a AND b Or c", "a AND (b Or c)", "(a AND b) Or c"},
+    {"NOT a = b AND c", "NOT (a = (b AND c))", "(NOT (a = b)) AND c"},
+    {"a <> b < c", "a <> (b < c)", "(a <> b) < c"},
     // Written over lines, the texts are on one.
     {"a\n  - b\n  - c", "a - (b - c)", "(a - b) - c"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Expressions, Grouping, testing::ValuesIn(cases));
+
+// Each operator carries the instruction the compiler made of it, whatever
+// its spelling.
+TEST(Grouping, OperatorsCarryTheirInstruction) {
+  std::string source = "in/out a, b, r;\nr := NOT a + b - a * b / a = b <> a >= b > a <= b < a AND b Or a.\n";
+  described_program described = describe(kelc_compiler, source);
+  ASSERT_EQ(described.diagnostics, "");
+  ASSERT_EQ(described.description.operators.size(), 13u);
+  for (const operator_use& o : described.description.operators) {
+    std::string spelled(o.op.text(source));
+    for (char& c : spelled) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(spelled, sign(o.instruction));
+  }
+}
 
 // A parenthesised part is an expression of its own, and each trap is
 // found once, in source order.

@@ -196,11 +196,12 @@ TEST(Layout, DiagnosticsNotKeptLeaveTheRestAsItIs) {
     }
   };
   for (const char* source : {"in/out x, x;\nvar y, y;\nx := z.\n", "in/out x; x := \x01 1.", ""}) {
-    for (const char* name : {"kelc", "kelc-proc", "kelc-basic"}) {
-      described_program kept = describe(*compiler_named(name), source);
+    for (const compiler* chosen : all_compilers) {
+      const char* name = chosen->name;
+      described_program kept = describe(*chosen, source);
       heard listener;
       listen_to_compile(&listener);
-      described_program passed = describe(*compiler_named(name), source, diagnostics_kept::none);
+      described_program passed = describe(*chosen, source, diagnostics_kept::none);
       listen_to_compile(nullptr);
       EXPECT_EQ(listener.texts, kept.diagnostics) << name << " " << source;
       ASSERT_EQ(listener.made.size(), kept.description.diagnostics.size());

@@ -16,12 +16,9 @@
 #include "frontend/grammar.h"
 #include "frontend/scanner_rules.h"
 #include "frontend/tokens.h"
+#include "tests/file_bytes.h"
 
 namespace {
-
-const grammar_text& grammar_of(std::string_view compiler) {
-  return compiler == "kelc-basic" ? basic_grammar() : full_grammar();
-}
 
 std::string lower(std::string_view text) {
   std::string out(text);
@@ -57,13 +54,6 @@ bool derives(const grammar_text& g, std::string_view production, const std::stri
   return false;
 }
 
-std::string read(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::vector<std::filesystem::path> sources() {
   std::vector<std::filesystem::path> found;
   for (const char* dir : {KELC_EXAMPLES_DIR, KELC_FIXTURE_DIR})
@@ -75,12 +65,12 @@ std::vector<std::filesystem::path> sources() {
 
 TEST(Production, EveryLineOfEveryExampleNamesOneWithItsToken) {
   std::size_t lines = 0;
-  for (const char* compiler : {"kelc", "kelc-proc", "kelc-basic"}) {
-    const grammar_text& g = grammar_of(compiler);
+  for (const compiler* chosen : all_compilers) {
+    const grammar_text& g = chosen->grammar();
     for (const std::filesystem::path& path : sources()) {
-      SCOPED_TRACE(std::string(compiler) + " " + path.filename().string());
-      std::string source = read(path);
-      described_program described = describe(*compiler_named(compiler), source);
+      SCOPED_TRACE(std::string(chosen->name) + " " + path.filename().string());
+      std::string source = file_bytes(path);
+      described_program described = describe(*chosen, source);
       for (std::size_t i = 0; i < described.description.lines.size(); ++i) {
         const code_line& line = described.description.lines[i];
         SCOPED_TRACE("line " + std::to_string(i + 1));
@@ -116,8 +106,9 @@ class ProductionOf : public testing::TestWithParam<construct_case> {};
 
 TEST_P(ProductionOf, EachLine) {
   const construct_case& c = GetParam();
-  described_program described = describe(*compiler_named(c.compiler), c.source);
-  const grammar_text& g = grammar_of(c.compiler);
+  const compiler& chosen = *compiler_named(c.compiler);
+  described_program described = describe(chosen, c.source);
+  const grammar_text& g = chosen.grammar();
   std::vector<expected_line> found;
   std::istringstream text(described.text);
   std::size_t i = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/run.h"
+#include "tests/file_bytes.h"
 
 namespace {
 
@@ -28,13 +29,6 @@ struct example {
 };
 
 void PrintTo(const example& e, std::ostream* os) { *os << e.name; }
-
-std::string read(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::vector<std::string> words(const std::string& text) {
   std::istringstream in(text);
@@ -60,7 +54,7 @@ std::vector<example> examples() {
   std::vector<example> found;
   for (const auto& entry : std::filesystem::directory_iterator(KELC_EXAMPLES_DIR)) {
     if (entry.path().extension() != ".expected") continue;
-    std::istringstream text(read(entry.path()));
+    std::istringstream text(file_bytes(entry.path()));
     example e;
     e.name = entry.path().stem().string();
     std::string line;

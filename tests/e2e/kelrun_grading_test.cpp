@@ -22,6 +22,7 @@
 
 #include "tests/e2e/file_case.h"
 #include "tests/e2e/run.h"
+#include "tests/file_bytes.h"
 
 namespace {
 
@@ -47,13 +48,6 @@ run_result grade(const std::vector<std::string>& options) {
   return run_program(request);
 }
 
-std::string read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // The sources in the order given, whichever finishes first.
 TEST(KelrunGrading, Text) {
   for (const char* jobs : {"-j1", "-j3"}) {
@@ -75,7 +69,7 @@ TEST(KelrunGrading, Junit) {
   temp_file report("");
   run_result r = grade({"--junit", report.path()});
   EXPECT_EQ(r.out, fixture("grading/expected.txt"));
-  EXPECT_EQ(read(report.path()), fixture("grading/expected.xml"));
+  EXPECT_EQ(file_bytes(report.path()), fixture("grading/expected.xml"));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 1);
 }
@@ -371,7 +365,7 @@ TEST_F(KelrunHostile, OptionNamedSourcesAreGradedAndNeverOverwritten) {
             "PASS -j1 1/1\npassed: 5 of 5 sources, 5 of 5 cases\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(read(path("alice.kel")), correct_text);
+  EXPECT_EQ(file_bytes(path("alice.kel")), correct_text);
 
   // The same name before the sources is an option, but it names a source.
   r = kelrun({"--test", "p.cases", "--junit=alice.kel", "alice.kel", "--help.kel"});
@@ -380,8 +374,8 @@ TEST_F(KelrunHostile, OptionNamedSourcesAreGradedAndNeverOverwritten) {
   EXPECT_EQ(r.status, 2);
   r = kelrun({"--test", "p.cases", "--junit", "p.cases", "alice.kel"});
   EXPECT_EQ(r.err, "kelrun: --junit p.cases would overwrite p.cases, which kelrun reads " + test_usage);
-  EXPECT_EQ(read(path("alice.kel")), correct_text);
-  EXPECT_EQ(read(path("p.cases")), "b=2 e=3 -> p=8\n");
+  EXPECT_EQ(file_bytes(path("alice.kel")), correct_text);
+  EXPECT_EQ(file_bytes(path("p.cases")), "b=2 e=3 -> p=8\n");
 }
 
 // The map of a plain run, with its value after '=' or as the next
@@ -398,12 +392,12 @@ TEST_F(KelrunHostile, MapNeverOverwritesTheSource) {
                          " would overwrite prog.kel, which kelrun reads " + usage)
         << args[0];
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(read(path("prog.kel")), correct_text);
+    EXPECT_EQ(file_bytes(path("prog.kel")), correct_text);
   }
   run_result r = kelrun({"--map", "out.json", "prog.kel", "b=2", "e=3"});
   EXPECT_EQ(r.out, "b = 2\ne = 3\np = 8\n");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(read(path("out.json")).substr(0, 37), "{\"format\":\"kel-description\",\"version\"");
+  EXPECT_EQ(file_bytes(path("out.json")).substr(0, 37), "{\"format\":\"kel-description\",\"version\"");
 }
 
 // A name cannot start a line of its own in the text report, nor break
@@ -419,7 +413,7 @@ TEST_F(KelrunHostile, NamesAreEscapedInEveryReport) {
             "FAIL alice.kel 0/1\n  line 1: b=2 e=3 -> p=8: got p=0\nPASS mallory.kel\\x0aPASS alice.kel 1/1\n"
             "PASS x\xEF\xBF\xBF\xEF\xBF\xBE\\xc2\\x85\\x09.kel 1/1\npassed: 2 of 3 sources, 2 of 3 cases\n");
   EXPECT_EQ(r.status, 1);
-  std::string xml = read(path("report.xml"));
+  std::string xml = file_bytes(path("report.xml"));
   EXPECT_NE(xml.find("<testsuite name=\"mallory.kel\\x0aPASS alice.kel\""), std::string::npos) << xml;
   EXPECT_NE(xml.find("<testsuite name=\"x\\uFFFF\\uFFFE\\xc2\\x85\\x09.kel\""), std::string::npos) << xml;
   EXPECT_EQ(xml.find("\xEF\xBF"), std::string::npos);
@@ -437,11 +431,11 @@ TEST_F(KelrunHostile, ReportIsReplacedWholeOrNotAtAll) {
   run_result r = kelrun({"--test", "many.cases", "--junit", "report.xml", "p.kel"}, {{RLIMIT_FSIZE, 64 << 10}});
   EXPECT_EQ(r.err, "kelrun: report.xml: File too large\n");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(read(path("report.xml")), old_report);
+  EXPECT_EQ(file_bytes(path("report.xml")), old_report);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 3) << "a temporary file was left";
   r = kelrun({"--test", "many.cases", "--junit", "report.xml", "p.kel"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(read(path("report.xml")).substr(0, 38), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+  EXPECT_EQ(file_bytes(path("report.xml")).substr(0, 38), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 }
 
 // More sources at once than descriptors allow: fewer at once, said, and
@@ -708,7 +702,7 @@ run_result signalled_in_the_compile(const std::string& dir, const std::vector<st
   int status = 0;
   waitpid(pid, &status, 0);
   run_result r;
-  r.out = sent ? read(out) : "the compile was not caught";
+  r.out = sent ? file_bytes(out) : "the compile was not caught";
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return r;
 }

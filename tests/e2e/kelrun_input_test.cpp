@@ -13,6 +13,7 @@
 
 #include "tests/e2e/limited_run.h"
 #include "tests/e2e/run.h"
+#include "tests/file_bytes.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ TEST(KelrunMemory, MapIsWrittenAsItIsMade) {
   run_result r = run_limited(request);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
-  std::string written = read_whole(map.path());
+  std::string written = file_bytes(map.path());
   EXPECT_EQ(written.rfind("{\"format\":\"kel-description\",\"version\":1,\"compiler\":\"kelc\",\"status\":0,", 0), 0u);
   EXPECT_GT(written.size(), address_space_limits_work() ? std::size_t{10} << 20 : 0);
   EXPECT_EQ(written.back(), '\n');

@@ -11,15 +11,9 @@
 
 #include "tests/e2e/file_case.h"
 #include "tests/e2e/run.h"
+#include "tests/file_bytes.h"
 
 namespace {
-
-std::string read_file(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 const std::string constructs = fixture("kelrun-constructs.kel");
 
@@ -210,7 +204,7 @@ std::vector<file_case> goldens() {
       {"listing", "kelrun", constructs, {"--listing", "FILE"}, fixture("kelrun-constructs.listing"), "", 0},
       {"listing_of_gcd",
        "kelrun",
-       read_file(KELC_EXAMPLES_DIR "/gcd.kel"),
+       file_bytes(KELC_EXAMPLES_DIR "/gcd.kel"),
        {"--listing", "FILE"},
        fixture("kelrun-gcd.listing"),
        "",
@@ -302,7 +296,7 @@ TEST(KelrunMap, WritesTheDescription) {
   EXPECT_EQ(r.out, "n = 1\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
-  std::string written = read_file(map.c_str());
+  std::string written = file_bytes(map.c_str());
   unlink(map.c_str());
   ASSERT_FALSE(written.empty());
   EXPECT_EQ(written.find('\n'), written.size() - 1);
@@ -324,7 +318,7 @@ TEST(KelrunMap, NamesEachDiagnosticsKindAndLine) {
             "kelrun: " +
                 source.path() + ": not run: kelc ended with status 1\n");
   EXPECT_EQ(r.status, 4);
-  std::string written = read_file(map.c_str());
+  std::string written = file_bytes(map.c_str());
   unlink(map.c_str());
   ASSERT_FALSE(written.empty());
   nlohmann::json diagnostics = nlohmann::json::parse(written)["diagnostics"];

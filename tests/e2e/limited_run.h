@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tests/e2e/run.h"
+#include "tests/file_bytes.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KELC_TEST_SANITIZED 1
@@ -52,11 +53,6 @@ struct limited_request {
   int signal = 0;                   // sent after `signal_after`, if not 0
   std::chrono::milliseconds signal_after{0};
 };
-
-inline std::string read_whole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 namespace limited_detail {
 
@@ -101,8 +97,8 @@ inline run_result run_limited(const limited_request& r) {
   int status = 0;
   waitpid(child, &status, 0);
   run_result result;
-  result.out = read_whole(out.path());
-  result.err = read_whole(err.path());
+  result.out = file_bytes(out.path());
+  result.err = file_bytes(err.path());
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/file_bytes.h"
+
 std::string program_dir() {
   const char* dir = std::getenv("KELC_BIN_DIR");
   return dir != nullptr ? dir : KELC_DEFAULT_BIN_DIR;
@@ -130,10 +132,4 @@ temp_file::temp_file(const std::string& bytes) {
 
 temp_file::~temp_file() { unlink(path_.c_str()); }
 
-std::string fixture(const std::string& name) {
-  std::ifstream file(std::string(KELC_FIXTURE_DIR) + "/" + name, std::ios::binary);
-  check(file.good(), "missing fixture");
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
+std::string fixture(const std::string& name) { return file_bytes(std::string(KELC_FIXTURE_DIR) + "/" + name); }

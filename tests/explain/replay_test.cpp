@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "driver/compilers.h"
 #include "explain/automaton.h"
 #include "explain/explain_compile.h"
 #include "explain/steps_text.h"
+#include "tests/file_bytes.h"
 
 namespace {
 
@@ -101,7 +103,7 @@ class replay {
   bool ended_ = false;
 };
 
-std::vector<std::string> explain(const explained_compiler& c, const std::string& source) {
+std::vector<std::string> explain(const compiler& c, const std::string& source) {
   std::FILE* out = std::tmpfile();
   steps_text text(trace_view::steps, out);
   explain_compile(c, source, false, text);
@@ -122,8 +124,8 @@ std::vector<std::string> explain(const explained_compiler& c, const std::string&
 
 void expect_replayed(const char* name, const std::string& source, bool accepted) {
   SCOPED_TRACE(std::string(name) + " " + source.substr(0, 80));
-  explained_compiler c = explained_compiler_named(name);
-  automaton a = describe_automaton(*c.grammar);
+  const compiler& c = *compiler_named(name);
+  automaton a = describe_automaton(c.grammar());
   replay r(a);
   for (const std::string& line : explain(c, source)) {
     r.line(line);
@@ -133,18 +135,13 @@ void expect_replayed(const char* name, const std::string& source, bool accepted)
   EXPECT_EQ(r.accepted(), accepted);
 }
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(Replay, Examples) {
   for (const auto& entry : std::filesystem::directory_iterator(KELC_EXAMPLES_DIR)) {
     if (entry.path().extension() != ".kel") continue;
     std::ifstream expected(std::filesystem::path(entry.path()).replace_extension(".expected"));
     std::string command;
     std::getline(expected, command);
-    std::string source = read_file(entry.path());
+    std::string source = file_bytes(entry.path());
     for (const char* name : command.find("--basic") != std::string::npos
                                 ? std::vector<const char*>{"kelc-basic"}
                                 : std::vector<const char*>{"kelc", "kelc-proc"})
@@ -187,7 +184,7 @@ TEST(Replay, ReadsCarryTheirTokensPlaces) {
   for (const char* name : {"kelc", "kelc-proc"}) {
     SCOPED_TRACE(name);
     reads sink;
-    explain_compile(explained_compiler_named(name), source, false, sink);
+    explain_compile(*compiler_named(name), source, false, sink);
     ASSERT_GT(sink.steps.size(), 20u);
     for (const explained_step& s : sink.steps) {
       ASSERT_LE(s.token_begin, s.token_end);
@@ -226,7 +223,7 @@ TEST(Replay, RefusedDeclarationsLeaveTheTable) {
        }) {
     SCOPED_TRACE(t.compiler);
     names sink;
-    explain_compile(explained_compiler_named(t.compiler), t.source, false, sink);
+    explain_compile(*compiler_named(t.compiler), t.source, false, sink);
     std::size_t refused = 0;
     for (const std::string& n : sink.notes) refused += n.ends_with(": not entered, the name is declared already");
     EXPECT_EQ(refused, 1u);

@@ -121,7 +121,7 @@ struct checker {
 };
 
 void check(const compiler& chosen, std::string_view source) {
-  std::string_view program = compiler_name(chosen);
+  std::string_view program = chosen.name;
   described_program described = describe(chosen, source);
   text_rules rules = {program == "kelc-proc", program == "kelc-basic"};
   if (const char* broken = broken_promise({described.status, described.text, described.diagnostics}, rules))
@@ -142,6 +142,6 @@ void check(const compiler& chosen, std::string_view source) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view source(reinterpret_cast<const char*>(data), size);
-  for (const compiler* chosen : {&kelc_compiler, &kelc_proc_compiler, &kelc_basic_compiler}) check(*chosen, source);
+  for (const compiler* chosen : all_compilers) check(*chosen, source);
   return 0;
 }

@@ -22,7 +22,7 @@ std::string without_newlines(std::string text) {
   return text;
 }
 
-std::string explain(const explained_compiler& c, trace_view view, std::string_view source, int& status) {
+std::string explain(const compiler& c, trace_view view, std::string_view source, int& status) {
   char* text = nullptr;
   std::size_t size = 0;
   std::FILE* out = open_memstream(&text, &size);
@@ -60,9 +60,10 @@ const char* broken(const described_program& plain, const std::string& explained,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view source(reinterpret_cast<const char*>(data), size);
-  for (const char* name : {"kelc", "kelc-proc", "kelc-basic"}) {
-    explained_compiler c = explained_compiler_named(name);
-    described_program plain = describe(*c.chosen, source);
+  for (const compiler* chosen : all_compilers) {
+    const compiler& c = *chosen;
+    const char* name = c.name;
+    described_program plain = describe(c, source);
     int status = 0;
     std::string explained = explain(c, trace_view::steps, source, status);
     if (const char* what = broken(plain, explained, status)) {

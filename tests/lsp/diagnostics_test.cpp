@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "driver/compilers.h"
+#include "tests/file_bytes.h"
 #include "tests/lsp/lsp_session.h"
 
 namespace {
@@ -34,10 +36,7 @@ std::vector<source_case> sources() {
   };
   for (const auto& entry : std::filesystem::directory_iterator(KELC_EXAMPLES_DIR)) {
     if (entry.path().extension() != ".kel") continue;
-    std::ifstream file(entry.path(), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    all.push_back({"example_" + entry.path().stem().string(), text.str()});
+    all.push_back({"example_" + entry.path().stem().string(), file_bytes(entry.path())});
   }
   return all;
 }
@@ -92,9 +91,14 @@ TEST_P(diagnostics, are_what_the_compiler_writes) {
   EXPECT_EQ(joined, compiled.err);
 }
 
+std::vector<std::string> compiler_names() {
+  std::vector<std::string> names;
+  for (const compiler* c : all_compilers) names.emplace_back(c->name);
+  return names;
+}
+
 INSTANTIATE_TEST_SUITE_P(kel_lsp, diagnostics,
-                         testing::Combine(testing::Values("kelc", "kelc-proc", "kelc-basic"),
-                                          testing::ValuesIn(sources())),
+                         testing::Combine(testing::ValuesIn(compiler_names()), testing::ValuesIn(sources())),
                          [](const auto& info) {
                            std::string name = std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
                            for (char& c : name)

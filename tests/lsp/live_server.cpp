@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "tests/e2e/run.h"
+#include "tests/file_bytes.h"
 
 namespace {
 
@@ -129,12 +130,7 @@ std::string live_server::out() {
   return out_;
 }
 
-std::string live_server::err() const {
-  std::ifstream file(err_path_, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+std::string live_server::err() const { return file_bytes(err_path_); }
 
 std::vector<std::size_t> cuts_for(std::string_view stream, unsigned seed) {
   std::vector<std::size_t> cuts;

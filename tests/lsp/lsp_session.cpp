@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "lsp/server.h"
+
 std::string framed(const json& message) {
   std::string body = message.dump();
   return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -29,19 +31,9 @@ json initialize_request(json capabilities, json options) {
 }
 
 json initialize_answer(int id, const std::string& encoding) {
-  json capabilities = {{"positionEncoding", encoding},
-                       {"textDocumentSync", {{"openClose", true}, {"change", 1}}},
-                       {"definitionProvider", true},
-                       {"referencesProvider", true},
-                       {"documentHighlightProvider", true},
-                       {"hoverProvider", true},
-                       {"renameProvider", {{"prepareProvider", true}}},
-                       {"documentSymbolProvider", true},
-                       {"completionProvider", json::object()},
-                       {"foldingRangeProvider", true},
-                       {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}}};
-  return result_answer(
-      id, {{"capabilities", capabilities}, {"serverInfo", {{"name", "kel-lsp"}, {"version", KELC_VERSION}}}});
+  json offered = capabilities(encoding == "utf-8" ? position_encoding::utf8 : position_encoding::utf16);
+  return result_answer(id,
+                       {{"capabilities", offered}, {"serverInfo", {{"name", "kel-lsp"}, {"version", KELC_VERSION}}}});
 }
 
 json open_notification(const std::string& uri, const std::string& text, int version) {

@@ -19,7 +19,9 @@ std::string framed_all(const std::vector<json>& messages);
 json request(int id, const std::string& method, json params);
 json notification(const std::string& method, json params);
 json initialize_request(json capabilities = json::object(), json options = nullptr);
-// The answer to initialize_request, utf-16 or utf-8.
+// The answer to initialize_request, utf-16 or utf-8, with the capabilities
+// the server offers (lsp/server.h); capabilities_test.cpp checks that each
+// is answered.
 json initialize_answer(int id, const std::string& encoding = "utf-16");
 json open_notification(const std::string& uri, const std::string& text, int version = 1);
 json diagnostics_notification(const std::string& uri, json diagnostics, int version = 1);

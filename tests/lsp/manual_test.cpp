@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/e2e/run.h"
+#include "tests/file_bytes.h"
 
 namespace {
 
@@ -32,10 +33,8 @@ std::string example_after(const std::string& page, const std::string& after) {
 TEST(manual, the_emacs_lines_load_in_an_init_file) {
   if (std::system("emacs --batch --eval \"(require 'eglot)\" >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "emacs with eglot is not installed";
-  std::ifstream file(std::string(KELC_EXAMPLES_DIR) + "/../man/kel-lsp.1");
-  std::stringstream page;
-  page << file.rdbuf();
-  std::string init = example_after(page.str(), "Emacs with eglot");
+  std::string init =
+      example_after(file_bytes(std::string(KELC_EXAMPLES_DIR) + "/../man/kel-lsp.1"), "Emacs with eglot");
   ASSERT_NE(init.find("eglot-server-programs"), std::string::npos) << init;
   temp_file init_file(init);
   std::string check =

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "driver/compilers.h"
+#include "tests/file_bytes.h"
 #include "tests/fuzz/machine_checks.h"
 #include "tests/unit/compile_in_process.h"
 
@@ -31,13 +32,6 @@ std::vector<fs::path> files(const fs::path& dir, const std::string& extension) {
   return found;
 }
 
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string test_name(const testing::TestParamInfo<fs::path>& info) {
   std::string name = info.param.stem().string();
   for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -47,7 +41,7 @@ std::string test_name(const testing::TestParamInfo<fs::path>& info) {
 // The values of an example's header, from the kelrun command line that
 // opens its NAME.expected ("$ kelrun examples/gcd.kel a=1071 b=462").
 std::vector<std::int64_t> values_of(const fs::path& example) {
-  std::istringstream command(read(fs::path(example).replace_extension(".expected")));
+  std::istringstream command(file_bytes(fs::path(example).replace_extension(".expected")));
   std::string line, word;
   std::getline(command, line);
   std::istringstream words(line);
@@ -58,23 +52,16 @@ std::vector<std::int64_t> values_of(const fs::path& example) {
   return values;
 }
 
-struct named_compiler {
-  const char* name;
-  const compiler* chosen;
-};
-const named_compiler compilers[] = {
-    {"kelc", &kelc_compiler}, {"kelc-proc", &kelc_proc_compiler}, {"kelc-basic", &kelc_basic_compiler}};
-
 class ExampleProgram : public testing::TestWithParam<fs::path> {};
 
 TEST_P(ExampleProgram, FastLoopAgreesWithSingleSteps) {
-  std::string source = read(GetParam());
+  std::string source = file_bytes(GetParam());
   std::vector<std::int64_t> values = values_of(GetParam());
   int programs = 0;
-  for (const auto& [name, chosen] : compilers) {
+  for (const compiler* chosen : all_compilers) {
     compiled program = compile(*chosen, source);
     if (program.status != 0 || !program.err.empty()) continue;
-    SCOPED_TRACE(name);
+    SCOPED_TRACE(chosen->name);
     EXPECT_STREQ(broken_machine_promise(program.out, values), nullptr);
     ++programs;
   }
@@ -87,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleProgram, testing::ValuesIn(files(sourc
 class AssemblyInput : public testing::TestWithParam<fs::path> {};
 
 TEST_P(AssemblyInput, FastLoopAgreesWithSingleSteps) {
-  EXPECT_STREQ(broken_machine_promise(read(GetParam())), nullptr);
+  EXPECT_STREQ(broken_machine_promise(file_bytes(GetParam())), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, AssemblyInput, testing::ValuesIn(files(source_dir / "tests/fuzz/kelvm-seeds", ".s")),
