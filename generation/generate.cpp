@@ -23,7 +23,7 @@ text_style random_style(random_source& random) {
   if (random.chance(20)) style.comment_percent = static_cast<unsigned>(random.below(30));
   if (random.chance(10)) style.quote_percent = static_cast<unsigned>(random.below(20));
   if (random.chance(20)) style.case_percent = static_cast<unsigned>(random.below(100));
-  style.newline_percent = static_cast<unsigned>(5 + random.below(40));
+  style.newline_percent = static_cast<unsigned>(2 + random.below(10));
   style.tight_percent = static_cast<unsigned>(random.below(60));
   return style;
 }
@@ -45,7 +45,8 @@ generated_program random_one(const compiler& chosen, std::uint64_t seed, std::si
   random_source random(seed + 0x9e3779b97f4a7c15ULL * (index + 1));
   random_program_shape shape;
   shape.procedures = compiler_name(chosen) != "kelc-basic";
-  shape.size = static_cast<unsigned>(1 + random.below(random.chance(80) ? 12 : 40));
+  shape.size = static_cast<unsigned>(1 + random.below(random.chance(85) ? 10 : 30));
+  shape.mistake_percent = random.chance(30) ? 3 : 0;  // most programs are valid
   text_style style = random_style(random);
   generated_program p{random_program(random, shape, style), "random program"};
   if (random.chance(8) && !p.source.empty()) {

@@ -18,6 +18,11 @@ void program_text::put(std::string_view text) {
 // one before it ("<" then ">", ":" then "="), needs a blank between.
 void program_text::between(bool tight_possible) {
   if (text_.empty()) return;
+  bool line_end = text_.back() == ';' && random_.chance(80);  // a statement or declaration per line, mostly
+  if (line_end) {
+    put("\n  ");
+    return;
+  }
   if (tight_possible && random_.chance(style_.tight_percent)) return;
   if (random_.chance(style_.comment_percent)) {
     put(random_.chance(50) ? " /* a\n comment */" : " // a comment\n");

@@ -56,7 +56,8 @@ class writer {
       }
       out_.symbol(";");
     }
-    if (random_.chance(70)) {
+    bool only_variables = level == 0 && !shape_.procedures;  // kelc-basic has no header
+    if (only_variables || random_.chance(70)) {
       out_.keyword("var");
       declare_list(names.variables, 1 + random_.pick(4), "v");
       out_.symbol(";");
@@ -73,7 +74,7 @@ class writer {
     out_.symbol(";");
     scope inner = outer;
     declarations(inner, level);
-    statement(inner, 0, true);
+    statement(inner, 1, true);  // a procedure's block is short: the main block holds the most
     out_.symbol(";");
   }
 
@@ -109,7 +110,8 @@ class writer {
       return;
     }
     unsigned kind = depth >= 4 ? 0 : static_cast<unsigned>(random_.pick(10));
-    if (kind <= 4 || (kind == 5 && !shape_.procedures)) {
+    bool callable = shape_.procedures && !names.procedures.empty();
+    if (kind <= 4 || (kind == 5 && !callable)) {
       out_.name(use(names.variables, names));
       out_.symbol(":=");
       expression(names, 0);
