@@ -40,7 +40,10 @@ class range_listener : public compile_listener {
  public:
   range_listener(const rule_shapes& s, std::vector<parsed_construct>& out) : shapes_(s), out_(out) {}
 
-  void read(int, source_range place) override { last_ = place; }
+  void read(int, source_range place) override {
+    last_ = place;
+    if (place.end != no_place && place.end > read_end) read_end = place.end;
+  }
   void shifted(int, int) override { stack_.push_back({last_.begin, last_.end}); }
   void reduced(int rule, int, int) override {
     if (rule <= 0 || static_cast<std::size_t>(rule) >= shapes_.length.size()) return;
@@ -52,6 +55,8 @@ class range_listener : public compile_listener {
     stack_.push_back(whole);
     if (whole.end > whole.begin) out_.push_back({whole.begin, whole.end, shapes_.lhs[static_cast<std::size_t>(rule)]});
   }
+
+  std::size_t read_end = 0;
 
  private:
   struct span {
@@ -78,5 +83,6 @@ parsed_source parse_source(const compiler& chosen, std::string_view source) {
   range_listener listener(shapes(chosen), out.constructs);
   listening scope(&listener);
   out.description = describe(chosen, source, diagnostics_kept::none).description;
+  out.read_end = listener.read_end;
   return out;
 }

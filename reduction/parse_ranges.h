@@ -20,6 +20,7 @@ struct parsed_construct {
 struct parsed_source {
   std::vector<parsed_construct> constructs;  // in the order reduced: a construct's parts before it
   program_description description;
+  std::size_t read_end = 0;  // just past the last token the parse read: what follows it, it never saw
 };
 
 // Compiles `source` as `chosen` does; not thread-safe (describe() is not).

@@ -15,6 +15,10 @@ struct shrink_budget {
   std::chrono::milliseconds time{30000};  // wall time, from the call
   std::size_t max_tests = 100000;         // calls of still_fails
   unsigned jobs = 1;                      // threads calling still_fails at once
+  // At the end, one test more: the tokens spaced out, one blank (or the
+  // newline that was there) between each two, taken if it still fails, so
+  // that a learner reads "in/out b; w := 1" rather than "in/outb;w:=1".
+  bool spaced = true;
 };
 
 // Returns a smallest source found for which still_fails(source) stays true;

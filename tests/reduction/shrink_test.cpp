@@ -102,8 +102,32 @@ TEST(Shrink, HundredLinesToAFew) {
     EXPECT_TRUE(c.still_fails(small)) << c.name;
     EXPECT_LE(lines(small), 3u) << c.name << ":\n" << small;
     EXPECT_LT(small.size(), 60u) << c.name << ":\n" << small;
+    EXPECT_NE(small.find(' '), std::string::npos) << "spaced out: " << small;
     EXPECT_LE(calls.load(), budget.max_tests);
+    // The grammar's steps take most of it away in few tests: tokens and
+    // bytes alone would need thousands.
+    EXPECT_LE(calls.load(), 1000u) << c.name;
   }
+}
+
+// A large source (megabytes, a parse that stops at the stack's limit)
+// within a small budget of tests: every step's cost stays linear in it.
+TEST(Shrink, LargeSourceWithinBudget) {
+  std::string source = "in/out x;\nbegin\n";
+  while (source.size() < (std::size_t{2} << 20)) source += "  x := (1 + x) * 2;\n  /* a comment */\n";
+  source += "end.\n";
+  auto keeps_a_product = [](std::string_view s) { return s.find("* 2") != std::string_view::npos; };
+  std::atomic<std::size_t> calls{0};
+  auto counted = [&](std::string_view s) {
+    ++calls;
+    return keeps_a_product(s);
+  };
+  shrink_budget budget;
+  budget.max_tests = 200;
+  std::string small = shrink(source, kelc_compiler, counted, budget);
+  EXPECT_TRUE(keeps_a_product(small));
+  EXPECT_LE(calls.load(), 200u);
+  EXPECT_LT(small.size(), source.size() / 100);
 }
 
 TEST(Shrink, OneJobIsDeterministicAndJobsAgree) {
@@ -147,8 +171,13 @@ TEST(Shrink, BytesBeyondTheParse) {
   auto has_two_nuls = [](std::string_view s) { return std::count(s.begin(), s.end(), '\0') >= 2; };
   std::string source = "in/out x; x := 1 +. ";
   source += std::string(1, '\0') + "garbage /* never closed " + std::string(1, '\0') + "\xff\xfe";
-  for (const compiler* c : {&kelc_compiler, &kelc_proc_compiler, &kelc_basic_compiler})
-    EXPECT_EQ(shrink(source, *c, has_two_nuls, shrink_budget{}), std::string(2, '\0'));
+  shrink_budget compact;
+  compact.spaced = false;
+  for (const compiler* c : {&kelc_compiler, &kelc_proc_compiler, &kelc_basic_compiler}) {
+    EXPECT_EQ(shrink(source, *c, has_two_nuls, compact), std::string(2, '\0'));
+    // Spaced out: each byte the scanner refuses is a piece of its own.
+    EXPECT_EQ(shrink(source, *c, has_two_nuls, shrink_budget{}), std::string("\0 \0\n", 4));
+  }
 }
 
 // The pieces are the scanner's: a comment whole, `:=` one piece, a byte it
