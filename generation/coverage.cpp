@@ -53,7 +53,7 @@ bool nests_without_bound(const parse_walk& w) {
     std::string_view lhs = p.substr(0, colon);
     std::string_view rhs = p.substr(colon + 1);
     for (std::size_t at = rhs.find(lhs); at != std::string_view::npos; at = rhs.find(lhs, at + 1)) {
-      bool starts = rhs[at - 1] == ' ';
+      bool starts = at > 0 && rhs[at - 1] == ' ';
       bool ends = at + lhs.size() == rhs.size() || rhs[at + lhs.size()] == ' ';
       if (starts && ends) return true;
     }
@@ -142,11 +142,25 @@ coverage_counter::coverage_counter(const compiler& chosen) : chosen_(&chosen) {
   instruction_reached_.assign(instruction_reachable_.size(), false);
 }
 
+namespace {
+
+// The listener is chosen for one compile, and dropped even if it throws.
+struct listening {
+  explicit listening(compile_listener* l) { listen_to_compile(l); }
+  ~listening() { listen_to_compile(nullptr); }
+  listening(const listening&) = delete;
+  listening& operator=(const listening&) = delete;
+};
+
+}  // namespace
+
 void coverage_counter::add(std::string_view source) {
   counting_listener listener(rule_reached_, state_reached_, error_state_reached_, message_reached_);
-  listen_to_compile(&listener);
-  described_program made = describe(*chosen_, source, diagnostics_kept::none);
-  listen_to_compile(nullptr);
+  described_program made;
+  {
+    listening scope(&listener);
+    made = describe(*chosen_, source, diagnostics_kept::none);
+  }
   state_reached_[0] = true;  // every parse starts there
   std::string_view text = made.text;
   while (!text.empty()) {

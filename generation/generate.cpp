@@ -33,6 +33,7 @@ text_style random_style(random_source& random) {
 void insert_token(random_source& random, std::string& source) {
   const std::vector<int>& terminals = deliverable_terminals();
   std::string piece = *terminal_text(terminals[random.pick(terminals.size())]);
+  if (source.empty()) return;
   for (int tries = 0; tries < 16; ++tries) {
     std::size_t at = random.pick(source.size());
     if (source[at] != ' ' && source[at] != '\n') continue;

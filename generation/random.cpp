@@ -30,6 +30,7 @@ std::uint64_t random_source::next() {
 }
 
 std::uint64_t random_source::below(std::uint64_t n) {
+  if (n <= 1) return 0;  // one choice, or none to make
   // The largest multiple of n that fits is where draws are cut off.
   const std::uint64_t limit = UINT64_MAX - UINT64_MAX % n;
   std::uint64_t x = next();

@@ -11,7 +11,7 @@ class random_source {
  public:
   explicit random_source(std::uint64_t seed);
   std::uint64_t next();
-  // Uniform in [0, n) for n > 0, by rejection: no bias, whatever n is.
+  // Uniform in [0, n) by rejection: no bias, whatever n is; 0 for n = 0.
   std::uint64_t below(std::uint64_t n);
   // True with probability percent/100.
   bool chance(unsigned percent) { return below(100) < percent; }

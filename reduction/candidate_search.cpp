@@ -1,6 +1,7 @@
 #include "reduction/candidate_search.h"
 
 #include <algorithm>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -33,11 +34,21 @@ std::optional<std::size_t> candidate_search::test_batch(const std::vector<std::s
   if (batch.size() == 1) {
     fails[0] = still_fails_(batch[0]) ? 1 : 0;
   } else {
+    // What a test throws is thrown again here, once every thread is done.
+    std::vector<std::exception_ptr> thrown(batch.size());
     std::vector<std::thread> threads;
     threads.reserve(batch.size());
     for (std::size_t i = 0; i < batch.size(); ++i)
-      threads.emplace_back([&, i] { fails[i] = still_fails_(batch[i]) ? 1 : 0; });
+      threads.emplace_back([&, i] {
+        try {
+          fails[i] = still_fails_(batch[i]) ? 1 : 0;
+        } catch (...) {
+          thrown[i] = std::current_exception();
+        }
+      });
     for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& e : thrown)
+      if (e) std::rethrow_exception(e);
   }
   std::optional<std::size_t> first;
   for (std::size_t i = 0; i < batch.size(); ++i) {

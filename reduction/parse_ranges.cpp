@@ -42,14 +42,21 @@ class range_listener : public compile_listener {
 
   void read(int, source_range place) override {
     last_ = place;
+    unread_ = true;
     if (place.end != no_place && place.end > read_end) read_end = place.end;
   }
-  void shifted(int, int) override { stack_.push_back({last_.begin, last_.end}); }
+  void shifted(int, int) override {
+    stack_.push_back({last_.begin, last_.end});
+    unread_ = false;
+  }
   void reduced(int rule, int, int) override {
     if (rule <= 0 || static_cast<std::size_t>(rule) >= shapes_.length.size()) return;
     std::size_t length = static_cast<std::size_t>(shapes_.length[static_cast<std::size_t>(rule)]);
     if (length > stack_.size()) length = stack_.size();
-    span whole{last_.begin, last_.begin};
+    // An empty production stands where the next token begins, or, reduced
+    // before it is read, just after the token shifted last.
+    std::size_t here = unread_ ? last_.begin : last_.end;
+    span whole{here, here};
     if (length > 0) whole = {stack_[stack_.size() - length].begin, stack_.back().end};
     stack_.resize(stack_.size() - length);
     stack_.push_back(whole);
@@ -66,6 +73,7 @@ class range_listener : public compile_listener {
   std::vector<parsed_construct>& out_;
   std::vector<span> stack_;
   source_range last_{0, 0};
+  bool unread_ = false;  // last_ is a lookahead, not shifted yet
 };
 
 // The listener is chosen for one compile, and dropped even if it throws.

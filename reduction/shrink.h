@@ -29,7 +29,8 @@ struct shrink_budget {
 // lines' tokens), then tokens, then bytes. still_fails may be called from
 // `jobs` threads at once if jobs > 1 (it must then be thread-safe);
 // describe() is not thread-safe, so the shrinker calls describe() only from
-// its own thread. A candidate is never tried twice. With jobs == 1 the
+// its own thread. What still_fails throws is thrown on by shrink() (after
+// the other threads' tests end). A candidate is never tried twice. With jobs == 1 the
 // result depends only on the source and the predicate, not on the time,
 // as long as the budget is not spent.
 std::string shrink(std::string_view source, const compiler& chosen,
