@@ -65,6 +65,31 @@ TEST(Generation, ReachableIsTheAutomatons) {
             "coverage: productions 0/35, states 0/63, error states 0/27, messages 0/7, instructions 0/20");
 }
 
+// The count of one program is what its compile did: the frame's and the
+// assignment's instructions, no message; a syntax error adds its state
+// and two messages (the error and the count line).
+TEST(Generation, CoverageCountsWhatTheCompileDid) {
+  coverage_counter counter(kelc_compiler);
+  counter.add("in/out x;\nx := 1.\n");  // CALL, JMP, LIT, STO, RET
+  coverage one = counter.total();
+  EXPECT_EQ(one.instructions.reached, 5u);
+  EXPECT_EQ(one.messages.reached, 0u);
+  EXPECT_EQ(one.error_states.reached, 0u);
+  EXPECT_GT(one.productions.reached, 5u);
+  EXPECT_LT(one.productions.reached, one.productions.reachable);
+  counter.add("in/out x;\nx := .\n");
+  coverage two = counter.total();
+  EXPECT_EQ(two.error_states.reached, 1u);
+  EXPECT_EQ(two.messages.reached, 2u);
+  EXPECT_EQ(two.instructions.reached, 5u);
+  counter.add("in/out x;\nbegin x := y; x() end.\n");
+  EXPECT_EQ(counter.total().messages.reached, 4u);  // not declared, not a procedure
+  std::vector<std::string> missing = counter.unreached();
+  EXPECT_NE(std::find(missing.begin(), missing.end(), "instruction JFALSE"), missing.end());
+  EXPECT_NE(std::find(missing.begin(), missing.end(), "message already_declared"), missing.end());
+  EXPECT_EQ(std::find(missing.begin(), missing.end(), "message not_declared"), missing.end());
+}
+
 // The generator's own numbers, pinned: a library's distributions may
 // differ between machines, these may not.
 TEST(Generation, RandomSourceIsTheSameEverywhere) {

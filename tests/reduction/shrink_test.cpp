@@ -130,6 +130,33 @@ TEST(Shrink, LargeSourceWithinBudget) {
   EXPECT_LT(small.size(), source.size() / 100);
 }
 
+// kelc-basic's grammar (no header, no procedures): a message lost after
+// a comment, the constructs found in its own parse.
+bool loses_message_after_comment_basic(std::string_view source) {
+  described_program d = described(kelc_basic_compiler, source);
+  std::size_t comment = source.find("/*");
+  if (comment == std::string_view::npos) return false;
+  return std::any_of(d.description.diagnostics.begin(), d.description.diagnostics.end(), [&](const diagnostic& m) {
+    return m.kind == diagnostic_kind::not_declared && m.token && m.token->begin > comment;
+  });
+}
+
+TEST(Shrink, BasicGrammar) {
+  std::string source = "const c = 1, d = 2;\nvar x, y, z;\nbegin\n";
+  for (int i = 0; i < 45; ++i) {
+    source += "  x := x + " + std::to_string(i) + ";\n";
+    if (i == 30) source += "  /* a\n comment */ y := u * 2;\n";
+    source += "  while x < y do z := z + c;\n";
+  }
+  source += "  y := d\nend.\n";
+  ASSERT_GE(lines(source), 95u);
+  ASSERT_TRUE(loses_message_after_comment_basic(source));
+  std::string small = shrink(source, kelc_basic_compiler, loses_message_after_comment_basic, shrink_budget{});
+  EXPECT_TRUE(loses_message_after_comment_basic(small));
+  EXPECT_LE(lines(small), 4u) << small;
+  EXPECT_LT(small.size(), 40u) << small;
+}
+
 TEST(Shrink, OneJobIsDeterministicAndJobsAgree) {
   const planted_case& c = planted_cases[0];
   std::string source = hundred_lines(c.planted);
