@@ -16,4 +16,6 @@
 // range reduction, never from std:: distributions. The first programs cover
 // what coverage counts as far as `count` allows; the rest are random
 // programs from the grammar, mostly valid (names declared before use).
+// Not thread-safe: it asks the compiler through describe() (the stack's
+// limits).
 std::vector<generated_program> generate_programs(const compiler& chosen, std::uint64_t seed, std::size_t count);

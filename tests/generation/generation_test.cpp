@@ -9,6 +9,7 @@
 
 #include "describe/compile_listener.h"
 #include "describe/describe.h"
+#include "frontend/tokens.h"
 #include "generation/coverage.h"
 #include "generation/generate.h"
 #include "generation/random.h"
@@ -181,6 +182,28 @@ TEST(Generation, NestingFillsTheStackExactly) {
     }
     EXPECT_EQ(filled, deeper);
     EXPECT_GE(filled, c == &kelc_basic_compiler ? 10u : 12u) << name_of(c);
+  }
+}
+
+class token_listener : public compile_listener {
+ public:
+  void read(int code, source_range) override {
+    if (code >= FIRST_TOKEN && code <= LAST_TOKEN) seen[static_cast<std::size_t>(code - FIRST_TOKEN)] = true;
+  }
+  std::vector<bool> seen = std::vector<bool>(LAST_TOKEN - FIRST_TOKEN + 1);
+};
+
+// Every token a scanner rule delivers is read by the compile of some
+// program (MOD has none).
+TEST(Generation, EveryTokenIsRead) {
+  for (const compiler* c : all_compilers) {
+    token_listener listener;
+    listen_to_compile(&listener);
+    for (const generated_program& p : generate_programs(*c, 1, default_count)) describe(*c, p.source);
+    listen_to_compile(nullptr);
+    for (int code = FIRST_TOKEN; code <= LAST_TOKEN; ++code)
+      EXPECT_EQ(listener.seen[static_cast<std::size_t>(code - FIRST_TOKEN)], code != MOD)
+          << name_of(c) << ": " << token_name(code);
   }
 }
 
