@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "frontend/tokens.h"
@@ -17,6 +18,21 @@ std::string text_of(const terminal_string& input) {
     text += piece;
   }
   return text + "\n";
+}
+
+// The same tokens with newlines and both comment forms between them, so
+// that the line a syntax error names is counted across each of them.
+std::string spread_text_of(const terminal_string& input) {
+  static const char* const between[] = {"\n", " /* a\n comment */ ", " // a comment\n", "\n\n"};
+  std::string text;
+  std::size_t n = 0;
+  for (int terminal : input) {
+    std::string piece = *terminal_text(terminal);
+    if (piece.empty()) continue;
+    if (!text.empty()) text += between[n++ % std::size(between)];
+    text += piece;
+  }
+  return text;
 }
 
 std::string terminal_name(const parse_walk& w, int terminal) {
@@ -51,9 +67,10 @@ std::vector<generated_program> automaton_programs(const compiler& chosen) {
     out.push_back({text_of(input), "error state " + std::to_string(s) + ", then " + terminal_name(w, input.back())});
     mark(input);
     const auto& on_token = w.failing_on_token[s];
-    if (!on_token || *on_token == input) continue;
-    out.push_back(
-        {text_of(*on_token), "error state " + std::to_string(s) + ", then " + terminal_name(w, on_token->back())});
+    if (!on_token) continue;
+    std::string refused = "error state " + std::to_string(s) + ", then " + terminal_name(w, on_token->back());
+    if (*on_token != input) out.push_back({text_of(*on_token), refused});
+    out.push_back({spread_text_of(*on_token), refused + ", with newlines and comments between the tokens"});
   }
   for (std::size_t r = 1; r < w.reducing.size(); ++r) {
     if (!w.reducing[r] || reduced[r]) continue;

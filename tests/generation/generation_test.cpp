@@ -127,7 +127,7 @@ TEST(Generation, SameSeedSameProgramsAndCountOnlyCutsThem) {
     EXPECT_TRUE(generate_programs(*c, 5, 0).empty());
   }
   // Pinned: the programs of one seed on every machine.
-  EXPECT_EQ(fnv1a(generate_programs(kelc_compiler, 1, default_count)), 1382946199106111226u);
+  EXPECT_EQ(fnv1a(generate_programs(kelc_compiler, 1, default_count)), 23258163019458755u);
 }
 
 // Hears where each syntax error happens and whether the stack ran out.
