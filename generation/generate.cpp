@@ -2,6 +2,7 @@
 
 #include "describe/describe.h"
 #include "generation/covering_programs.h"
+#include "generation/language.h"
 #include "generation/parse_walk.h"
 #include "generation/random_program.h"
 #include "generation/token_text.h"
@@ -45,7 +46,7 @@ void insert_token(random_source& random, std::string& source) {
 generated_program random_one(const compiler& chosen, std::uint64_t seed, std::size_t index) {
   random_source random(seed + 0x9e3779b97f4a7c15ULL * (index + 1));
   random_program_shape shape;
-  shape.procedures = compiler_name(chosen) != "kelc-basic";
+  shape.procedures = has_procedures(chosen);
   shape.size = static_cast<unsigned>(1 + random.below(random.chance(85) ? 10 : 30));
   shape.mistake_percent = random.chance(30) ? 3 : 0;  // most programs are valid
   text_style style = random_style(random);

@@ -2,6 +2,7 @@
 
 #include "describe/describe.h"
 #include "generation/covering_programs.h"
+#include "generation/language.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ constexpr sample basic_samples[] = {
 
 std::vector<generated_program> message_programs(const compiler& chosen) {
   std::vector<generated_program> out;
-  if (compiler_name(chosen) == "kelc-basic") {
+  if (!has_procedures(chosen)) {
     for (const sample& s : basic_samples) out.push_back({s.source, s.purpose});
   } else {
     for (const sample& s : full_samples) out.push_back({s.source, s.purpose});

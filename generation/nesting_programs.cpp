@@ -2,6 +2,7 @@
 
 #include "describe/describe.h"
 #include "generation/covering_programs.h"
+#include "generation/language.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ int deepest(const compiler& chosen, const construct& c, const std::string& head)
 }  // namespace
 
 std::vector<generated_program> nesting_programs(const compiler& chosen) {
-  bool basic = compiler_name(chosen) == "kelc-basic";
+  bool basic = !has_procedures(chosen);
   std::string head = basic ? "" : "in/out x;\n";
   std::string variable = basic ? "var x;\n" : "";
   std::vector<generated_program> out;

@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "describe/describe.h"
 #include "frontend/grammar.h"
@@ -140,7 +141,11 @@ const std::vector<int>& deliverable_terminals() {
 }
 
 const parse_walk& walk_of(const compiler& chosen) {
-  static const std::unique_ptr<parse_walk> full = walk(full_grammar());
-  static const std::unique_ptr<parse_walk> basic = walk(basic_grammar());
-  return compiler_name(chosen) == "kelc-basic" ? *basic : *full;
+  // One walk per grammar, made when first asked for: kelc and kelc-proc share theirs.
+  static std::mutex guard;
+  static std::map<const grammar_text*, std::unique_ptr<parse_walk>> made;
+  std::lock_guard<std::mutex> lock(guard);
+  std::unique_ptr<parse_walk>& known = made[&chosen.grammar()];
+  if (!known) known = walk(chosen.grammar());
+  return *known;
 }

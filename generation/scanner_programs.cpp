@@ -3,6 +3,7 @@
 
 #include "describe/describe.h"
 #include "generation/covering_programs.h"
+#include "generation/language.h"
 #include "generation/random_program.h"
 
 namespace {
@@ -14,7 +15,7 @@ struct frame {
 };
 
 frame frame_of(const compiler& chosen) {
-  if (compiler_name(chosen) == "kelc-basic") return {"var x, y;\n"};
+  if (!has_procedures(chosen)) return {"var x, y;\n"};
   return {"in/out x;\nvar y;\n"};
 }
 
@@ -99,7 +100,7 @@ void styles(std::vector<generated_program>& out, const compiler& chosen) {
       {"scanner: comments, newlines, quotes and mixed case", {30, 30, 20, 50, 30}},
   };
   random_program_shape shape;
-  shape.procedures = compiler_name(chosen) != "kelc-basic";
+  shape.procedures = has_procedures(chosen);
   shape.mistake_percent = 0;
   std::uint64_t seed = 1;
   for (const styled& s : list) {
@@ -107,7 +108,7 @@ void styles(std::vector<generated_program>& out, const compiler& chosen) {
     add(out, random_program(random, shape, s.style), s.purpose);
   }
   std::string upper =
-      compiler_name(chosen) == "kelc-basic"
+      !has_procedures(chosen)
           ? "CONST C = 1; VAR X, Y;\nBEGIN IF NOT X THEN X := C ELSE WHILE X AND Y OR X DO Y := 0 END.\n"
           : "IN/OUT X;\nCONST C = 1;\nVAR Y;\nPROC P;\n  Y := C;\nBEGIN IF NOT X THEN P() ELSE "
             "WHILE X AND Y OR X DO Y := 0 END.\n";

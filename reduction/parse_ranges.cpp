@@ -1,6 +1,8 @@
 #include "reduction/parse_ranges.h"
 
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "describe/compile_listener.h"
 #include "frontend/grammar.h"
@@ -28,9 +30,13 @@ std::unique_ptr<rule_shapes> shapes_of(const grammar_text& grammar) {
 }
 
 const rule_shapes& shapes(const compiler& chosen) {
-  static const std::unique_ptr<rule_shapes> full = shapes_of(full_grammar());
-  static const std::unique_ptr<rule_shapes> basic = shapes_of(basic_grammar());
-  return compiler_name(chosen) == "kelc-basic" ? *basic : *full;
+  // One set of shapes per grammar, made when first asked for.
+  static std::mutex guard;
+  static std::map<const grammar_text*, std::unique_ptr<rule_shapes>> made;
+  std::lock_guard<std::mutex> lock(guard);
+  std::unique_ptr<rule_shapes>& known = made[&chosen.grammar()];
+  if (!known) known = shapes_of(chosen.grammar());
+  return *known;
 }
 
 // Keeps the engine's stack as source ranges: a shifted token's place, a

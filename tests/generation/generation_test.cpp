@@ -20,7 +20,7 @@ constexpr std::size_t default_count = 1000;
 
 const compiler* const all_compilers[] = {&kelc_compiler, &kelc_proc_compiler, &kelc_basic_compiler};
 
-std::string name_of(const compiler* c) { return std::string(compiler_name(*c)); }
+std::string name_of(const compiler* c) { return c->name; }
 
 void expect_full(const coverage_figure& f, const char* what, const std::string& who) {
   EXPECT_GT(f.reachable, 0u) << what << " of " << who;
