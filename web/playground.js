@@ -199,6 +199,8 @@ export const page = (function () {
   }
 
   function setup() {
+    // The compilers as the build lists them (kel.programs), not a copy here.
+    for (const name of kel.programs) $('program').add(new Option(name, name));
     const examples = $('example');
     for (const name of Object.keys(window.kelExamples)) examples.add(new Option(name, name));
     examples.addEventListener('change', () => { if (examples.value) loadExample(examples.value); });
