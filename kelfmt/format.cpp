@@ -15,7 +15,7 @@ class writer {
 
   // The comments of `between`, then the token [begin, end) as `p` places it.
   void token(const gap& between, std::uint64_t begin, std::uint64_t end, const placement& p) {
-    comments(between, p.breaks ? p.indent : line_indent_ + 1);
+    comments(between, p.breaks ? p.comment_indent : line_indent_ + 1);
     if (p.breaks) {
       new_line(between.newlines_after);
       indent(p.indent);

@@ -101,7 +101,7 @@ class layout_walk {
   // The statement under then, else or do.
   void branch(const syntax_node& node, int indent, bool after_else) {
     int head = code(node.parts.front());
-    if (after_else && head == IF) return statement(node, {false, indent, true});
+    if (after_else && head == IF) return statement(node, {false, indent, true, indent});
     if (head == BEGN) return statement(node, start_line(indent));
     statement(node, start_line(indent + 1));
   }
@@ -114,7 +114,9 @@ class layout_walk {
       } else if (code(part) == BEGN) {
         place(part, first);
       } else {
-        place(part, start_line(indent));
+        placement closing = start_line(indent);
+        closing.comment_indent = indent + 1;
+        place(part, closing);
       }
     }
   }
@@ -175,7 +177,7 @@ class layout_walk {
     return p;
   }
 
-  static placement start_line(int indent) { return {true, indent, true}; }
+  static placement start_line(int indent) { return {true, indent, true, indent}; }
 
   int first_token_of(const syntax_node& node) {
     if (is_token(node)) return node.token;

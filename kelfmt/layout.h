@@ -14,6 +14,9 @@ struct placement {
   bool breaks = false;  // begins a line, `indent` steps in
   int indent = 0;
   bool spaced = true;  // on the line: a blank before it (none after "(", before ")", ";", ",", ".")
+  // Where a comment on a line of its own before it goes, when it begins
+  // a line: with the statements before an `end`, else where it goes.
+  int comment_indent = 0;
 };
 
 // One placement per token of the tree, by its place in tree.tokens.

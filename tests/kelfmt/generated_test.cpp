@@ -168,24 +168,16 @@ class program_generator {
     int pieces = 1 + pick(3);
     for (int i = 0; i < pieces; ++i) {
       switch (pick(5)) {
-        case 0:
-          text += "\n\n";
-          break;
-        case 1:
-          text += " // " + comment_text() + "\n";
-          break;
+        case 0: text += "\n\n"; break;
+        case 1: text += " // " + comment_text() + "\n"; break;
         case 2: {
           std::string body = comment_text();
           for (std::size_t at; (at = body.find("*/")) != std::string::npos;) body.erase(at, 2);
           text += " /*" + body + (chance(30) ? "\n" : "") + "*/ ";
           break;
         }
-        case 3:
-          text += "\n  \t";
-          break;
-        default:
-          text += " \" ";
-          break;
+        case 3: text += "\n  \t"; break;
+        default: text += " \" "; break;
       }
     }
     return text;
