@@ -190,12 +190,17 @@ class program_generator {
 
 }  // namespace
 
-TEST(KelfmtGenerated, ProgramsWithCommentsAndBlanksKeepTheContract) {
-  program_generator generate(20270103);
-  for (int i = 0; i < 2000; ++i) {
+// Four seeds, each a test of its own, so that ctest spreads them.
+class KelfmtGenerated : public testing::TestWithParam<unsigned> {};
+
+TEST_P(KelfmtGenerated, ProgramsWithCommentsAndBlanksKeepTheContract) {
+  program_generator generate(GetParam());
+  for (int i = 0; i < 600; ++i) {
     std::string source = generate.spread(generate.program(i % 3 != 0));
     SCOPED_TRACE("program " + std::to_string(i) + ":\n" + source);
     expect_contract_holds(source);
     if (HasFailure()) return;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, KelfmtGenerated, testing::Values(20270103u, 1u, 35u, 4242u));
