@@ -148,3 +148,26 @@ std::string unified_diff(std::string_view before, std::string_view after, std::s
   }
   return out;
 }
+
+std::vector<line_change> line_changes(std::string_view before, std::string_view after) {
+  std::vector<line_change> changes;
+  if (before == after) return changes;
+  lines a = lines_of(before), b = lines_of(after);
+  std::vector<std::uint64_t> starts(a.size() + 1, 0);
+  for (std::size_t i = 0; i < a.size(); ++i) starts[i + 1] = starts[i] + a[i].size();
+  std::vector<step> script = edit_script(a, b);
+  for (std::size_t i = 0; i < script.size();) {
+    if (script[i].kind == edit::keep) {
+      ++i;
+      continue;
+    }
+    line_change change;
+    change.begin = change.end = starts[script[i].old_line];
+    for (; i < script.size() && script[i].kind != edit::keep; ++i) {
+      if (script[i].kind == edit::remove) change.end = starts[script[i].old_line + 1];
+      if (script[i].kind == edit::add) change.text.append(b[script[i].new_line]);
+    }
+    changes.push_back(std::move(change));
+  }
+  return changes;
+}

@@ -15,6 +15,8 @@ json document_symbols(session& s, const json& params);
 json completion(session& s, const json& params);
 json folding_ranges(session& s, const json& params);
 json code_actions(session& s, const json& params);
+json formatting(session& s, const json& params);  // formatting.cpp: kelfmt's text
+json range_formatting(session& s, const json& params);
 
 // The diagnostics of a document, as textDocument/publishDiagnostics sends
 // them (diagnostics.cpp).

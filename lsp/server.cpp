@@ -60,7 +60,9 @@ json capabilities(position_encoding encoding) {
           {"documentSymbolProvider", true},
           {"completionProvider", json::object()},
           {"foldingRangeProvider", true},
-          {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}}};
+          {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+          {"documentFormattingProvider", true},
+          {"documentRangeFormattingProvider", true}};
 }
 
 }  // namespace
@@ -102,6 +104,8 @@ server::server(const compiler* setting, std::function<void(std::string, const st
       {"textDocument/references", feature(references)},
       {"textDocument/documentHighlight", feature(document_highlight)},
       {"textDocument/hover", feature(hover)},
+      {"textDocument/formatting", feature(formatting)},
+      {"textDocument/rangeFormatting", feature(range_formatting)},
       {"textDocument/prepareRename", feature(prepare_rename)},
       {"textDocument/rename", feature(rename)},
       {"textDocument/documentSymbol", feature(document_symbols)},

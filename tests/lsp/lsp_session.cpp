@@ -39,7 +39,9 @@ json initialize_answer(int id, const std::string& encoding) {
                        {"documentSymbolProvider", true},
                        {"completionProvider", json::object()},
                        {"foldingRangeProvider", true},
-                       {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}}};
+                       {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+                       {"documentFormattingProvider", true},
+                       {"documentRangeFormattingProvider", true}};
   return result_answer(
       id, {{"capabilities", capabilities}, {"serverInfo", {{"name", "kel-lsp"}, {"version", KELC_VERSION}}}});
 }
