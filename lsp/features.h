@@ -17,6 +17,7 @@ json folding_ranges(session& s, const json& params);
 json code_actions(session& s, const json& params);
 json formatting(session& s, const json& params);  // formatting.cpp: kelfmt's text
 json range_formatting(session& s, const json& params);
+json inlay_hints(session& s, const json& params);  // inlay_hints.cpp
 
 // The diagnostics of a document, as textDocument/publishDiagnostics sends
 // them (diagnostics.cpp).

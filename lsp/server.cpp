@@ -62,7 +62,8 @@ json capabilities(position_encoding encoding) {
           {"foldingRangeProvider", true},
           {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
           {"documentFormattingProvider", true},
-          {"documentRangeFormattingProvider", true}};
+          {"documentRangeFormattingProvider", true},
+          {"inlayHintProvider", true}};
 }
 
 }  // namespace
@@ -106,6 +107,7 @@ server::server(const compiler* setting, std::function<void(std::string, const st
       {"textDocument/hover", feature(hover)},
       {"textDocument/formatting", feature(formatting)},
       {"textDocument/rangeFormatting", feature(range_formatting)},
+      {"textDocument/inlayHint", feature(inlay_hints)},
       {"textDocument/prepareRename", feature(prepare_rename)},
       {"textDocument/rename", feature(rename)},
       {"textDocument/documentSymbol", feature(document_symbols)},
@@ -204,9 +206,11 @@ json server::initialize(const json& params) {
   initialized_ = true;
   json answer = {{"capabilities", capabilities(session_.encoding)},
                  {"serverInfo", {{"name", "kel-lsp"}, {"version", KELC_VERSION}}}};
-  if (const json* options = optional_member(params, "initializationOptions"))
+  if (const json* options = optional_member(params, "initializationOptions")) {
     if (options->is_object() && options->contains("compiler"))
       session_.setting = setting_named((*options)["compiler"], "initializationOptions.compiler");
+    if (options->is_object()) read_inlay_hints(*options);
+  }
   return answer;
 }
 
@@ -274,6 +278,7 @@ void server::configure(const json& params) {
   const json* settings = optional_member(params, "settings");
   if (settings == nullptr || !settings->is_object() || !settings->contains("kel")) return;
   const json& kel = (*settings)["kel"];
+  if (kel.is_object()) read_inlay_hints(kel);
   if (!kel.is_object() || !kel.contains("compiler")) return;
   session_.setting = setting_named(kel["compiler"], "kel.compiler");
   for (const std::string& uri : session_.documents.uris()) {
@@ -284,6 +289,12 @@ void server::configure(const json& params) {
       forget(uri, reason(e));
     }
   }
+}
+
+// inlayHints, true or false; another value leaves the setting as it was.
+void server::read_inlay_hints(const json& settings) {
+  auto found = settings.find("inlayHints");
+  if (found != settings.end() && found->is_boolean()) session_.inlay_hints = found->get<bool>();
 }
 
 // The setting a client gives: "auto" leaves the choice to each source;

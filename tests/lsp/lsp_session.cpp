@@ -41,7 +41,8 @@ json initialize_answer(int id, const std::string& encoding) {
                        {"foldingRangeProvider", true},
                        {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
                        {"documentFormattingProvider", true},
-                       {"documentRangeFormattingProvider", true}};
+                       {"documentRangeFormattingProvider", true},
+                       {"inlayHintProvider", true}};
   return result_answer(
       id, {{"capabilities", capabilities}, {"serverInfo", {{"name", "kel-lsp"}, {"version", KELC_VERSION}}}});
 }
