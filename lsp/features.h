@@ -17,7 +17,10 @@ json folding_ranges(session& s, const json& params);
 json code_actions(session& s, const json& params);
 json formatting(session& s, const json& params);  // formatting.cpp: kelfmt's text
 json range_formatting(session& s, const json& params);
-json inlay_hints(session& s, const json& params);  // inlay_hints.cpp
+json inlay_hints(session& s, const json& params);      // inlay_hints.cpp
+json semantic_tokens(session& s, const json& params);  // semantic_tokens.cpp
+// The token types and modifiers semantic_tokens sends, by number.
+json semantic_tokens_legend();
 
 // The diagnostics of a document, as textDocument/publishDiagnostics sends
 // them (diagnostics.cpp).

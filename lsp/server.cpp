@@ -63,7 +63,8 @@ json capabilities(position_encoding encoding) {
           {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
           {"documentFormattingProvider", true},
           {"documentRangeFormattingProvider", true},
-          {"inlayHintProvider", true}};
+          {"inlayHintProvider", true},
+          {"semanticTokensProvider", {{"legend", semantic_tokens_legend()}, {"full", true}}}};
 }
 
 }  // namespace
@@ -108,6 +109,7 @@ server::server(const compiler* setting, std::function<void(std::string, const st
       {"textDocument/formatting", feature(formatting)},
       {"textDocument/rangeFormatting", feature(range_formatting)},
       {"textDocument/inlayHint", feature(inlay_hints)},
+      {"textDocument/semanticTokens/full", feature(semantic_tokens)},
       {"textDocument/prepareRename", feature(prepare_rename)},
       {"textDocument/rename", feature(rename)},
       {"textDocument/documentSymbol", feature(document_symbols)},

@@ -64,3 +64,32 @@ TEST(LspCompiledView, HoverListsTheInstructionsATokenBecame) {
   expect_answer(initialize_request(), "textDocument/hover", {{"position", position(5, 11)}}, number);
   expect_answer(initialize_request(), "textDocument/hover", {{"position", position(2, 0)}}, nullptr);
 }
+
+// Each token as the compile read it: keywords, operators, numbers, names
+// by what they resolved to and their level, comments a piece per line.
+TEST(LspCompiledView, SemanticTokensComeFromTheCompile) {
+  // x the header's (parameter), k a constant at level 1, p a procedure.
+  json data = {0, 0, 6, 0,  0, 0, 7, 1, 4, 9, 1,  0, 5,  0, 0, 0, 6, 1, 3, 19, 0,  2, 1, 1, 0, 0, 2,
+               2, 2, 0, 1,  0, 3, 0, 0, 0, 4, 1,  3, 17, 1, 0, 4, 0, 0, 0, 5,  1,  5, 1, 1, 2, 1, 4,
+               8, 0, 2, 2,  1, 0, 0, 3, 1, 3, 16, 0, 2,  1, 1, 0, 0, 2, 1, 3,  18, 1, 0, 5, 0, 0, 0,
+               6, 1, 3, 16, 0, 2, 2, 1, 0, 0, 3,  1, 2,  0, 0, 3, 1, 5, 0, 0,  4,  3, 0, 0};
+  expect_answer(initialize_request(), "textDocument/semanticTokens/full", json::object(), {{"data", data}});
+}
+
+TEST(LspCompiledView, SemanticTokensMarkCommentsByLineAndRefusedNames) {
+  const std::string commented = "var a;\n/* two\nlines */ begin a := b end. // x\n";
+  json data = {0, 0, 3, 0, 0, 0, 4, 1, 3, 9, 1, 0, 6, 6, 0, 1, 0, 8, 6, 0, 0, 9, 5, 0, 0,
+               0, 6, 1, 3, 8, 0, 2, 2, 1, 0, 0, 3, 1, 3, 4, 0, 2, 3, 0, 0, 0, 5, 4, 6, 0};
+  json diagnostic = {{"range", {{"start", position(2, 20)}, {"end", position(2, 21)}}},
+                     {"severity", 1},
+                     {"source", "kelc-basic"},
+                     {"message", "ERROR (line 3): b is not declared\n"}};
+  std::vector<json> in = {initialize_request(), open_notification(uri, commented),
+                          request(2, "textDocument/semanticTokens/full", {{"textDocument", {{"uri", uri}}}})};
+  for (const json& last : shutdown_and_exit(99)) in.push_back(last);
+  std::vector<json> out = {initialize_answer(1), diagnostics_notification(uri, json::array({diagnostic})),
+                           result_answer(2, {{"data", data}}), result_answer(99, nullptr)};
+  run_result got = run_server(framed_all(in));
+  EXPECT_EQ(got.out, framed_all(out));
+  EXPECT_EQ(got.status, 0);
+}

@@ -28,6 +28,13 @@ json initialize_request(json capabilities, json options) {
   return request(1, "initialize", params);
 }
 
+json semantic_tokens_legend() {
+  json modifiers = {"declaration", "readonly", "refused"};
+  for (int level = 0; level < 16; ++level) modifiers.push_back("level" + std::to_string(level));
+  return {{"tokenTypes", {"keyword", "operator", "number", "variable", "parameter", "function", "comment"}},
+          {"tokenModifiers", modifiers}};
+}
+
 json initialize_answer(int id, const std::string& encoding) {
   json capabilities = {{"positionEncoding", encoding},
                        {"textDocumentSync", {{"openClose", true}, {"change", 1}}},
@@ -42,7 +49,8 @@ json initialize_answer(int id, const std::string& encoding) {
                        {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
                        {"documentFormattingProvider", true},
                        {"documentRangeFormattingProvider", true},
-                       {"inlayHintProvider", true}};
+                       {"inlayHintProvider", true},
+                       {"semanticTokensProvider", {{"legend", semantic_tokens_legend()}, {"full", true}}}};
   return result_answer(
       id, {{"capabilities", capabilities}, {"serverInfo", {{"name", "kel-lsp"}, {"version", KELC_VERSION}}}});
 }

@@ -19,6 +19,9 @@ std::string framed_all(const std::vector<json>& messages);
 json request(int id, const std::string& method, json params);
 json notification(const std::string& method, json params);
 json initialize_request(json capabilities = json::object(), json options = nullptr);
+// The semantic tokens' types and modifiers, as the server's capabilities
+// name them.
+json semantic_tokens_legend();
 // The answer to initialize_request, utf-16 or utf-8.
 json initialize_answer(int id, const std::string& encoding = "utf-16");
 json open_notification(const std::string& uri, const std::string& text, int version = 1);
