@@ -64,6 +64,7 @@ json capabilities(position_encoding encoding) {
           {"documentFormattingProvider", true},
           {"documentRangeFormattingProvider", true},
           {"inlayHintProvider", true},
+          {"callHierarchyProvider", true},
           {"semanticTokensProvider", {{"legend", semantic_tokens_legend()}, {"full", true}}}};
 }
 
@@ -110,6 +111,9 @@ server::server(const compiler* setting, std::function<void(std::string, const st
       {"textDocument/rangeFormatting", feature(range_formatting)},
       {"textDocument/inlayHint", feature(inlay_hints)},
       {"textDocument/semanticTokens/full", feature(semantic_tokens)},
+      {"textDocument/prepareCallHierarchy", feature(prepare_call_hierarchy)},
+      {"callHierarchy/incomingCalls", feature(incoming_calls)},
+      {"callHierarchy/outgoingCalls", feature(outgoing_calls)},
       {"textDocument/prepareRename", feature(prepare_rename)},
       {"textDocument/rename", feature(rename)},
       {"textDocument/documentSymbol", feature(document_symbols)},

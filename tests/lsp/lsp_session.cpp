@@ -50,6 +50,7 @@ json initialize_answer(int id, const std::string& encoding) {
                        {"documentFormattingProvider", true},
                        {"documentRangeFormattingProvider", true},
                        {"inlayHintProvider", true},
+                       {"callHierarchyProvider", true},
                        {"semanticTokensProvider", {{"legend", semantic_tokens_legend()}, {"full", true}}}};
   return result_answer(
       id, {{"capabilities", capabilities}, {"serverInfo", {{"name", "kel-lsp"}, {"version", KELC_VERSION}}}});
