@@ -30,6 +30,9 @@ struct step {
 
 using lines = std::vector<std::string_view>;
 
+// A line's place from a base and a count along a diagonal, never negative.
+std::size_t place(std::size_t base, std::int64_t count) { return base + static_cast<std::size_t>(count); }
+
 // The shortest edit of a[0, n) into b[0, m) by the greedy search over
 // diagonals, keeping each round's furthest reach to trace the path back;
 // empty if it needs more than max_edits.
@@ -47,7 +50,7 @@ std::vector<step> shortest_edit(const lines& a, const lines& b, std::size_t a0, 
       auto at = [&](std::int64_t kk) { return reach[static_cast<std::size_t>(kk + d - 1)]; };
       std::int64_t x = (k == -d || (k != d && at(k - 1) < at(k + 1))) ? (d == 0 ? 0 : at(k + 1)) : at(k - 1) + 1;
       std::int64_t y = x - k;
-      while (x < N && y < M && a[a0 + static_cast<std::size_t>(x)] == b[b0 + static_cast<std::size_t>(y)]) ++x, ++y;
+      while (x < N && y < M && a[place(a0, x)] == b[place(b0, y)]) ++x, ++y;
       next[static_cast<std::size_t>(k + d)] = x;
       if (x >= N && y >= M) found = true;
     }
@@ -65,13 +68,22 @@ std::vector<step> shortest_edit(const lines& a, const lines& b, std::size_t a0, 
     bool down = k == -d || (k != d && at(k - 1) < at(k + 1));
     std::int64_t pk = down ? k + 1 : k - 1;
     std::int64_t px = at(pk), py = px - pk;
-    while (x > (down ? px : px + 1) && y > (down ? py + 1 : py)) path.push_back({edit::keep, a0 + --x, b0 + --y});
-    if (down)
-      path.push_back({edit::add, a0 + static_cast<std::size_t>(px), b0 + static_cast<std::size_t>(--y)});
-    else
-      path.push_back({edit::remove, a0 + static_cast<std::size_t>(--x), b0 + static_cast<std::size_t>(py)});
+    while (x > (down ? px : px + 1) && y > (down ? py + 1 : py)) {
+      --x, --y;
+      path.push_back({edit::keep, place(a0, x), place(b0, y)});
+    }
+    if (down) {
+      --y;
+      path.push_back({edit::add, place(a0, px), place(b0, y)});
+    } else {
+      --x;
+      path.push_back({edit::remove, place(a0, x), place(b0, py)});
+    }
   }
-  while (x > 0 && y > 0) path.push_back({edit::keep, a0 + --x, b0 + --y});
+  while (x > 0 && y > 0) {
+    --x, --y;
+    path.push_back({edit::keep, place(a0, x), place(b0, y)});
+  }
   std::reverse(path.begin(), path.end());
   return path;
 }
