@@ -1,7 +1,8 @@
 // The page's Format button in a real browser: every example and a badly
 // laid out program with comments come out as the native kelfmt writes
 // them, Undo brings the text back, and a source with a syntax error is
-// left as it is with the compiler's message.
+// left as it is with the compiler's message. Also reports (does not
+// assert) what one key costs on a 40 KB program.
 //
 //   node format_test.js PAGE_DIR NATIVE_BIN_DIR EXAMPLES_DIR
 //
@@ -41,6 +42,29 @@ async function format(page, source) {
   return page.eval('window.kelPage.editor.text');
 }
 
+// What one key costs the editor on a 40 KB program: the time the page
+// spends in the input event (the compile waits for a pause in typing).
+// Reported, not asserted: it depends on the machine.
+async function reportTyping(page) {
+  const line = '  total := total + i * two;\n';
+  const big = 'var i, total, two;\nbegin\n' + line.repeat(Math.ceil(40960 / line.length)) + '  i := 0\nend.\n';
+  const times = await page.call((text) => {
+    window.kelPage.editor.text = text;
+    const area = window.kelPage.editor.textarea;
+    const spent = [];
+    for (let i = 0; i < 20; i++) {
+      area.setSelectionRange(30 + i, 30 + i);
+      const start = performance.now();
+      area.setRangeText('x', 30 + i, 30 + i, 'end');
+      area.dispatchEvent(new Event('input'));
+      spent.push(performance.now() - start);
+    }
+    return spent.sort((a, b) => a - b);
+  }, big);
+  console.log(`typing: one key on a ${big.length}-byte program: median ${times[10].toFixed(2)} ms, ` +
+    `slowest ${times[19].toFixed(2)} ms (20 keys)`);
+}
+
 async function main() {
   if (!fs.existsSync(CHROMIUM)) {
     console.log(`skipped: no browser at ${CHROMIUM} (install the Debian package chromium)`);
@@ -69,6 +93,7 @@ async function main() {
     check('a syntax error: the text kept', await format(page, broken), broken);
     check('a syntax error: the message', await page.eval(`document.getElementById('format-status').textContent`),
       'Not formatted: SYNTACTIC ERROR (Line 3): syntax error, unexpected END, expecting OPEN or NUM or ID or NOT');
+    await reportTyping(page);
     check('page: no script errors', page.errors, []);
   } finally {
     await browser.close();
