@@ -15,6 +15,15 @@ json document_symbols(session& s, const json& params);
 json completion(session& s, const json& params);
 json folding_ranges(session& s, const json& params);
 json code_actions(session& s, const json& params);
+json formatting(session& s, const json& params);  // formatting.cpp: kelfmt's text
+json range_formatting(session& s, const json& params);
+json inlay_hints(session& s, const json& params);             // inlay_hints.cpp
+json semantic_tokens(session& s, const json& params);         // semantic_tokens.cpp
+json prepare_call_hierarchy(session& s, const json& params);  // call_hierarchy.cpp
+json incoming_calls(session& s, const json& params);
+json outgoing_calls(session& s, const json& params);
+// The token types and modifiers semantic_tokens sends, by number.
+json semantic_tokens_legend();
 
 // The diagnostics of a document, as textDocument/publishDiagnostics sends
 // them (diagnostics.cpp).

@@ -61,7 +61,12 @@ json capabilities(position_encoding encoding) {
           {"documentSymbolProvider", true},
           {"completionProvider", json::object()},
           {"foldingRangeProvider", true},
-          {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}}};
+          {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+          {"documentFormattingProvider", true},
+          {"documentRangeFormattingProvider", true},
+          {"inlayHintProvider", true},
+          {"callHierarchyProvider", true},
+          {"semanticTokensProvider", {{"legend", semantic_tokens_legend()}, {"full", true}}}};
 }
 
 server::server(const compiler* setting, std::function<void(std::string, const std::string&)> sender)
@@ -101,6 +106,13 @@ server::server(const compiler* setting, std::function<void(std::string, const st
       {"textDocument/references", feature(references)},
       {"textDocument/documentHighlight", feature(document_highlight)},
       {"textDocument/hover", feature(hover)},
+      {"textDocument/formatting", feature(formatting)},
+      {"textDocument/rangeFormatting", feature(range_formatting)},
+      {"textDocument/inlayHint", feature(inlay_hints)},
+      {"textDocument/semanticTokens/full", feature(semantic_tokens)},
+      {"textDocument/prepareCallHierarchy", feature(prepare_call_hierarchy)},
+      {"callHierarchy/incomingCalls", feature(incoming_calls)},
+      {"callHierarchy/outgoingCalls", feature(outgoing_calls)},
       {"textDocument/prepareRename", feature(prepare_rename)},
       {"textDocument/rename", feature(rename)},
       {"textDocument/documentSymbol", feature(document_symbols)},
@@ -199,9 +211,11 @@ json server::initialize(const json& params) {
   initialized_ = true;
   json answer = {{"capabilities", capabilities(session_.encoding)},
                  {"serverInfo", {{"name", "kel-lsp"}, {"version", KELC_VERSION}}}};
-  if (const json* options = optional_member(params, "initializationOptions"))
+  if (const json* options = optional_member(params, "initializationOptions")) {
     if (options->is_object() && options->contains("compiler"))
       session_.setting = setting_named((*options)["compiler"], "initializationOptions.compiler");
+    if (options->is_object()) read_inlay_hints(*options);
+  }
   return answer;
 }
 
@@ -269,6 +283,7 @@ void server::configure(const json& params) {
   const json* settings = optional_member(params, "settings");
   if (settings == nullptr || !settings->is_object() || !settings->contains("kel")) return;
   const json& kel = (*settings)["kel"];
+  if (kel.is_object()) read_inlay_hints(kel);
   if (!kel.is_object() || !kel.contains("compiler")) return;
   session_.setting = setting_named(kel["compiler"], "kel.compiler");
   for (const std::string& uri : session_.documents.uris()) {
@@ -279,6 +294,12 @@ void server::configure(const json& params) {
       forget(uri, reason(e));
     }
   }
+}
+
+// inlayHints, true or false; another value leaves the setting as it was.
+void server::read_inlay_hints(const json& settings) {
+  auto found = settings.find("inlayHints");
+  if (found != settings.end() && found->is_boolean()) session_.inlay_hints = found->get<bool>();
 }
 
 // The setting a client gives: "auto" leaves the choice to each source;

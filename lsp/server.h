@@ -50,6 +50,7 @@ class server {
   void close(const json& params);
   void configure(const json& params);
   const compiler* setting_named(const json& value, const char* where);
+  void read_inlay_hints(const json& settings);
   void publish(const document& d);
   void forget(const std::string& uri, const std::string& why);
   void respond(const json& id, json result);

@@ -16,6 +16,9 @@ struct session {
   // workspace/didChangeConfiguration, the latest winning; null: chosen
   // by each source (compiler_for).
   const compiler* setting = nullptr;
+  // Whether inlay hints are shown: kel.inlayHints in the settings or in
+  // initializationOptions.inlayHints, the latest winning.
+  bool inlay_hints = true;
   // Sends a notification to the client.
   std::function<void(const std::string& method, json params)> notify;
 };

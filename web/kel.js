@@ -22,6 +22,9 @@
 // kel.describe(program, source) -> the description of the compile (JSON
 //   of describe/description_json.h, parsed): the program text, the token
 //   each of its lines comes from, blocks, declarations, names.
+// kel.format(source) -> kelfmt's layout of the source: {formatted: true,
+//   text} or, for a source with a lexical or syntax error, {formatted:
+//   false, messages} with the compiler's messages.
 // kel.exec(program, args, files) runs a program with any arguments over a
 //   file system holding `files` ({path: string or bytes}).
 //
@@ -155,7 +158,14 @@ async function describe(program, source) {
   return callWithBytes(await describer, 'debugger_describe', source, [], [], [program], ['string']);
 }
 
+// The describer's instance formats too: formatting compiles through the
+// same recording build.
+async function format(source) {
+  describer = describer || instantiate('kelvm-debugger', [], []);
+  return callWithBytes(await describer, 'formatter_format', source);
+}
+
 // Resolves once every program has been fetched and compiled.
 const ready = Promise.all(modules.map(wasmModule));
 
-export const kel = { programs: compilers, compile, debug, debugSource, describe, exec, ready, byteString, toBytes };
+export const kel = { programs: compilers, compile, debug, debugSource, describe, format, exec, ready, byteString, toBytes };

@@ -10,6 +10,7 @@ import { page } from './playground.js';
 const $ = (id) => document.getElementById(id);
 let compiled = null;  // {program, source, asm, map, header, runnable}
 let session = null;   // the debugger while one runs
+let sessionLimit = 0;  // its step limit
 let target = null;    // the assembly line to run to
 let sourceTarget = null;  // the source line to run to
 
@@ -120,7 +121,10 @@ function startMachine(values, limit) {
 
 // A run that did not halt, said in words, from the machine's state.
 function failureText(state, limit) {
-  const where = state.line ? ` at assembly line ${state.line}` : '';
+  // In source terms where the compile described the program: the token the
+  // stopping instruction came from.
+  const where = state.token ? ` at line ${state.token[0]}, column ${state.token[1]}`
+    : state.line ? ` at assembly line ${state.line}` : '';
   if (state.status === 'runtime_error') return `Runtime error${where}: ${state.error}.`;
   if (state.status === 'step_limit') {
     return `Stopped${where}: the program did not halt within the step limit of ${limit} steps. Raise the limit if it needs more.`;
@@ -141,14 +145,24 @@ async function run() {
   showInSource(null);
   const limit = maxSteps();
   const state = (await startMachine(values, limit)).run();
+  showResults(state, limit);
   if (state.status !== 'halted') {
-    showMessage(failureText(state, limit), 'error-text');
     showAssembly(state.line ? { [state.line]: 'error' } : {});
     showReport(state.report);
     showInSource(state.token, 'error');
     return;
   }
   showAssembly({});
+}
+
+// The results of a run that ended, by Run or in the debugger (Continue,
+// a step past the end): the header variables by name after a halt, else
+// what stopped it.
+function showResults(state, limit) {
+  if (state.status !== 'halted') {
+    showMessage(failureText(state, limit), 'error-text');
+    return;
+  }
   const header = compiled.header;
   const rows = state.frames[0].variables.map((value, i) => [header[i] ?? `variable ${i + 1}`, value]);
   $('results').innerHTML = '<p class="ok-text">Halted normally.</p>';
@@ -168,7 +182,9 @@ function showMainBlock(main) {
 function frameTable(frame, index, count) {
   const names = frame.names || [];
   const name = !frame.name ? `frame ${index}` : frame.name === 'main block' ? 'main block' : 'proc ' + frame.name;
-  const title = index === 0 ? 'root: in/out variables' : `${name} (returns to line ${frame.return_line})`;
+  // Where the call was made, in the source where the compile described it.
+  const from = frame.call ? `called at line ${frame.call[0]}` : `returns to assembly line ${frame.return_line}`;
+  const title = index === 0 ? 'root: in/out variables' : `${name} (${from})`;
   const t = table(frame.variables.map((value, i) => [names[i] ?? `#${i + 1}`, value]));
   t.className = 'frame' + (index === count - 1 ? ' current' : '');
   const caption = t.createCaption();
@@ -205,13 +221,15 @@ function showState(state) {
     $(id).disabled = stopped;
   }
   $('source-steps').hidden = !compiled.map;
+  if (stopped) showResults(state, sessionLimit);
 }
 
 async function debug() {
   const values = inputValues();
   if (!values) return;
   $('results').innerHTML = '';
-  session = await startMachine(values, maxSteps());
+  sessionLimit = maxSteps();
+  session = await startMachine(values, sessionLimit);
   $('debugger').hidden = false;
   showState(session.state);
 }

@@ -5,3 +5,4 @@ import './playground.js';
 import './source_links.js';
 import './machine_panel.js';
 import './compiler_view.js';
+import './format_button.js';

@@ -76,7 +76,7 @@ add_custom_command(
   COMMENT "Embedding the examples in the page")
 
 set(PAGE_SOURCES index.html style.css main.js editor.js kel.js source_map.js playground.js source_links.js
-  machine_panel.js compiler_view.js compiler_view.css)
+  machine_panel.js compiler_view.js compiler_view.css format_button.js)
 set(PAGE_OUTPUTS ${PAGE_DIR}/highlight_tables.js ${PAGE_DIR}/compilers.js ${PAGE_DIR}/examples.js)
 foreach(file ${PAGE_SOURCES})
   add_custom_command(

@@ -63,7 +63,7 @@ export const page = (function () {
     for (const d of diagnostics.slice(0, LISTED_DIAGNOSTICS)) {
       const item = document.createElement('li');
       item.dataset.line = d.line;
-      item.textContent = `line ${d.line}: ${d.text}`;
+      item.textContent = d.text;  // every listed kind names its line itself
       item.addEventListener('click', () => editor.showLine(d.line));
       list.appendChild(item);
     }

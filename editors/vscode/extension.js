@@ -1,5 +1,7 @@
 // Starts kel-lsp, the kel language server, for the kel sources open in the
-// editor, and again when its settings change.
+// editor, and again when its settings change. Everything it offers
+// (formatting with kelfmt's text, semantic tokens, inlay hints) comes
+// through the language client as the server's capabilities say.
 'use strict';
 
 const vscode = require('vscode');
@@ -31,7 +33,10 @@ async function start() {
     documentSelector: [{ language: 'kel' }],
     // The same choice for a server that reads it here rather than from
     // its arguments.
-    initializationOptions: { compiler: settings.get('compiler') || 'auto' },
+    initializationOptions: {
+      compiler: settings.get('compiler') || 'auto',
+      inlayHints: settings.get('inlayHints') !== false,
+    },
   });
   try {
     await client.start();
@@ -63,7 +68,8 @@ function activate(context) {
   context.subscriptions.push(
     vscode.commands.registerCommand('kel.restartServer', restart),
     vscode.workspace.onDidChangeConfiguration((change) => {
-      if (change.affectsConfiguration('kel.server.path') || change.affectsConfiguration('kel.compiler')) {
+      const affects = ['kel.server.path', 'kel.compiler', 'kel.inlayHints'];
+      if (affects.some((setting) => change.affectsConfiguration(setting))) {
         return restart();
       }
       return undefined;

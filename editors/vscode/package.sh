@@ -15,8 +15,10 @@ stage=$out/vscode
 rm -rf "$stage/syntaxes"
 mkdir -p "$stage/syntaxes"
 cp "$editors"/textmate/*.tmLanguage.json "$stage/syntaxes/"
-cp "$editors/vscode/extension.js" "$editors/vscode/language-configuration.json" "$editors/vscode/README.md" \
-  "$editors/vscode/.vscodeignore" "$stage/"
+# package.json too: npm_ci.sh copies it only when the lock changes, and a
+# new setting changes the manifest alone.
+cp "$editors/vscode/package.json" "$editors/vscode/extension.js" "$editors/vscode/language-configuration.json" \
+  "$editors/vscode/README.md" "$editors/vscode/.vscodeignore" "$stage/"
 
 declared=$(node -p "require('$stage/package.json').version")
 if [ "$declared" != "$version" ]; then

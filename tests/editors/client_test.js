@@ -63,28 +63,28 @@ async function activate(values) {
 
 // Settings -> the server's command line and initializationOptions.
 const cases = [
-  [{}, 'kel-lsp', [], 'auto'],
-  [{ 'kel.compiler': 'auto' }, 'kel-lsp', [], 'auto'],
-  [{ 'kel.compiler': 'kelc' }, 'kel-lsp', ['--compiler', 'kelc'], 'kelc'],
-  [{ 'kel.compiler': 'kelc-proc' }, 'kel-lsp', ['--compiler', 'kelc-proc'], 'kelc-proc'],
+  [{}, 'kel-lsp', [], 'auto', true],
+  [{ 'kel.compiler': 'auto' }, 'kel-lsp', [], 'auto', true],
+  [{ 'kel.compiler': 'kelc' }, 'kel-lsp', ['--compiler', 'kelc'], 'kelc', true],
+  [{ 'kel.compiler': 'kelc-proc', 'kel.inlayHints': false }, 'kel-lsp', ['--compiler', 'kelc-proc'], 'kelc-proc', false],
   [{ 'kel.compiler': 'kelc-basic', 'kel.server.path': '/opt/kel/bin/kel-lsp' }, '/opt/kel/bin/kel-lsp',
-    ['--compiler', 'kelc-basic'], 'kelc-basic'],
+    ['--compiler', 'kelc-basic'], 'kelc-basic', true],
 ];
 
 async function main() {
-  for (const [values, command, args, compiler] of cases) {
+  for (const [values, command, args, compiler, inlayHints] of cases) {
     await activate(values);
     assert.strictEqual(clients.length, 1);
     const [client] = clients;
     assert.deepStrictEqual(client.server, { command, args }, JSON.stringify(values));
-    assert.deepStrictEqual(client.options.initializationOptions, { compiler });
+    assert.deepStrictEqual(client.options.initializationOptions, { compiler, inlayHints });
     assert.deepStrictEqual(client.options.documentSelector, [{ language: 'kel' }]);
     assert.ok(client.running);
     await extension.deactivate();
     assert.ok(!client.running);
   }
 
-  // A change of either setting restarts the server with the new choice, one
+  // A change of any of its settings restarts the server with the new choice, one
   // restart after the other however quick the changes; another setting's
   // change does not.
   const context = await activate({ 'kel.compiler': 'kelc' });
@@ -95,17 +95,21 @@ async function main() {
   await Promise.all([first, second]);
   settings = { 'kel.compiler': 'kelc-proc', 'kel.server.path': './kel-lsp' };
   await configurationListener(changed('kel.server.path'));
+  settings = { 'kel.compiler': 'kelc-proc', 'kel.server.path': './kel-lsp', 'kel.inlayHints': false };
+  await configurationListener(changed('kel.inlayHints'));
   assert.strictEqual(configurationListener(changed('editor.tabSize')), undefined);
   assert.deepStrictEqual(clients.map((c) => [c.server.command, ...c.server.args, c.running]), [
     ['kel-lsp', '--compiler', 'kelc', false],
     ['kel-lsp', '--compiler', 'kelc-proc', false],
     ['kel-lsp', '--compiler', 'kelc-proc', false],
+    ['./kel-lsp', '--compiler', 'kelc-proc', false],
     ['./kel-lsp', '--compiler', 'kelc-proc', true],
   ]);
+  assert.strictEqual(clients[4].options.initializationOptions.inlayHints, false);
   const restart = context.subscriptions.find((s) => s.name === 'kel.restartServer');
   await restart.run();
-  assert.strictEqual(clients.length, 5);
-  assert.deepStrictEqual(clients.map((c) => c.running), [false, false, false, false, true]);
+  assert.strictEqual(clients.length, 6);
+  assert.deepStrictEqual(clients.map((c) => c.running), [false, false, false, false, false, true]);
   await extension.deactivate();
 
   // A server that does not start is named in the message.

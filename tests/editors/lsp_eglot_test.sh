@@ -19,7 +19,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 here=$src/tests/editors/lsp
-cp "$here/mistakes.kel" "$work/"
+cp "$here/mistakes.kel" "$here/layout.kel" "$work/"
 # eglot asks the project for the server's root: a repository is one.
 git -C "$work" init -q
 "$build/kelc" "$work/mistakes.kel" >/dev/null 2>"$work/expected" || true

@@ -4,8 +4,10 @@
 # The diagnostics Neovim receives for lsp/mistakes.kel are exactly what
 # kelc writes, each on the line its message quotes; a definition jumps
 # through two levels of hiding; a rename changes the right names; a rename
-# that would change a name's meaning is refused. Without nvim the test is
-# skipped (status 77).
+# that would change a name's meaning is refused. On lsp/layout.kel the
+# semantic tokens begin as the compile read it, the inlay hints are the
+# addresses and values in lsp/layout.hints, and formatting gives kelfmt's
+# text (lsp/layout.formatted). Without nvim the test is skipped (status 77).
 set -euo pipefail
 src=$(cd "$1" && pwd)
 build=$(cd "$2" && pwd)
@@ -17,7 +19,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 here=$src/tests/editors/lsp
-cp "$here/mistakes.kel" "$work/"
+cp "$here/mistakes.kel" "$here/layout.kel" "$work/"
 "$build/kelc" "$work/mistakes.kel" >/dev/null 2>"$work/expected" || true
 
 KEL_WORK=$work KEL_LSP=$build/kel-lsp timeout 60 nvim --headless --clean -c "luafile $here/nvim_check.lua" </dev/null

@@ -44,7 +44,14 @@ struct asked {
 std::map<std::string, asked> requests() {
   json trap = {{"range", {{"start", position_of(source, "1) <=")}, {"end", position_of(source, "1) <=")}}},
                {"context", {{"diagnostics", json::array()}}}};
+  json whole = {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 8}, {"character", 0}}}};
+  json layout = {{"tabSize", 2}, {"insertSpaces", true}};
   return {
+      {"documentFormattingProvider", {"textDocument/formatting", {{"options", layout}}}},
+      {"documentRangeFormattingProvider", {"textDocument/rangeFormatting", {{"range", whole}, {"options", layout}}}},
+      {"inlayHintProvider", {"textDocument/inlayHint", {{"range", whole}}}},
+      {"callHierarchyProvider", {"textDocument/prepareCallHierarchy", at("p()")}},
+      {"semanticTokensProvider", {"textDocument/semanticTokens/full", json::object()}},
       {"definitionProvider", {"textDocument/definition", at("x := 0")}},
       {"referencesProvider",
        {"textDocument/references", with(at("x := 0"), "context", {{"includeDeclaration", true}})}},
@@ -144,6 +151,18 @@ TEST(Capabilities, EachOfferedIsAnswered) {
       const json& kinds = offered["codeActionProvider"]["codeActionKinds"];
       for (const json& action : answers[id_of["codeActionProvider"]]["result"])
         EXPECT_NE(std::find(kinds.begin(), kinds.end(), action["kind"]), kinds.end()) << action.dump();
+    } else if (path == "semanticTokensProvider.full") {
+      EXPECT_EQ(offered["semanticTokensProvider"]["full"], true);  // answered above
+    } else if (path.starts_with("semanticTokensProvider.legend")) {
+      // Every token the full answer holds is of a type and modifiers the legend names.
+      ASSERT_TRUE(id_of.contains("semanticTokensProvider"));
+      const json& legend = offered["semanticTokensProvider"]["legend"];
+      const json& data = answers[id_of["semanticTokensProvider"]]["result"]["data"];
+      ASSERT_EQ(data.size() % 5, 0u);
+      for (std::size_t i = 0; i < data.size(); i += 5) {
+        EXPECT_LT(data[i + 3].get<std::size_t>(), legend["tokenTypes"].size());
+        EXPECT_LT(data[i + 4].get<std::uint64_t>(), std::uint64_t{1} << legend["tokenModifiers"].size());
+      }
     } else {
       ADD_FAILURE() << "offered, but this test does not know how to ask for it";
     }

@@ -57,7 +57,8 @@ json hover_x(int id, int from, int to) {
   return result_answer(
       id,
       {{"contents",
-        {{"kind", "markdown"}, {"value", "`variable x: level 0, offset 1`\n\ndeclared in the in/out header, line 1"}}},
+        {{"kind", "markdown"},
+         {"value", "`variable x: level 0, offset 1`\n\ndeclared in the in/out header, line 1\n\n```\nSTO 1 1\n```"}}},
        {"range", {{"start", {{"line", 1}, {"character", from}}}, {"end", {{"line", 1}, {"character", to}}}}}});
 }
 
@@ -163,7 +164,8 @@ std::vector<session_case> cases() {
         result_answer(
             2, {{"contents",
                  {{"kind", "markdown"},
-                  {"value", "`variable v: level 1, offset 1`\n\ndeclared in the main block, line 2"}}},
+                  {"value",
+                   "`variable v: level 1, offset 1`\n\ndeclared in the main block, line 2\n\n```\nLOAD 0 1\n```"}}},
                 {"range", {{"start", {{"line", 2}, {"character", 21}}}, {"end", {{"line", 2}, {"character", 22}}}}}})}},
       {"positions_in_utf_16",
        {open_notification(uri, wide), hover(2, {{"line", 1}, {"character", 16}})},

@@ -98,6 +98,16 @@ check_contents() {
     done
   fi
 
+  # The packaged formatter lays out every example as the build's does, and
+  # comes with its page.
+  if [ -x "$root/bin/kelfmt" ]; then
+    for example in "$doc"/examples/*.kel; do
+      same_as_build kelfmt "$example"
+      [ "$status" = 0 ] || fail "kelfmt $example: status $status"
+    done
+    [ -e "$root/share/man/man1/kelfmt.1.gz" ] || fail "the package lacks /usr/share/man/man1/kelfmt.1.gz"
+  fi
+
   # The packaged language server answers a session's start and end.
   if [ -x "$root/bin/kel-lsp" ]; then
     local session='{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}}'

@@ -369,7 +369,7 @@ async function checkPage(page) {
   const result = nativeCompile('kelc', Buffer.from(wrong));
   check('page: exit status of a syntax error', await page.eval(`document.getElementById('status').textContent`), `exit status ${result.status}`);
   check('page: diagnostics listed with their lines', await page.eval(`[...document.querySelectorAll('#diagnostics li')].map((li) => li.textContent)`),
-    ['line 3: ERROR (line 3): y is not declared', 'line 5: SYNTACTIC ERROR (Line 5): syntax error, unexpected END']);
+    ['ERROR (line 3): y is not declared', 'SYNTACTIC ERROR (Line 5): syntax error, unexpected END']);
   check('page: lines marked in the editor', await page.eval(`[...document.querySelectorAll('#editor .number.error')].map((e) => e.textContent)`), ['3', '5']);
   check('page: no run after diagnostics', await page.eval(`document.getElementById('run').disabled`), true);
   await page.screenshot(path.join(shotDir, 'diagnostic.png'));
@@ -387,7 +387,7 @@ async function checkPage(page) {
   await page.click('#run');
   await page.waitFor(`document.getElementById('results').textContent !== ''`);
   check('page: the step limit stops an endless loop', await page.eval(`document.getElementById('results').textContent`),
-    'Stopped at assembly line 10: the program did not halt within the step limit of 1000 steps. Raise the limit if it needs more.');
+    'Stopped at line 3, column 14: the program did not halt within the step limit of 1000 steps. Raise the limit if it needs more.');
   check('page: the stopping line marked', await page.eval(`[...document.querySelectorAll('#assembly .number.error')].map((e) => e.textContent)`), ['10']);
 }
 
@@ -442,10 +442,11 @@ async function stepOnPage(page) {
   check('page: ran to line 15', await page.eval(`document.getElementById('debug-status').textContent`), 'step 11; next: line 15: MULT');
   check('page: operand stack', await page.eval(`[...document.querySelectorAll('#stack li')].map((li) => li.textContent)`), ['1', '1']);
   check('page: frames with named variables', await page.eval(`[...document.querySelectorAll('#frames .frame')].map((t) => [t.caption.textContent, ${cellsOf('t')}])`.replace(`document.querySelectorAll('t tr')`, `t.querySelectorAll('tr')`)),
-    [['root: in/out variables', [['n', '5'], ['f', '1']]], ['main block (returns to line 2)', [['i', '1']]]]);
+    [['root: in/out variables', [['n', '5'], ['f', '1']]], ['main block (returns to assembly line 2)', [['i', '1']]]]);
   await page.screenshot(path.join(shotDir, 'step.png'));
   await page.click('#continue');
   check('page: ran to the halt', await page.eval(`document.getElementById('debug-status').textContent`), 'halted after 76 steps');
+  check('page: the results after Continue', await page.eval(cellsOf('#results table')), [['n', '5'], ['f', '120']]);
 }
 
 // Inside a procedure the chain holds three frames, each variable named.
@@ -664,7 +665,7 @@ async function checkManyDiagnostics(page) {
   const items = await page.eval(`[...document.querySelectorAll('#diagnostics li')].map((li) => li.textContent)`);
   check('page: a thousand diagnostics listed, then a count',
     [items.length, items[0], items[999], items[1000]],
-    [1001, 'line 1: LEXICAL ERROR (Line 1): Unexpected character "?"', 'line 1000: LEXICAL ERROR (Line 1000): Unexpected character "?"',
+    [1001, 'LEXICAL ERROR (Line 1): Unexpected character "?"', 'LEXICAL ERROR (Line 1000): Unexpected character "?"',
       'and 501 more: see standard error as written']);
   check('page: every line of a diagnostic marked', await page.eval(`document.querySelectorAll('#editor .number.error').length`), 1501);
 }

@@ -17,5 +17,9 @@ compare_results() {
   fi
   diff "$here/mistakes.lines" "$work/diagnostic-lines" || failed=1
   diff "$here/mistakes.renamed" "$work/renamed" || failed=1
+  # layout.kel: formatted in the editor as kelfmt formats it, with the
+  # addresses and values its uses compiled to as inlay hints.
+  diff "$here/layout.formatted" "$work/formatted" || failed=1
+  diff "$here/layout.hints" "$work/inlay-hints" || failed=1
   exit $failed
 }

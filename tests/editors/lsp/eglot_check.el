@@ -4,7 +4,8 @@
 ;; joined, and each one's line and column) for the shell to compare with
 ;; the compiler's own, jumps to the definition of the innermost `a'
 ;; through two levels of hiding, renames it, and asks for a rename the
-;; server must refuse. Failures go to KEL_WORK/failures.
+;; server must refuse; then, on layout.kel, asks for semantic tokens and
+;; inlay hints and formats the buffer. Failures go to KEL_WORK/failures.
 (require 'eglot)
 (require 'flymake)
 (require 'xref)
@@ -71,6 +72,28 @@
   (kel-check (and refusal (string-match-p (regexp-quote "The use of 'x' on line 7 would then refer to the renamed declaration.") refusal))
              (format "the rename to x was not refused as expected: %S" refusal))
   (kel-check (string= before (buffer-string)) "a refused rename changed the buffer"))
+
+;; layout.kel, a clean source: its semantic tokens and inlay hints (asked
+;; of the server directly: this eglot shows neither), and formatting, which
+;; must give kelfmt's text (the shell compares it).
+(find-file (expand-file-name "layout.kel" kel-work))
+(kel-mode)
+(eglot--maybe-activate-editing-mode)
+(let* ((server (eglot-current-server))
+       (doc (eglot--TextDocumentIdentifier))
+       (tokens (jsonrpc-request server :textDocument/semanticTokens/full (list :textDocument doc)))
+       (data (append (plist-get tokens :data) nil))
+       (hints (jsonrpc-request server :textDocument/inlayHint
+                               (list :textDocument doc
+                                     :range (list :start (list :line 0 :character 0)
+                                                  :end (list :line 4 :character 0))))))
+  ;; in/out, a keyword, then x, the header's: a parameter where it is declared.
+  (kel-check (equal (seq-take data 10) '(0 0 6 0 0 0 7 1 4 9))
+             (format "semantic tokens begin %S" (seq-take data 10)))
+  (kel-write "inlay-hints"
+             (concat (mapconcat (lambda (h) (plist-get h :label)) (append hints nil) " ") "\n")))
+(eglot-format-buffer)
+(kel-write "formatted" (buffer-substring-no-properties (point-min) (point-max)))
 
 (ignore-errors (eglot-shutdown (eglot-current-server)))
 (kel-write "failures" (mapconcat #'identity (reverse kel-failures) "\n"))

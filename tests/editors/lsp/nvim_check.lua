@@ -2,7 +2,10 @@
 -- attached, writes the diagnostics it receives (their messages joined, and
 -- each one's line) for the shell to compare with the compiler's own, jumps
 -- to the definition of the innermost `a` through two levels of hiding,
--- renames it, and asks for a rename the server must refuse. Any failure
+-- renames it, and asks for a rename the server must refuse; then, on
+-- layout.kel, asks for semantic tokens and inlay hints and formats it
+-- (Neovim 0.7 shows neither tokens nor hints, so they are asked for as
+-- requests). Any failure
 -- is written to KEL_WORK/failures; the shell test reads it.
 -- Works with Neovim 0.7 (vim.lsp.start_client) and later.
 local work = os.getenv('KEL_WORK')
@@ -58,6 +61,31 @@ local answer = answers[client] or {}
 check(answer.error ~= nil and answer.error.message == "The use of 'x' on line 7 would then refer to the renamed declaration.",
   'the rename to x was not refused as expected: ' .. vim.inspect(answer))
 check(table.concat(vim.api.nvim_buf_get_lines(buf, 0, -1, false), '\n') == before, 'a refused rename changed the buffer')
+
+-- layout.kel, a clean source: its semantic tokens and inlay hints, and
+-- formatting, which must give kelfmt's text (the shell compares it).
+vim.cmd('edit ' .. work .. '/layout.kel')
+local layout = vim.api.nvim_get_current_buf()
+vim.lsp.buf_attach_client(layout, client)
+local doc = { uri = vim.uri_from_bufnr(layout) }
+local function ask(method, extra)
+  local p = vim.tbl_extend('force', { textDocument = doc }, extra or {})
+  local got = vim.lsp.buf_request_sync(layout, method, p, 5000) or {}
+  return (got[client] or {}).result
+end
+local tokens = ask('textDocument/semanticTokens/full')
+check(tokens ~= nil and #tokens.data % 5 == 0 and #tokens.data > 0, 'no semantic tokens: ' .. vim.inspect(tokens))
+if tokens then
+  -- in/out, a keyword, then x, the header's: a parameter where it is declared.
+  check(vim.deep_equal({ unpack(tokens.data, 1, 10) }, { 0, 0, 6, 0, 0, 0, 7, 1, 4, 9 }),
+    'semantic tokens begin ' .. vim.inspect({ unpack(tokens.data, 1, 10) }))
+end
+local hints = ask('textDocument/inlayHint', { range = { start = { line = 0, character = 0 }, ['end'] = { line = 4, character = 0 } } })
+local labels = {}
+for _, h in ipairs(hints or {}) do table.insert(labels, h.label) end
+write('inlay-hints', table.concat(labels, ' ') .. '\n')
+if vim.lsp.buf.format then vim.lsp.buf.format({ async = false }) else vim.lsp.buf.formatting_sync(nil, 5000) end
+write('formatted', table.concat(vim.api.nvim_buf_get_lines(layout, 0, -1, false), '\n') .. '\n')
 
 vim.lsp.stop_client(client)
 vim.wait(2000, function() return vim.lsp.get_client_by_id(client) == nil end, 20)
