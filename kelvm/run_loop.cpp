@@ -79,12 +79,12 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
   // Macros rather than lambdas: a lambda capturing these by reference
   // would keep them in memory instead of registers.
 #define ADDRESS(p) reinterpret_cast<std::uintptr_t>(p)
-#define LOAD_FRAMES()           \
-  do {                          \
-    fp = vars + cur->var_base;  \
-    fcount = cur->var_count;    \
-    up = vars + cur->link_base; \
-    upcount = cur->link_count;  \
+#define LOAD_FRAMES()                       \
+  do {                                      \
+    fp = vars + cur->var_base;              \
+    fcount = cur->var_count;                \
+    up = vars + frames[cur->link].var_base; \
+    upcount = frames[cur->link].var_count;  \
   } while (0)
 #define RELOAD()                                                                                             \
   do {                                                                                                       \
@@ -218,12 +218,6 @@ ston : {
 call : {
   END_RUN();
   const program::call_site& c = calls[x];
-  // The display holds the frame of each depth on the chain, so the link's
-  // depth is known without reading its frame.
-  const std::uint32_t here = cur->depth;
-  const bool to_root = c.level >= here;
-  const std::uint32_t link = to_root ? 0 : display[here - c.level];
-  const std::uint32_t depth = to_root ? 1 : here - c.level + 1;
   const std::uint64_t base = var_top;
   // The common case inline, with room for `zeroed` variables; growing,
   // limits and errors through enter(), from the state before the CALL.
@@ -235,17 +229,38 @@ call : {
     RELOAD();
     DISPATCH();
   }
-  const std::uint64_t out_base = frames[link].var_base;
-  const std::uint64_t out_count = frames[link].var_count;
+  // The display holds the frame of each depth on the chain, so the link's
+  // depth is known without reading its frame. A call of a procedure
+  // declared in the current one (level 0, as the compilers write most)
+  // links to the current frame, whose variables are at hand.
+  const std::uint32_t here = cur->depth;
+  std::uint32_t link, depth;
+  if (c.level == 0) {
+    link = static_cast<std::uint32_t>(cur - frames);
+    depth = here + 1;
+    up = fp;
+    upcount = cur->var_count;
+  } else {
+    const bool to_root = c.level >= here;
+    link = to_root ? 0 : display[here - c.level];
+    depth = to_root ? 1 : here - c.level + 1;
+    up = vars + frames[link].var_base;
+    upcount = frames[link].var_count;
+  }
+  // Field by field: an aggregate would be built whole, padding and all,
+  // and copied.
   ++cur;
-  *cur = {c.target, static_cast<std::uint32_t>(ip - code) + 1, link,           depth,    base,
-          c.count,  static_cast<std::uint64_t>(sp - stack),    display[depth], out_base, out_count};
+  cur->return_pc = static_cast<std::uint32_t>(ip - code) + 1;
+  cur->link = link;
+  cur->depth = depth;
+  cur->saved_display = display[depth];
+  cur->var_base = base;
+  cur->var_count = c.count;
+  cur->stack_base = static_cast<std::uint64_t>(sp - stack);
   display[depth] = static_cast<std::uint32_t>(cur - frames);
   var_top = base + c.count;
   fp = vars + base;
   fcount = c.count;
-  up = vars + out_base;
-  upcount = out_count;
   // A few stores in place of a call to memset for the usual small frame
   // (those above its count are free room, zeroed again by whoever takes it).
   for (int i = 0; i < zeroed; ++i) fp[i] = 0;
