@@ -63,7 +63,6 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
   frame_record* cur;          // the current frame
   frame_record* frames_room;  // a frame here goes through enter()
   std::int64_t* vars;
-  std::uint64_t var_top;  // var_top_, kept here while the loop runs
   std::uint64_t vars_room;
   constexpr int zeroed = 4;  // variables a CALL zeroes without a loop
   std::uint32_t* display;
@@ -94,7 +93,6 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
     cur = frames + frame_top_ - 1;                                                                           \
     frames_room = frames + std::min<std::uint64_t>({frames_.size(), limits_.max_depth, limits_.max_frames}); \
     vars = vars_.data();                                                                                     \
-    var_top = var_top_;                                                                                      \
     vars_room = vars_.size();                                                                                \
     display = display_.data();                                                                               \
     stack = stack_.data();                                                                                   \
@@ -108,7 +106,7 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
     sp_ = static_cast<std::uint64_t>(sp - stack);              \
     steps_ = (mark + ADDRESS(ip)) / 4;                         \
     frame_top_ = static_cast<std::uint32_t>(cur - frames) + 1; \
-    var_top_ = var_top;                                        \
+    var_top_ = cur->var_base + cur->var_count;                 \
   } while (0)
   RELOAD();
 
@@ -142,11 +140,17 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
   } while (0)
 #define END_RUN() END_RUN_AHEAD(0)
 // From the jump at ip, its run counted with it, on to `target`.
-#define JUMP(target)                           \
+#define JUMP(target)  \
+  do {                \
+    jumped_from = ip; \
+    ENTER(target);    \
+  } while (0)
+// The same for a CALL or RET, which never goes to the halt address, so
+// that where the run came from need not be kept.
+#define ENTER(target)                          \
   do {                                         \
     const std::uint32_t* to = code + (target); \
     mark += ADDRESS(ip + 1) - ADDRESS(to);     \
-    jumped_from = ip;                          \
     ip = to;                                   \
     DISPATCH();                                \
   } while (0)
@@ -218,7 +222,8 @@ ston : {
 call : {
   END_RUN();
   const program::call_site& c = calls[x];
-  const std::uint64_t base = var_top;
+  // The variables in use end with the current frame's.
+  const std::uint64_t base = cur->var_base + cur->var_count;
   // The common case inline, with room for `zeroed` variables; growing,
   // limits and errors through enter(), from the state before the CALL.
   if (cur + 1 >= frames_room || base + c.count + zeroed > vars_room || sp > stack_room) {
@@ -258,14 +263,13 @@ call : {
   cur->var_count = c.count;
   cur->stack_base = static_cast<std::uint64_t>(sp - stack);
   display[depth] = static_cast<std::uint32_t>(cur - frames);
-  var_top = base + c.count;
   fp = vars + base;
   fcount = c.count;
   // A few stores in place of a call to memset for the usual small frame
   // (those above its count are free room, zeroed again by whoever takes it).
   for (int i = 0; i < zeroed; ++i) fp[i] = 0;
   if (c.count > zeroed) std::fill_n(fp + zeroed, c.count - zeroed, 0);
-  JUMP(c.target);
+  ENTER(c.target);
 }
 jmp:
   END_RUN();
@@ -285,11 +289,10 @@ ret : {
     DISPATCH();
   }
   display[cur->depth] = cur->saved_display;
-  var_top = cur->var_base;
   std::uint32_t back = cur->return_pc;
   --cur;
   LOAD_FRAMES();
-  JUMP(back);
+  ENTER(back);
 }
 not_:
   sp[-1] = sp[-1] == 0;
@@ -390,6 +393,7 @@ bail:
 #undef END_RUN_AHEAD
 #undef END_RUN
 #undef JUMP
+#undef ENTER
 #undef OPERAND
 #undef SLOT_IN
 #undef SLOT_sto0
