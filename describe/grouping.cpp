@@ -44,6 +44,22 @@ int precedence(kind k) {
   return 0;
 }
 
+// `text` on one line, appended to `out`: runs of blanks and line ends
+// become one space, none at either end.
+void append_one_line(std::string_view text, std::string& out) {
+  bool blank = false, any = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+      blank = true;
+      continue;
+    }
+    if (blank && any) out += ' ';
+    blank = false;
+    any = true;
+    out += c;
+  }
+}
+
 // The trees of one expression, in a pool of nodes kept from one expression
 // to the next, so that checking one allocates nothing once the pool has
 // grown to the largest. A leaf is an operand as written (a number, a name,
@@ -108,6 +124,7 @@ struct checker {
   }
 
   void check(std::uint32_t head);
+  bool same_tree(std::uint32_t a, std::uint32_t b) const;
   void flatten(std::uint32_t n);
   std::uint32_t climb_operand();
   std::uint32_t climb(int least);
@@ -211,7 +228,7 @@ void checker::write(std::uint32_t n, std::string& out) {
   };
   const node& t = pool[n];
   if (t.leaf) {
-    out += one_line(t.text);
+    append_one_line(t.text, out);
     return;
   }
   if (t.left != none) {
@@ -221,6 +238,19 @@ void checker::write(std::uint32_t n, std::string& out) {
   out += t.text;
   out += ' ';
   operand(t.right);
+}
+
+// Two trees of the same expression grouped alike: the same operators over
+// the same operands (the climber takes the grouped tree's leaves and
+// operators as they are). Alike, they mean the same, whatever their
+// meanings would write.
+bool checker::same_tree(std::uint32_t a, std::uint32_t b) const {
+  const node &x = pool[a], &y = pool[b];
+  if (x.leaf || y.leaf) return a == b;
+  if (x.text.data() != y.text.data()) return false;
+  if ((x.left == none) != (y.left == none)) return false;
+  if (x.left != none && !same_tree(x.left, y.left)) return false;
+  return same_tree(x.right, y.right);
 }
 
 // The expression headed by operator `head`, which no other operator takes
@@ -233,6 +263,7 @@ void checker::check(std::uint32_t head) {
   flatten(grouped);
   at = 0;
   std::uint32_t usual = climb(0);
+  if (same_tree(grouped, usual)) return;
   grouped_meaning.clear();
   usual_meaning.clear();
   meaning(grouped, grouped_meaning);
@@ -248,16 +279,7 @@ void checker::check(std::uint32_t head) {
 
 std::string one_line(std::string_view text) {
   std::string out;
-  bool blank = false;
-  for (char c : text) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
-      blank = true;
-      continue;
-    }
-    if (blank && !out.empty()) out += ' ';
-    blank = false;
-    out += c;
-  }
+  append_one_line(text, out);
   return out;
 }
 
