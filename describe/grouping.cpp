@@ -284,8 +284,14 @@ std::string one_line(std::string_view text) {
 }
 
 std::string trap_words(const grouping_trap& trap, std::string_view source) {
-  return "'" + one_line(trap.expression.text(source)) + "' groups as '" + trap.as_grouped + "', not as '" +
-         trap.as_usual + "'";
+  std::string words = "'";
+  append_one_line(trap.expression.text(source), words);
+  words += "' groups as '";
+  words += trap.as_grouped;
+  words += "', not as '";
+  words += trap.as_usual;
+  words += '\'';
+  return words;
 }
 
 // The compiler records an operator when it reduces it, after everything
