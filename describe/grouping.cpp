@@ -1,9 +1,7 @@
 #include "describe/grouping.h"
 
 #include <algorithm>
-#include <map>
-#include <memory>
-#include <set>
+#include <cstdint>
 #include <utility>
 
 #include "frontend/parser.h"
@@ -47,34 +45,43 @@ int precedence(kind k) {
   return 0;
 }
 
-// A leaf is an operand as written (a number, a name, a parenthesised
-// expression); an inner node an operator, its left operand null for `not`.
+// `text` on one line, appended to `out`: runs of blanks and line ends
+// become one space, none at either end.
+void append_one_line(std::string_view text, std::string& out) {
+  bool blank = false, any = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+      blank = true;
+      continue;
+    }
+    if (blank && any) out += ' ';
+    blank = false;
+    any = true;
+    out += c;
+  }
+}
+
+// The trees of one expression, in a pool of nodes kept from one expression
+// to the next, so that checking one allocates nothing once the pool has
+// grown to the largest. A leaf is an operand as written (a number, a name,
+// a parenthesised expression); an inner node an operator, its left operand
+// `none` for `not`.
+constexpr std::uint32_t none = UINT32_MAX;
+
 struct node {
   std::string_view text;
   bool leaf = true;
   kind op = kind::comparison;
-  std::unique_ptr<node> left, right;
+  std::uint32_t left = none, right = none;
 };
 
-using tree = std::unique_ptr<node>;
-
-tree leaf(std::string_view text) {
-  auto n = std::make_unique<node>();
-  n->text = text;
-  return n;
-}
-
-tree inner(std::string_view text, kind op, tree left, tree right) {
-  auto n = std::make_unique<node>();
-  n->text = text;
-  n->leaf = false;
-  n->op = op;
-  n->left = std::move(left);
-  n->right = std::move(right);
-  return n;
-}
-
-using span_key = std::pair<std::uint64_t, std::uint64_t>;
+// For each operator of the description: its operands that are operators
+// (by index into the description's list), and how many operators its
+// expression holds.
+struct operands {
+  std::uint32_t left = none, right = none;
+  std::uint32_t count = 1;
+};
 
 source_span whole(const operator_use& o) {
   source_span s = o.left ? *o.left : o.op;
@@ -84,177 +91,243 @@ source_span whole(const operator_use& o) {
   return s;
 }
 
-struct reader {
+bool same_bytes(const source_span& a, const source_span& b) { return a.begin == b.begin && a.end == b.end; }
+
+struct checker {
   std::string_view source;
   const std::vector<operator_use>& operators;
-  std::map<span_key, std::size_t> by_span;  // an operator by the bytes of its whole expression
+  std::vector<operands> links;
+  std::vector<node> pool;
+  std::vector<std::uint32_t> items;  // a grouped tree's nodes in the order written
+  std::size_t at = 0;                // the climber's place in items
+  std::string grouped_meaning, usual_meaning;
+  std::vector<grouping_trap> traps;
 
-  // An operand as the compiler grouped it: an operator whose whole
-  // expression is exactly these bytes, or else a leaf.
-  tree as_grouped(const source_span& s) const {
-    auto found = by_span.find({s.begin, s.end});
-    if (found == by_span.end()) return leaf(s.text(source));
-    const operator_use& o = operators[found->second];
-    return inner(o.op.text(source), kind_of(o.instruction), o.left ? as_grouped(*o.left) : nullptr,
-                 as_grouped(o.right));
+  std::uint32_t add(node n) {
+    pool.push_back(n);
+    return static_cast<std::uint32_t>(pool.size() - 1);
   }
+  std::uint32_t leaf(std::string_view text) { return add({text, true, kind::comparison, none, none}); }
+  std::uint32_t inner(std::string_view op, kind k, std::uint32_t left, std::uint32_t right) {
+    return add({op, false, k, left, right});
+  }
+
+  // An operand as the compiler grouped it: the operator whose whole
+  // expression it is, or else a leaf.
+  std::uint32_t operand(std::uint32_t op, const source_span& s) {
+    return op == none ? leaf(s.text(source)) : as_grouped(op);
+  }
+  std::uint32_t as_grouped(std::uint32_t i) {
+    const operator_use& o = operators[i];
+    std::uint32_t left = o.left ? operand(links[i].left, *o.left) : none;
+    std::uint32_t right = operand(links[i].right, o.right);
+    return inner(o.op.text(source), kind_of(o.instruction), left, right);
+  }
+
+  void check(std::uint32_t head);
+  bool same_tree(std::uint32_t a, std::uint32_t b) const;
+  void flatten(std::uint32_t n);
+  std::uint32_t climb_operand();
+  std::uint32_t climb(int least);
+  void chain(std::uint32_t n, kind k, std::string& out);
+  void terms(std::uint32_t n, bool negated, std::string& out);
+  void meaning(std::uint32_t n, std::string& out);
+  void write(std::uint32_t n, std::string& out);
 };
 
 // The operands and operators of a grouped tree, in the order written.
-void flatten(const node& n, std::vector<const node*>& out) {
-  if (n.leaf) {
-    out.push_back(&n);
+void checker::flatten(std::uint32_t n) {
+  if (pool[n].leaf) {
+    items.push_back(n);
     return;
   }
-  if (n.left) flatten(*n.left, out);
-  out.push_back(&n);
-  flatten(*n.right, out);
+  if (pool[n].left != none) flatten(pool[n].left);
+  items.push_back(n);
+  flatten(pool[n].right);
 }
 
-// Ordinary grouping of a flat sequence, by precedence climbing: each level
-// left to right, `not` applying to what binds tighter than itself.
-struct climber {
-  const std::vector<const node*>& items;
-  std::size_t at = 0;
+// Ordinary grouping of the flat sequence, by precedence climbing: each
+// level left to right, `not` applying to what binds tighter than itself.
+std::uint32_t checker::climb_operand() {
+  std::uint32_t n = items[at++];
+  if (pool[n].leaf) return n;
+  std::uint32_t right = climb(precedence(kind::negation) + 1);
+  return inner(pool[n].text, pool[n].op, none, right);
+}
 
-  tree operand() {
-    const node* n = items[at++];
-    if (n->leaf) return leaf(n->text);
-    return inner(n->text, n->op, nullptr, expression(precedence(kind::negation) + 1));
+std::uint32_t checker::climb(int least) {
+  std::uint32_t left = climb_operand();
+  while (at < items.size() && precedence(pool[items[at]].op) >= least) {
+    std::uint32_t op = items[at++];
+    std::uint32_t right = climb(precedence(pool[op].op) + 1);
+    left = inner(pool[op].text, pool[op].op, left, right);
   }
-
-  tree expression(int least) {
-    tree left = operand();
-    while (at < items.size() && precedence(items[at]->op) >= least) {
-      const node* op = items[at++];
-      tree right = expression(precedence(op->op) + 1);
-      left = inner(op->text, op->op, std::move(left), std::move(right));
-    }
-    return left;
-  }
-};
+  return left;
+}
 
 // What a tree computes, written so that two trees that compute the same
 // value by the associative laws write the same: sums as signed terms,
 // `*`, `and` and `or` chains as lists.
-void terms(const node& n, bool negated, std::string& out);
-std::string meaning(const node& n);
-
-void chain(const node& n, kind k, std::string& out) {
-  if (!n.leaf && n.op == k) {
-    chain(*n.left, k, out);
-    chain(*n.right, k, out);
+void checker::chain(std::uint32_t n, kind k, std::string& out) {
+  if (!pool[n].leaf && pool[n].op == k) {
+    chain(pool[n].left, k, out);
+    chain(pool[n].right, k, out);
     return;
   }
-  out += meaning(n);
+  meaning(n, out);
   out += ',';
 }
 
-void terms(const node& n, bool negated, std::string& out) {
-  bool additive = !n.leaf && (n.op == kind::sum || n.op == kind::difference);
+void checker::terms(std::uint32_t n, bool negated, std::string& out) {
+  const node& t = pool[n];
+  bool additive = !t.leaf && (t.op == kind::sum || t.op == kind::difference);
   if (!additive) {
     out += negated ? '-' : '+';
-    out += meaning(n);
+    meaning(n, out);
     return;
   }
-  terms(*n.left, negated, out);
-  terms(*n.right, negated != (n.op == kind::difference), out);
+  terms(t.left, negated, out);
+  terms(t.right, negated != (t.op == kind::difference), out);
 }
 
-std::string meaning(const node& n) {
-  if (n.leaf) return std::string(n.text);
-  std::string out = "(";
-  switch (n.op) {
+void checker::meaning(std::uint32_t n, std::string& out) {
+  const node& t = pool[n];
+  if (t.leaf) {
+    out += t.text;
+    return;
+  }
+  out += '(';
+  switch (t.op) {
     case kind::sum:
     case kind::difference: terms(n, false, out); break;
     case kind::product:
     case kind::conjunction:
     case kind::disjunction:
-      out += std::string(n.text) + ':';
-      chain(n, n.op, out);
+      out += t.text;
+      out += ':';
+      chain(n, t.op, out);
       break;
     default:
-      out += std::string(n.text) + ':';
-      if (n.left) out += meaning(*n.left) + ',';
-      out += meaning(*n.right);
+      out += t.text;
+      out += ':';
+      if (t.left != none) {
+        meaning(t.left, out);
+        out += ',';
+      }
+      meaning(t.right, out);
   }
-  return out + ')';
+  out += ')';
 }
 
 // Fully parenthesised: every operand that is itself an operation.
-void write(const node& n, std::string& out) {
-  auto operand = [&out](const node& o) {
-    if (o.leaf) return write(o, out);
+void checker::write(std::uint32_t n, std::string& out) {
+  auto operand = [this, &out](std::uint32_t o) {
+    if (pool[o].leaf) return write(o, out);
     out += '(';
     write(o, out);
     out += ')';
   };
-  if (n.leaf) {
-    out += one_line(n.text);
+  const node& t = pool[n];
+  if (t.leaf) {
+    append_one_line(t.text, out);
     return;
   }
-  if (n.left) {
-    operand(*n.left);
+  if (t.left != none) {
+    operand(t.left);
     out += ' ';
   }
-  out += n.text;
+  out += t.text;
   out += ' ';
-  operand(*n.right);
+  operand(t.right);
 }
 
-std::string written(const node& n) {
-  std::string out;
-  write(n, out);
-  return out;
+// Two trees of the same expression grouped alike: the same operators over
+// the same operands (the climber takes the grouped tree's leaves and
+// operators as they are). Alike, they mean the same, whatever their
+// meanings would write.
+bool checker::same_tree(std::uint32_t a, std::uint32_t b) const {
+  const node &x = pool[a], &y = pool[b];
+  if (x.leaf || y.leaf) return a == b;
+  if (x.text.data() != y.text.data()) return false;
+  if ((x.left == none) != (y.left == none)) return false;
+  if (x.left != none && !same_tree(x.left, y.left)) return false;
+  return same_tree(x.right, y.right);
+}
+
+// The expression headed by operator `head`, which no other operator takes
+// as its operand. One operator alone groups only one way.
+void checker::check(std::uint32_t head) {
+  if (links[head].count < 2) return;
+  pool.clear();
+  items.clear();
+  std::uint32_t grouped = as_grouped(head);
+  flatten(grouped);
+  at = 0;
+  std::uint32_t usual = climb(0);
+  if (same_tree(grouped, usual)) return;
+  grouped_meaning.clear();
+  usual_meaning.clear();
+  meaning(grouped, grouped_meaning);
+  meaning(usual, usual_meaning);
+  if (grouped_meaning == usual_meaning) return;
+  grouping_trap trap{whole(operators[head]), {}, {}};
+  write(grouped, trap.as_grouped);
+  write(usual, trap.as_usual);
+  traps.push_back(std::move(trap));
 }
 
 }  // namespace
 
 std::string one_line(std::string_view text) {
   std::string out;
-  bool blank = false;
-  for (char c : text) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
-      blank = true;
-      continue;
-    }
-    if (blank && !out.empty()) out += ' ';
-    blank = false;
-    out += c;
-  }
+  append_one_line(text, out);
   return out;
 }
 
 std::string trap_words(const grouping_trap& trap, std::string_view source) {
-  return "'" + one_line(trap.expression.text(source)) + "' groups as '" + trap.as_grouped + "', not as '" +
-         trap.as_usual + "'";
+  std::string words = "'";
+  append_one_line(trap.expression.text(source), words);
+  words += "' groups as '";
+  words += trap.as_grouped;
+  words += "', not as '";
+  words += trap.as_usual;
+  words += '\'';
+  return words;
 }
 
+// The compiler records an operator when it reduces it, after everything
+// inside it: the description lists each expression's operators after its
+// operands' (post-order), and an operator's operands are the expressions
+// that ended last before it. So one pass with a stack of the expressions not
+// yet taken as an operand finds each operator's operands: those on the
+// stack that begin inside its expression are inside it, its operands or
+// expressions in parentheses there, which no later operator takes.
 std::vector<grouping_trap> grouping_traps(const program_description& described, std::string_view source) {
-  reader r{source, described.operators, {}};
-  for (std::size_t i = 0; i < described.operators.size(); ++i) {
-    source_span s = whole(described.operators[i]);
-    r.by_span.emplace(span_key{s.begin, s.end}, i);
+  const std::vector<operator_use>& operators = described.operators;
+  checker c{source, operators, std::vector<operands>(operators.size()), {}, {}, 0, {}, {}, {}};
+  std::vector<std::uint32_t> open;  // operators no later operator has taken yet
+  for (std::uint32_t i = 0; i < operators.size(); ++i) {
+    const operator_use& o = operators[i];
+    std::uint64_t begin = whole(o).begin;
+    operands& mine = c.links[i];
+    while (!open.empty() && whole(operators[open.back()]).begin >= begin) {
+      std::uint32_t inside = open.back();
+      open.pop_back();
+      source_span s = whole(operators[inside]);
+      if (mine.right == none && same_bytes(s, o.right)) {
+        mine.right = inside;
+      } else if (mine.left == none && o.left && same_bytes(s, *o.left)) {
+        mine.left = inside;
+      } else {
+        c.check(inside);
+        continue;
+      }
+      mine.count += c.links[inside].count;
+    }
+    open.push_back(i);
   }
-  // An operator that is no other operator's operand heads an expression.
-  std::set<span_key> operand;
-  for (const operator_use& o : described.operators) {
-    if (o.left) operand.insert({o.left->begin, o.left->end});
-    operand.insert({o.right.begin, o.right.end});
-  }
-  std::vector<grouping_trap> traps;
-  for (const operator_use& o : described.operators) {
-    source_span s = whole(o);
-    if (operand.contains({s.begin, s.end})) continue;
-    tree grouped = r.as_grouped(s);
-    std::vector<const node*> items;
-    flatten(*grouped, items);
-    climber c{items};
-    tree usual = c.expression(0);
-    if (meaning(*grouped) == meaning(*usual)) continue;
-    traps.push_back({s, written(*grouped), written(*usual)});
-  }
-  std::sort(traps.begin(), traps.end(),
+  for (std::uint32_t head : open) c.check(head);
+  std::sort(c.traps.begin(), c.traps.end(),
             [](const grouping_trap& a, const grouping_trap& b) { return a.expression.begin < b.expression.begin; });
-  return traps;
+  return std::move(c.traps);
 }

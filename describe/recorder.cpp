@@ -215,6 +215,9 @@ void record_code_line(code_position at, line_origin from) {
       placed.line.use = now.next_index;
     now.next = about::nothing;  // the use went through: no report follows
   }
+  // Most lines are appended at the end; a procedure's name label is put
+  // in front of its statement's.
+  if (now.code.empty() || now.code.back().at < at) return now.code.push_back(placed);
   auto before = now.code.end();
   while (before != now.code.begin() && std::prev(before)->at >= at) --before;
   now.code.insert(before, placed);

@@ -31,8 +31,15 @@ void source_lines::locate(std::uint64_t offset, std::uint32_t& line, std::uint32
   column = static_cast<std::uint32_t>(offset - starts_[index] + 1);
 }
 
+// Most spans end on the line they begin on.
 void source_lines::place(source_span& span) const {
   locate(span.begin, span.line, span.column);
+  std::size_t next = last_ + 1;
+  if (span.end >= span.begin && (next == starts_.size() || span.end < starts_[next])) {
+    span.end_line = span.line;
+    span.end_column = span.column + static_cast<std::uint32_t>(span.end - span.begin);
+    return;
+  }
   locate(span.end, span.end_line, span.end_column);
 }
 

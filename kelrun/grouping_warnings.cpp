@@ -7,11 +7,18 @@
 #include "runner/printable.h"
 
 void warn_of_grouping(std::string_view shown_source, const program_description& described, std::string_view source) {
-  std::string out;
+  std::string out, line;
   for (const grouping_trap& t : grouping_traps(described, source)) {
+    line.assign(shown_source);
+    line += ':';
+    line += std::to_string(t.expression.line);
+    line += ':';
+    line += std::to_string(t.expression.column);
+    line += ": warning: ";
+    line += trap_words(t, source);
+    line += '\n';
     // A comment inside an expression may hold any byte.
-    out += printable(std::string(shown_source) + ':' + std::to_string(t.expression.line) + ':' +
-                     std::to_string(t.expression.column) + ": warning: " + trap_words(t, source) + "\n");
+    out += printable(line);
   }
   std::fwrite(out.data(), 1, out.size(), stderr);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include "kelvm/analysis.h"
@@ -434,13 +435,15 @@ load_result load_program_from_descriptor(int fd, const load_options& options) {
   program_builder builder(options);
   struct stat about;
   if (fstat(fd, &about) == 0 && S_ISREG(about.st_mode)) builder.expect(static_cast<std::uint64_t>(about.st_size));
-  std::vector<char> buffer(KELVM_READ_SIZE);
+  // Left unfilled: a megabyte of zeros, written for nothing, was most of a
+  // small program's start.
+  std::unique_ptr<char[]> buffer(new char[KELVM_READ_SIZE]);
   for (;;) {
-    ssize_t got = read(fd, buffer.data(), buffer.size());
+    ssize_t got = read(fd, buffer.get(), KELVM_READ_SIZE);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return {std::nullopt, {0, std::strerror(errno)}};
     if (got == 0) break;
-    if (!builder.feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) break;
+    if (!builder.feed(std::string_view(buffer.get(), static_cast<std::size_t>(got)))) break;
   }
   return builder.finish();
 }

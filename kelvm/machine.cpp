@@ -17,11 +17,10 @@ std::string values(std::uint64_t n) { return cat(n, n == 1 ? " value" : " values
 
 machine::machine(const program& code, const machine_limits& limits, std::uint64_t root_variables)
     : code_(code), limits_(limits) {
-  push_frame({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  push_frame({0, 0, 0, 0, 0, 0, 0});
   if (!grow_variables(root_variables)) return;
   var_top_ = root_variables;
   frames_[0].var_count = root_variables;
-  frames_[0].link_count = root_variables;  // the root is its own link
 }
 
 void machine::set_root_variable(std::uint64_t i, std::int64_t value) {
@@ -96,10 +95,9 @@ bool machine::enter(std::uint32_t target, std::int64_t level, std::int64_t count
   auto n = static_cast<std::uint64_t>(count);
   if (!grow_variables(n)) return false;
   std::uint32_t link = reach(level);
-  const frame_record& out = frames_[link];  // read into the new record before push_frame may move it
-  std::uint32_t depth = out.depth + 1;
+  std::uint32_t depth = frames_[link].depth + 1;
   std::uint32_t self = frame_top_;
-  push_frame({target, return_pc, link, depth, var_top_, n, sp_, display_[depth], out.var_base, out.var_count});
+  push_frame({return_pc, link, depth, display_[depth], var_top_, n, sp_});
   display_[depth] = self;
   std::fill(vars_.begin() + static_cast<std::ptrdiff_t>(var_top_),
             vars_.begin() + static_cast<std::ptrdiff_t>(var_top_ + n), 0);
@@ -218,8 +216,10 @@ machine_status machine::run_to(std::uint32_t stop_pc) {
 
 frame_view machine::frame(std::size_t i) const {
   const frame_record& f = frames_[i];
-  return {f.entry_pc, f.return_pc,  f.link,
-          f.depth,    f.stack_base, {vars_.data() + f.var_base, static_cast<std::size_t>(f.var_count)}};
+  // A frame's procedure is the target of the CALL that made it.
+  std::uint32_t entry_pc = i == 0 ? 0 : code_.at(f.return_pc - 1).target;
+  return {entry_pc, f.return_pc,  f.link,
+          f.depth,  f.stack_base, {vars_.data() + f.var_base, static_cast<std::size_t>(f.var_count)}};
 }
 
 std::vector<std::int64_t> machine::main_block_variables() const {

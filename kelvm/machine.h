@@ -60,7 +60,7 @@ struct machine_limits {
   std::uint64_t max_stack = 1u << 24;      // operand-stack values in all frames
   std::uint64_t max_variables = 1u << 26;  // variables in all frames, the root's included
   // Calls active at once, whatever max_depth allows: a frame costs memory
-  // (its record, 68 bytes) even without variables.
+  // (its record, 64 bytes) even without variables.
   std::uint64_t max_frames = 1u << 22;
 };
 
@@ -115,19 +115,18 @@ class machine {
   std::vector<std::int64_t> main_block_variables() const;
 
  private:
-  // 64 bytes: the run loop finds a frame's index with a shift, and reads
-  // where the link frame's variables are without another load.
+  // What a CALL must keep to be undone, and no more: the procedure it
+  // entered follows from the CALL before return_pc, and the link frame's
+  // variables from its record. 64 bytes, so that the run loop finds a
+  // frame's index with a shift.
   struct alignas(64) frame_record {
-    std::uint32_t entry_pc;
     std::uint32_t return_pc;
     std::uint32_t link;
     std::uint32_t depth;
+    std::uint32_t saved_display;
     std::uint64_t var_base;
     std::uint64_t var_count;
     std::uint64_t stack_base;
-    std::uint32_t saved_display;
-    std::uint64_t link_base;   // the link frame's var_base
-    std::uint64_t link_count;  // and its var_count
   };
 
   bool fail(runtime_error_kind kind, std::string message);

@@ -63,7 +63,6 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
   frame_record* cur;          // the current frame
   frame_record* frames_room;  // a frame here goes through enter()
   std::int64_t* vars;
-  std::uint64_t var_top;  // var_top_, kept here while the loop runs
   std::uint64_t vars_room;
   constexpr int zeroed = 4;  // variables a CALL zeroes without a loop
   std::uint32_t* display;
@@ -79,12 +78,12 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
   // Macros rather than lambdas: a lambda capturing these by reference
   // would keep them in memory instead of registers.
 #define ADDRESS(p) reinterpret_cast<std::uintptr_t>(p)
-#define LOAD_FRAMES()           \
-  do {                          \
-    fp = vars + cur->var_base;  \
-    fcount = cur->var_count;    \
-    up = vars + cur->link_base; \
-    upcount = cur->link_count;  \
+#define LOAD_FRAMES()                       \
+  do {                                      \
+    fp = vars + cur->var_base;              \
+    fcount = cur->var_count;                \
+    up = vars + frames[cur->link].var_base; \
+    upcount = frames[cur->link].var_count;  \
   } while (0)
 #define RELOAD()                                                                                             \
   do {                                                                                                       \
@@ -94,7 +93,6 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
     cur = frames + frame_top_ - 1;                                                                           \
     frames_room = frames + std::min<std::uint64_t>({frames_.size(), limits_.max_depth, limits_.max_frames}); \
     vars = vars_.data();                                                                                     \
-    var_top = var_top_;                                                                                      \
     vars_room = vars_.size();                                                                                \
     display = display_.data();                                                                               \
     stack = stack_.data();                                                                                   \
@@ -108,7 +106,7 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
     sp_ = static_cast<std::uint64_t>(sp - stack);              \
     steps_ = (mark + ADDRESS(ip)) / 4;                         \
     frame_top_ = static_cast<std::uint32_t>(cur - frames) + 1; \
-    var_top_ = var_top;                                        \
+    var_top_ = cur->var_base + cur->var_count;                 \
   } while (0)
   RELOAD();
 
@@ -142,11 +140,17 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
   } while (0)
 #define END_RUN() END_RUN_AHEAD(0)
 // From the jump at ip, its run counted with it, on to `target`.
-#define JUMP(target)                           \
+#define JUMP(target)  \
+  do {                \
+    jumped_from = ip; \
+    ENTER(target);    \
+  } while (0)
+// The same for a CALL or RET, which never goes to the halt address, so
+// that where the run came from need not be kept.
+#define ENTER(target)                          \
   do {                                         \
     const std::uint32_t* to = code + (target); \
     mark += ADDRESS(ip + 1) - ADDRESS(to);     \
-    jumped_from = ip;                          \
     ip = to;                                   \
     DISPATCH();                                \
   } while (0)
@@ -218,13 +222,8 @@ ston : {
 call : {
   END_RUN();
   const program::call_site& c = calls[x];
-  // The display holds the frame of each depth on the chain, so the link's
-  // depth is known without reading its frame.
-  const std::uint32_t here = cur->depth;
-  const bool to_root = c.level >= here;
-  const std::uint32_t link = to_root ? 0 : display[here - c.level];
-  const std::uint32_t depth = to_root ? 1 : here - c.level + 1;
-  const std::uint64_t base = var_top;
+  // The variables in use end with the current frame's.
+  const std::uint64_t base = cur->var_base + cur->var_count;
   // The common case inline, with room for `zeroed` variables; growing,
   // limits and errors through enter(), from the state before the CALL.
   if (cur + 1 >= frames_room || base + c.count + zeroed > vars_room || sp > stack_room) {
@@ -235,22 +234,42 @@ call : {
     RELOAD();
     DISPATCH();
   }
-  const std::uint64_t out_base = frames[link].var_base;
-  const std::uint64_t out_count = frames[link].var_count;
+  // The display holds the frame of each depth on the chain, so the link's
+  // depth is known without reading its frame. A call of a procedure
+  // declared in the current one (level 0, as the compilers write most)
+  // links to the current frame, whose variables are at hand.
+  const std::uint32_t here = cur->depth;
+  std::uint32_t link, depth;
+  if (c.level == 0) {
+    link = static_cast<std::uint32_t>(cur - frames);
+    depth = here + 1;
+    up = fp;
+    upcount = cur->var_count;
+  } else {
+    const bool to_root = c.level >= here;
+    link = to_root ? 0 : display[here - c.level];
+    depth = to_root ? 1 : here - c.level + 1;
+    up = vars + frames[link].var_base;
+    upcount = frames[link].var_count;
+  }
+  // Field by field: an aggregate would be built whole, padding and all,
+  // and copied.
   ++cur;
-  *cur = {c.target, static_cast<std::uint32_t>(ip - code) + 1, link,           depth,    base,
-          c.count,  static_cast<std::uint64_t>(sp - stack),    display[depth], out_base, out_count};
+  cur->return_pc = static_cast<std::uint32_t>(ip - code) + 1;
+  cur->link = link;
+  cur->depth = depth;
+  cur->saved_display = display[depth];
+  cur->var_base = base;
+  cur->var_count = c.count;
+  cur->stack_base = static_cast<std::uint64_t>(sp - stack);
   display[depth] = static_cast<std::uint32_t>(cur - frames);
-  var_top = base + c.count;
   fp = vars + base;
   fcount = c.count;
-  up = vars + out_base;
-  upcount = out_count;
   // A few stores in place of a call to memset for the usual small frame
   // (those above its count are free room, zeroed again by whoever takes it).
   for (int i = 0; i < zeroed; ++i) fp[i] = 0;
   if (c.count > zeroed) std::fill_n(fp + zeroed, c.count - zeroed, 0);
-  JUMP(c.target);
+  ENTER(c.target);
 }
 jmp:
   END_RUN();
@@ -270,11 +289,10 @@ ret : {
     DISPATCH();
   }
   display[cur->depth] = cur->saved_display;
-  var_top = cur->var_base;
   std::uint32_t back = cur->return_pc;
   --cur;
   LOAD_FRAMES();
-  JUMP(back);
+  ENTER(back);
 }
 not_:
   sp[-1] = sp[-1] == 0;
@@ -375,6 +393,7 @@ bail:
 #undef END_RUN_AHEAD
 #undef END_RUN
 #undef JUMP
+#undef ENTER
 #undef OPERAND
 #undef SLOT_IN
 #undef SLOT_sto0

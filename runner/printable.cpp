@@ -35,10 +35,17 @@ bool is_c1_control(std::string_view s, std::size_t i) {
 std::string escaped(std::string_view bytes, bool one_line) {
   std::string out;
   out.reserve(bytes.size());
+  auto kept_as_is = [one_line](unsigned char c) {
+    return (c >= 0x20 && c < 0x7F) || (!one_line && (c == '\t' || c == '\n'));
+  };
   for (std::size_t i = 0; i < bytes.size();) {
     auto c = static_cast<unsigned char>(bytes[i]);
-    if ((c >= 0x20 && c < 0x7F) || (!one_line && (c == '\t' || c == '\n'))) {
-      out += bytes[i++];
+    if (kept_as_is(c)) {
+      // The whole run of such bytes at once: most text is nothing else.
+      std::size_t end = i + 1;
+      while (end < bytes.size() && kept_as_is(static_cast<unsigned char>(bytes[end]))) ++end;
+      out.append(bytes, i, end - i);
+      i = end;
       continue;
     }
     if (one_line && is_c1_control(bytes, i)) {

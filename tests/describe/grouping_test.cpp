@@ -103,6 +103,35 @@ TEST(Grouping, ParenthesesHoldTheirOwnTraps) {
   EXPECT_EQ(traps[1].as_usual, "((a - b) - c) > 0");
 }
 
+// An operator's left operand may be an operation (`not a`) that ended
+// before an expression in parentheses inside its right one: each is found
+// as the compiler reduced it, whatever lies between.
+TEST(Grouping, OperandsAcrossParenthesesInside) {
+  std::string source =
+      "in/out a, b, c, d, r;\nbegin\n"
+      "  r := not a and (b * c + d);\n"
+      "  r := not a * b + c and (b * c + d) - (a - b - c) * 2;\n"
+      "  r := not (a) and not (b * c + d) or c\nend.\n";
+  described_program described = describe(kelc_compiler, source);
+  ASSERT_EQ(described.diagnostics, "");
+  std::vector<std::string> found;
+  for (const grouping_trap& t : grouping_traps(described.description, source))
+    found.push_back(std::to_string(t.expression.line) + ":" + std::to_string(t.expression.column) + " " +
+                    trap_words(t, source));
+  std::vector<std::string> expected = {
+      "3:19 'b * c + d' groups as 'b * (c + d)', not as '(b * c) + d'",
+      "4:8 'not a * b + c and (b * c + d) - (a - b - c) * 2' groups as "
+      "'not (a * (b + (c and ((b * c + d) - ((a - b - c) * 2)))))', not as "
+      "'(not ((a * b) + c)) and ((b * c + d) - ((a - b - c) * 2))'",
+      "4:27 'b * c + d' groups as 'b * (c + d)', not as '(b * c) + d'",
+      "4:41 'a - b - c' groups as 'a - (b - c)', not as '(a - b) - c'",
+      "5:8 'not (a) and not (b * c + d) or c' groups as '(not (a)) and ((not (b * c + d)) or c)', not as "
+      "'((not (a)) and (not (b * c + d))) or c'",
+      "5:25 'b * c + d' groups as 'b * (c + d)', not as '(b * c) + d'",
+  };
+  EXPECT_EQ(found, expected);
+}
+
 // What the compile did not read is not warned about, and a compile that
 // stopped early is no fault.
 TEST(Grouping, ProgramsWithErrors) {
