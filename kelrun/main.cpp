@@ -11,8 +11,9 @@
 // kelc-basic (--basic) would, linked in here through describe/, which
 // also tells where each instruction and name came from in the source;
 // the diagnostics reach standard error unchanged. If the compile fails or
-// reports anything, nothing runs: a hint may follow the compiler's
-// messages, then a last line "kelrun: SOURCE: not run: why". SOURCE - is
+// reports anything, nothing runs: after a syntax error, notes say where
+// the parse was and what could come next (explain/syntax_note.h); a hint
+// may follow the compiler's messages, then a last line "kelrun: SOURCE: not run: why". SOURCE - is
 // standard input. The command line, for every mode, is read in
 // kelrun/command_line.h; the usage lines and the help in kelrun/usage.h.
 // --map FILE writes the description as JSON (man/kelrun.1, MAP FORMAT),
@@ -53,6 +54,7 @@
 #include "describe/describe.h"
 #include "describe/description_json.h"
 #include "describe/program_view.h"
+#include "explain/syntax_note.h"
 #include "grading/grade.h"
 #include "grading/worker_pool.h"
 #include "kelrun/command_line.h"
@@ -120,6 +122,9 @@ int check_compile(const command& cmd, std::string_view source, const described_p
   // kelrun's own lines start on a line of their own, even after a message
   // the compiler did not end.
   if (!passed.ends_line()) std::fputc('\n', stderr);
+  if (const std::optional<parse_stop>& stop = compiled.description.syntax_error)
+    for (const syntax_note& note : syntax_notes(automaton_of(*cmd.chosen), *stop, source))
+      write_text(stderr, note_line(cmd.source, note));
   if (std::string hint = hint_for(passed.signs(), source, cmd.basic); !hint.empty())
     std::fprintf(stderr, "kelrun: hint: %s\n", hint.c_str());
   // Status 2 of a compiler is a failed read or write: not the source's fault.
