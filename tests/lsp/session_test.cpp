@@ -135,7 +135,16 @@ std::vector<session_case> cases() {
                                         {"source", "kelc"},
                                         {"message",
                                          "SYNTACTIC ERROR (Line 2): syntax error, unexpected END, expecting BEGN or IF "
-                                         "or WHILE or ID\n 1 syntactic errors occured\n"}}})}},
+                                         "or WHILE or ID\n 1 syntactic errors occured\n"},
+                                        {"relatedInformation",
+                                         {{{"location", {{"uri", uri}, {"range", range_of(syntax_error, "end", 0)}}},
+                                           {"message",
+                                            "in a list of statements, after a ';': one of these may come next: "
+                                            "'begin', 'if', 'while', a name"}},
+                                          {{"location", {{"uri", uri}, {"range", range_of(syntax_error, ";", 1)}}},
+                                           {"message",
+                                            "a ';' goes between two statements, not after the last one before "
+                                            "'end'"}}}}}})}},
       // Nothing of a refused change is applied, and no answer comes from a
       // text the editor does not have: the document is given up.
       {"a_change_past_the_end_is_refused_and_the_document_given_up",
