@@ -6,6 +6,7 @@
 //   kelrun --test CASES [--proc | --basic] [--max-steps N] [--max-depth N] [--max-memory MIB]
 //          [-j JOBS] [--json | --junit FILE] SOURCE...
 //   kelrun [--proc | --basic] --explain[=names] SOURCE | --automaton[=dot]   (kelrun/explain_command.h)
+//   kelrun --why ID   (kelrun/why_command.h)
 //
 // SOURCE is compiled exactly as kelc (default), kelc-proc (--proc) or
 // kelc-basic (--basic) would, linked in here through describe/, which
@@ -64,6 +65,7 @@
 #include "kelrun/listing.h"
 #include "kelrun/passed_on_diagnostics.h"
 #include "kelrun/source_run.h"
+#include "kelrun/why_command.h"
 #include "kelvm/machine.h"
 #include "kelvm/program.h"
 #include "kelvm/run_options.h"
@@ -166,6 +168,7 @@ int write_partial_results(const std::vector<std::string>& names, std::span<const
 std::string running = "";
 
 int run_command(int argc, char** argv) {
+  if (asks_why(argc, argv)) return why_command(argc, argv);
   command cmd;
   if (int status = read_command(argc, argv, cmd); status >= 0) return status;
   if (cmd.explain) return explain_command(cmd.view);
