@@ -5,7 +5,8 @@
 // name, the unexpected token, the stray byte), at that token. A message
 // about a token on another line (a store reported when the next line's
 // token was read) stays at the named line and points at the token as
-// related information. A syntax error has the notes kelrun writes under
+// related information. Each has the identifier of its entry in the index
+// of messages (kel-messages(7), kelrun --why) as its code. A syntax error has the notes kelrun writes under
 // it (where the parse was and every token it would have taken there,
 // explain/syntax_note.h) as related information too. The count of syntax errors is part of the message
 // before it: the syntax error's diagnostic ends with its count line. The
@@ -21,6 +22,7 @@
 #include "lsp/features.h"
 #include "lsp/grouping_warnings.h"
 #include "lsp/params.h"
+#include "messages/message_index.h"
 
 namespace {
 
@@ -70,6 +72,7 @@ json diagnostics_of(const document& d) {
       continue;
     }
     json made = {{"severity", error_severity}, {"source", source}, {"message", std::string(text)}};
+    if (const message_entry* entry = message_entry_of(message.kind)) made["code"] = entry->id;
     if (line == 0) {
       made["range"] = range_json(d, 0, 0);
     } else if (message.token && message.token->line == line) {

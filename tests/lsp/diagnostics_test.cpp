@@ -1,7 +1,8 @@
 // Diagnostics against the compilers themselves: for every example and a
 // set of sources with mistakes, under each compiler, the messages the
 // server publishes, joined, are exactly what that compiler writes on
-// standard error, and each sits on the line the message quotes. (The
+// standard error, each sits on the line the message quotes and has its
+// entry in the index of messages as its code. (The
 // server's own grouping warnings follow them.)
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "messages/message_index.h"
 #include "tests/lsp/lsp_session.h"
 
 namespace {
@@ -85,6 +87,11 @@ TEST_P(diagnostics, are_what_the_compiler_writes) {
     std::string message = d["message"];
     joined += message;
     EXPECT_EQ(d["source"], compiler);
+    // Its code names its entry in the index of messages (kelrun --why).
+    ASSERT_TRUE(d.contains("code")) << message;
+    const message_entry* entry = message_entry_named(d["code"].get<std::string>());
+    ASSERT_NE(entry, nullptr) << d["code"];
+    EXPECT_TRUE(entry->kind.has_value()) << d["code"];
     if (int line = quoted_line(message)) {
       EXPECT_EQ(compiler_line(source.text, d["range"]["start"]), line) << message;
     }

@@ -150,6 +150,7 @@ std::vector<protocol_case> cases() {
             {{{"range", {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 0}, {"character", 3}}}}},
               {"severity", 1},
               {"source", "kelc"},
+              {"code", "syntax-error"},
               {"message",
                "SYNTACTIC ERROR (Line 1): syntax error, unexpected VAR, expecting "
                "INOUT\n 1 syntactic errors occured\n"},
