@@ -129,6 +129,8 @@ int check_compile(const command& cmd, std::string_view source, const described_p
       write_text(stderr, note_line(cmd.source, note));
   if (std::string hint = hint_for(passed.signs(), source, cmd.basic); !hint.empty())
     std::fprintf(stderr, "kelrun: hint: %s\n", hint.c_str());
+  for (const std::string& hint : name_hints(passed.signs(), compiled.description, source, *cmd.chosen))
+    std::fprintf(stderr, "kelrun: hint: %s\n", hint.c_str());
   // Status 2 of a compiler is a failed read or write: not the source's fault.
   if (compiled.status != 0)
     return not_run(cmd, cat(cmd.name, " ended with status ", compiled.status),

@@ -383,6 +383,43 @@ std::vector<message_entry> made() {
        "",
        {},
        {}});
+  add({"hint-case",
+       "kelrun",
+       "kelrun: hint: '<name>' differs only in case from '<declared>', declared at line <line>; names are told "
+       "apart by case",
+       "Follows not-declared when a declaration the use would resolve to differs from it only in case.",
+       "kel tells names apart by case: step and Step are two names.",
+       message_example{"kelrun", file(header + "var step;\nbegin step := 1; x := Step end.\n"),
+                       "kelrun: hint: 'Step' differs only in case from 'step', declared at line 2; names are told "
+                       "apart by case\n",
+                       file(header + "var step;\nbegin step := 1; x := step end.\n")},
+       "",
+       {},
+       {}});
+  add({"hint-not-visible",
+       "kelrun",
+       "kelrun: hint: '<name>' is declared at line <line>, in procedure <procedure>, which is not visible here",
+       "Follows not-declared when the name is declared in a procedure whose names the use cannot see.",
+       "A procedure's declarations are seen only inside it (and the procedures inside it).",
+       message_example{"kelrun", file(header + "proc add;\n  var step;\n  step := 1;\nbegin add(); x := step end.\n"),
+                       "kelrun: hint: 'step' is declared at line 3, in procedure add, which is not visible here\n",
+                       file("in/out x, step;\nproc add;\n  step := 1;\nbegin add(); x := step end.\n")},
+       "",
+       {},
+       {}});
+  add({"hint-what-it-is",
+       "kelrun",
+       "kelrun: hint: '<name>' is <a variable|a constant|a procedure>, declared at line <line>, <where>: <what it "
+       "is for>",
+       "Follows not-a-variable and not-a-procedure: what the name is and where it is declared.",
+       "The declaration shows what the name can be used for.",
+       message_example{"kelrun", file(header + "const k = 1;\nk := 2.\n"),
+                       "kelrun: hint: 'k' is a constant, declared at line 2, in the main block: a constant keeps its "
+                       "value\n",
+                       file(header + "const k = 1;\nx := k.\n")},
+       "",
+       {},
+       {}});
   add({"hint-nesting",
        "kelrun",
        "kelrun: hint: the program nests deeper than the compilers' parse stack holds; see LIMITS in kel(7)",

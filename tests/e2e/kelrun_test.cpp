@@ -358,7 +358,56 @@ std::vector<file_case> syntax_notes() {
   };
 }
 
+// Hints about a name, from what the compile knows of it: a declaration
+// that differs only in case (the use resolves to it once written so), one
+// in a procedure the use cannot see, and what a misused name is.
+std::vector<file_case> name_hints() {
+  const std::string errors = "kelrun: FILE: not run: kelc reported errors\n";
+  return {
+      {"name_that_differs_only_in_case",
+       "kelrun",
+       "in/out x;\nvar step;\nbegin step := 1; x := Step end.\n",
+       {},
+       "",
+       "ERROR (line 3): Step is not declared\n"
+       "kelrun: hint: 'Step' differs only in case from 'step', declared at line 2; names are told apart by case\n" +
+           errors,
+       4},
+      // A name of another case that the use would not see gives no hint
+      // of case.
+      {"name_of_another_case_not_visible",
+       "kelrun",
+       "in/out x;\nproc p;\n  var step;\n  step := 1;\nbegin p(); x := Step end.\n",
+       {},
+       "",
+       "ERROR (line 5): Step is not declared\n" + errors,
+       4},
+      {"name_declared_in_another_procedure",
+       "kelrun",
+       "in/out x;\nproc add;\n  var step;\n  step := 1;\nbegin add(); x := step end.\n",
+       {},
+       "",
+       "ERROR (line 5): step is not declared\n"
+       "kelrun: hint: 'step' is declared at line 3, in procedure add, which is not visible here\n" +
+           errors,
+       4},
+      {"constant_procedure_and_variable_misused",
+       "kelrun",
+       "in/out x;\nconst k = 1;\nproc p; x := 1;\nbegin k := 2; p := 1; x() end.\n",
+       {},
+       "",
+       "ERROR (line 4): k is not a variable\nERROR (line 4): p is not a variable\nERROR (line 4): x is not a "
+       "procedure\n"
+       "kelrun: hint: 'k' is a constant, declared at line 2, in the main block: a constant keeps its value\n"
+       "kelrun: hint: 'p' is a procedure, declared at line 3, in the main block: it is called, p()\n"
+       "kelrun: hint: 'x' is a variable, declared at line 1, in the in/out header: only a procedure is called\n" +
+           errors,
+       4},
+  };
+}
+
 FILE_CASES(KelrunResults, results());
+FILE_CASES(KelrunNameHints, name_hints());
 FILE_CASES(KelrunSyntaxNotes, syntax_notes());
 FILE_CASES(KelrunFailures, failures());
 

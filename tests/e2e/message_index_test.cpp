@@ -86,7 +86,9 @@ TEST(MessageIndex, WhyPrintsTheEntryAndRefusesAnUnknownName) {
   EXPECT_EQ(unknown.out, "");
   EXPECT_TRUE(unknown.err.starts_with("kelrun: no message is named 'nope'; the names are lexical-error, "))
       << unknown.err;
-  EXPECT_TRUE(unknown.err.ends_with(", hint-nesting (usage: kelrun --why ID)\n")) << unknown.err;
+  EXPECT_TRUE(
+      unknown.err.ends_with(", hint-case, hint-not-visible, hint-what-it-is, hint-nesting (usage: kelrun --why ID)\n"))
+      << unknown.err;
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(kelrun({"--why"}).err, "kelrun: --why names a message (usage: kelrun --why ID)\n");
 }
