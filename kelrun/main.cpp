@@ -185,7 +185,7 @@ int run_command(int argc, char** argv) {
   // The map and the listing need the diagnostics; a run only passes them
   // on, as they come.
   bool kept = !cmd.map.empty() || cmd.listing;
-  passed_on_diagnostics passed;
+  passed_on_diagnostics passed(isatty(STDERR_FILENO) == 1);
   if (!kept) listen_to_compile(&passed);
   described_program compiled = describe(*cmd.chosen, source, kept ? diagnostics_kept::all : diagnostics_kept::none);
   listen_to_compile(nullptr);
