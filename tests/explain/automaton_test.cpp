@@ -73,6 +73,7 @@ TEST(Automaton, DanglingElseShiftsIntoTheInnerIf) {
   ASSERT_EQ(s, 73);
   EXPECT_EQ(state_section(a, s),
             "state 73, entered by statement\n"
+            "  reached by: in/out x ; if 1 then x ( )\n"
             "  kernel  26 statement: IF expression THEN statement .  [SEMICOLON DOT END ELSE]\n"
             "  kernel  27 statement: IF expression THEN statement . ELSE statement\n"
             "  shift   ELSE to state 77\n"
@@ -80,7 +81,27 @@ TEST(Automaton, DanglingElseShiftsIntoTheInnerIf) {
             "SEMICOLON DOT END ELSE\n"
             "  conflict ELSE: shift to state 77 or reduce by rule 26; the tables shift (the grammar settles every "
             "other conflict so): ELSE carries on statement: IF expression THEN statement . ELSE statement, the "
-            "innermost construct, before rule 26 is reduced\n");
+            "innermost construct, before rule 26 is reduced\n"
+            "  so      an else goes with the nearest if: after if ... then statement the else is shifted, so in if a "
+            "then if b then x := 1 else x := 2 the else belongs to if b\n");
+}
+
+// A state where the parse can stop shows the message a compile stopped
+// there writes, asked of the compiler, and the note under it.
+TEST(Automaton, ErrorStateShowsTheCompilersMessageAndTheNote) {
+  automaton a = describe_automaton(full_grammar());
+  int s = state_with(a, {26, 2});  // statement: IF expression . THEN statement
+  std::string section = state_section(a, s);
+  EXPECT_NE(section.find("  reached by: in/out x ; if 1\n"), std::string::npos) << section;
+  EXPECT_NE(section.find("  error   on any token not shifted, as after 'in/out x ; if 1': SYNTACTIC ERROR (Line 1): "
+                         "syntax error, unexpected $end\n"
+                         "  note    in an if statement, after its condition: one of these may come next: 'then', "
+                         "'+', '-', '*', '/', '=', '<>', '>=', '>', '<=', '<', 'or', 'and'\n"),
+            std::string::npos)
+      << section;
+  // Operators group to the right, by the shift after expression operator expression.
+  section = state_section(a, state_with(a, {31, 3}));
+  EXPECT_NE(section.find("  so      every operator groups to the right"), std::string::npos) << section;
 }
 
 TEST(Automaton, ReportShape) {
