@@ -15,7 +15,8 @@
 
 namespace {
 
-const std::string usage = " (usage: kelrun [--proc | --basic] --explain[=names] SOURCE | --automaton[=dot])\n";
+const std::string usage =
+    " (usage: kelrun [--proc | --basic] --explain[=names] SOURCE | --automaton | --automaton=dot [SOURCE])\n";
 
 std::vector<file_case> command_lines() {
   return {
@@ -41,6 +42,13 @@ std::vector<file_case> command_lines() {
        "kelrun: '--explain=tree': --explain shows the steps or, with =names, the name tables; --automaton is text "
        "or, with =dot, for Graphviz" +
            usage,
+       2},
+      {"automaton_dot_takes_one_source",
+       "kelrun",
+       "",
+       {"--automaton=dot", "FILE", "FILE"},
+       "",
+       "kelrun: 'FILE' does not go with --automaton" + usage,
        2},
       {"one_view", "kelrun", "", {"--automaton", "--explain", "FILE"}, "", "kelrun: one view at a time" + usage, 2},
       {"explain_needs_a_source", "kelrun", "", {"--explain"}, "", "kelrun: no source named" + usage, 2},

@@ -89,7 +89,9 @@ std::vector<file_case> failures() {
        outside,
        {},
        "",
-       "ERROR (line 8): q is not declared\nkelrun: FILE: not run: kelc reported errors\n",
+       "ERROR (line 8): q is not declared\n"
+       "kelrun: hint: 'q' is declared at line 3, in procedure p, which is not visible here\n"
+       "kelrun: FILE: not run: kelc reported errors\n",
        4},
       {"own_line_after_a_message_without_line_feed",
        "kelrun",
