@@ -37,12 +37,16 @@ function kelrun(args) {
 }
 
 // kelrun --explain's steps: each a line and the indented lines under it.
+// A line longer than 120 columns goes on in lines indented four blanks
+// more, broken at blanks: joined again here.
 function nativeSteps(program, source) {
   const file = path.join(scratch, 'program.kel');
   fs.writeFileSync(file, source);
   const steps = [];
   for (const line of kelrun([...OPTION[program], '--explain', file]).replace(/\n$/, '').split('\n')) {
-    if (line.startsWith('  ')) steps[steps.length - 1].push(line.slice(2));
+    const step = steps[steps.length - 1];
+    if (line.startsWith('    ')) step[step.length - 1] += ' ' + line.trimStart();
+    else if (line.startsWith('  ')) step.push(line.slice(2));
     else steps.push([line]);
   }
   return steps;
