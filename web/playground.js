@@ -10,6 +10,8 @@ export const page = (function () {
   const editor = new Editor($('editor'), () => {
     $('share-link').hidden = true;
     compileSoon();
+    // Other panels (the compiler view) hear that what they show may be old.
+    document.dispatchEvent(new Event('kel-source-changed'));
   });
   editor.textarea.addEventListener('input', () => { $('example').value = ''; });
 

@@ -169,7 +169,24 @@ async function checkStepping(page) {
   await page.click('#explain-stack li.top .state');
   check('view: the state clicked', await page.eval(`document.getElementById('automaton-lines').textContent.split('\\n')`),
     nativeState('kelc', top));
+  check('view: the state clicked is scrolled into view', await page.eval(`(() => {
+    const r = document.getElementById('automaton-state').getBoundingClientRect();
+    return r.top >= 0 && r.top < window.innerHeight; })()`), true);
   await page.screenshot(path.join(shotDir, 'compiler-view-state.png'));
+
+  // The steps are those of the source explained: a change marks them out
+  // of date, until the compile is explained again.
+  const staleShown = `!document.getElementById('explain-stale').hidden`;
+  check('view: up to date after explaining', await page.eval(staleShown), false);
+  await page.call((t) => { window.kelPage.editor.textarea.value = t; window.kelPage.editor.changed(); }, source + ' ');
+  check('view: out of date once the source changes', await page.eval(staleShown), true);
+  await page.call((t) => { window.kelPage.editor.textarea.value = t; window.kelPage.editor.changed(); }, source);
+  check('view: up to date when the source is the one explained again', await page.eval(staleShown), false);
+  await page.choose('#program', 'kelc-proc');
+  check('view: out of date once the compiler changes', await page.eval(staleShown), true);
+  await page.click('#explain');
+  await page.waitFor(`document.getElementById('explain-position').textContent.startsWith('step 1 of')`);
+  check('view: up to date when explained again', await page.eval(staleShown), false);
 }
 
 // "shift   X to state 5 [0 ... 2 more ... a 1 b 5]" -> "a 1 b 5", the
