@@ -76,11 +76,17 @@ bool resolves_when_written_so(const declaration& wanted, std::uint64_t at, std::
   return again.description.declarations[*use->declaration].name.begin == wanted.name.begin;
 }
 
+constexpr int most_case_tries = 3;
+
 std::string undeclared_hint(const program_description& d, const name_use& use, std::string_view source,
                             const compiler& chosen) {
   std::string_view name = text_of(source, use.name);
+  // Each try compiles the source again: a few, however many spellings of
+  // the name a source declares.
+  int tries = 0;
   for (const declaration& decl : d.declarations) {
     if (decl.refused || !same_but_case(text_of(source, decl.name), name)) continue;
+    if (++tries > most_case_tries) break;
     if (!resolves_when_written_so(decl, use.name.begin, source, chosen)) continue;
     return "'" + std::string(name) + "' differs only in case from '" + std::string(text_of(source, decl.name)) +
            "', declared at line " + std::to_string(decl.name.line) + "; names are told apart by case";

@@ -384,6 +384,28 @@ std::vector<file_case> name_hints() {
        "",
        "ERROR (line 5): Step is not declared\n" + errors,
        4},
+      // Each spelling is tried by compiling the source again: at most three
+      // for a name, however many a source declares (a thousand spellings
+      // took five seconds). Two others before the visible one: it is found;
+      // three: it is not tried.
+      {"case_tried_after_two_others",
+       "kelrun",
+       "in/out x;\nproc a; var Step; x := 1;\nproc b; var sTep; x := 1;\nproc d; var STEP; x := step;\nd().\n",
+       {},
+       "",
+       "ERROR (line 4): step is not declared\n"
+       "kelrun: hint: 'step' differs only in case from 'STEP', declared at line 4; names are told apart by case\n" +
+           errors,
+       4},
+      {"case_tries_are_bounded",
+       "kelrun",
+       "in/out x;\nproc a; var Step; x := 1;\nproc b; var sTep; x := 1;\nproc c; var stEp; x := 1;\nproc d; var STEP; "
+       "x := "
+       "step;\nd().\n",
+       {},
+       "",
+       "ERROR (line 5): step is not declared\n" + errors,
+       4},
       {"name_declared_in_another_procedure",
        "kelrun",
        "in/out x;\nproc add;\n  var step;\n  step := 1;\nbegin add(); x := step end.\n",
