@@ -1,6 +1,7 @@
 // The recording build's hooks of the engine's steps and of the code's
 // changes: each is passed on to the listener (a read, whose token's place
-// the recorder knows, is passed on from describe/recorder.cpp).
+// the recorder knows, and a syntax error, which the description keeps, are
+// passed on from describe/recorder.cpp).
 #include "describe/compile_listener.h"
 
 #include "assembly/recording.h"
@@ -25,7 +26,6 @@ std::size_t names_visible_now(visible_window window, std::vector<visible_name>& 
 
 void record_shifted(int state, int depth) { listener->shifted(state, depth); }
 void record_reduced(int rule, int state, int depth) { listener->reduced(rule, state, depth); }
-void record_syntax_error(int state, int code) { listener->syntax_error(state, code); }
 void record_stack_exhausted() { listener->stack_exhausted(); }
 
 void record_code_change(code_position at, std::size_t removed, std::size_t inserted) {

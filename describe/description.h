@@ -124,6 +124,18 @@ struct diagnostic {
 // A binary source has one per byte, so each is kept to 64 bytes.
 static_assert(sizeof(diagnostic) <= 64);
 
+// Where the parse stopped on a syntax error (the parse ends at the first
+// one): the state of the compiler's automaton (its number in the parse
+// tables) that could not take the token, which tells what was being read
+// and what the state shifts, and the last token shifted before it.
+struct parse_stop {
+  std::int32_t state = 0;
+  source_span unexpected;  // the token the state could not take (the end of input: empty, where it ends)
+  std::int16_t unexpected_code = 0;
+  std::optional<source_span> shifted;  // none: the parse had shifted no token
+  std::int16_t shifted_code = diagnostic::none_code;
+};
+
 struct program_description {
   // The token each line of the program text comes from, by line (lines[0]
   // is line 1): an operator's, a name's (LOAD, STO, CALL, a constant's
@@ -139,4 +151,5 @@ struct program_description {
   // A deque, not a vector: a binary source has a diagnostic per byte, and
   // a vector's doubling would hold room for as many again.
   std::deque<diagnostic> diagnostics;
+  std::optional<parse_stop> syntax_error;  // kept whether the diagnostics are or not
 };

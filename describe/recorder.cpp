@@ -97,6 +97,8 @@ void about_token(source_range token, int code, bool first) {
   now.next_at_first = first;
 }
 
+std::int16_t code_of(int code) { return code == no_token ? diagnostic::none_code : static_cast<std::int16_t>(code); }
+
 block& current_block() { return now.out->blocks[now.open.back()]; }
 
 list_index next_of(std::size_t size) { return static_cast<list_index>(size); }
@@ -119,6 +121,22 @@ void record_shift(int code, semantic_value& value) {
 // The listener hears each token with its place, found as a shift finds it.
 void record_read(int code) { compile_events().read(code, scanned_token(code)); }
 
+// The description keeps where the parse stopped, in bytes until the end.
+void record_syntax_error(int state, int code) {
+  if (active) {
+    parse_stop stop;
+    stop.state = state;
+    stop.unexpected = span_of(scanned_token(code));
+    stop.unexpected_code = code_of(code);
+    if (now.shifted_any) {
+      stop.shifted = span_of(now.last_token);
+      stop.shifted_code = code_of(now.last_code);
+    }
+    now.out->syntax_error = stop;
+  }
+  compile_events().syntax_error(state, code);
+}
+
 // With no lookahead (the stack ran out as a token was shifted) it is the
 // token shifted last.
 void record_unexpected_token(int code) {
@@ -134,8 +152,6 @@ void record_stray_byte() {
 }
 
 namespace {
-
-std::int16_t code_of(int code) { return code == no_token ? diagnostic::none_code : static_cast<std::int16_t>(code); }
 
 // The diagnostic being taken, with what it is about, which is noted in the
 // description too: a use is linked to it (when it is `kept` in the list),
@@ -439,6 +455,9 @@ void place_all(program_description& out) {
   }
   for (diagnostic& d : out.diagnostics)
     if (d.token) lines.place(*d.token);
+  if (!out.syntax_error) return;
+  lines.place(out.syntax_error->unexpected);
+  if (out.syntax_error->shifted) lines.place(*out.syntax_error->shifted);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "explain/state_messages.h"
+
 namespace {
 
 std::string names(const automaton& a, const std::vector<int>& symbols) {
@@ -103,10 +105,16 @@ void write_automaton_state(const automaton& a, int s, std::ostream& out) {
   out << "state " << s;
   if (int symbol = entering_symbol(a, s); symbol >= 0) out << ", entered by " << a.name(symbol);
   out << "\n";
+  out << "  reached by: " << (s == 0 ? "(the start)" : reached_by(a, s)) << "\n";
   write_items(a, s, out);
   write_moves(a, s, out);
   write_reduction(a, s, out);
+  for (const state_stop& stop : state_stops(a, s)) {
+    out << "  error   on any token not shifted, as after '" << stop.source << "': " << stop.message << "\n";
+    out << "  note    " << stop.note << "\n";
+  }
   for (const shift_reduce_conflict& c : a.conflicts[static_cast<std::size_t>(s)]) write_conflict(a, s, c, out);
+  if (std::string words = conflicts_in_words(a, s); !words.empty()) out << "  so      " << words << "\n";
 }
 
 void write_automaton_report(const automaton& a, const std::string& title, std::ostream& out) {

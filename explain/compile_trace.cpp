@@ -132,7 +132,9 @@ void compile_trace::stack_exhausted() {
   ending_ = "stack full: " + std::to_string(stack_.size()) + " entries, no room for another";
 }
 
-void compile_trace::diagnostic(std::string_view text, const ::diagnostic&) { note("message", one_line(text)); }
+// The names view shows the messages too: an undeclared name is part of
+// the story of the names.
+void compile_trace::diagnostic(std::string_view text, const ::diagnostic&) { note("message", one_line(text), true); }
 
 void compile_trace::code_changed(code_position at, std::size_t removed, std::size_t inserted) {
   if (inserted == 0) {  // the records from `at` on are dropped
@@ -169,8 +171,10 @@ void compile_trace::declaration_refused() {
 void compile_trace::block_began(std::int32_t at) { note("block", "begins at level " + std::to_string(at), true); }
 
 void compile_trace::name_looked_up(std::int32_t at, symbol name, const name_entry* found) {
+  // A failed look-up is in the names view, beside the message it draws.
   note("lookup",
-       text_of(name) + " at level " + std::to_string(at) + ": " + (found ? described(*found, true) : "not found"));
+       text_of(name) + " at level " + std::to_string(at) + ": " + (found ? described(*found, true) : "not found"),
+       found == nullptr);
 }
 
 std::vector<std::string> compile_trace::code_effects(bool shifted) {

@@ -4,6 +4,8 @@
 // procedure's end among them) what happened and the name table: one line
 // per level for a table per level (kelc), one line for the whole program's
 // table (kelc-proc, kelc-basic). Both end with the end step's line.
+// Lines fit 120 columns: a longer one goes on in lines indented four more
+// than it, broken at blanks.
 #pragma once
 
 #include <cstdio>

@@ -200,7 +200,7 @@ bool asks_for_a_view(int argc, char** argv) {
 
 // -1 to go on, else the exit status.
 int check_request(const explain_request& request) {
-  if (automaton_view(request.shown) && request.source != nullptr)
+  if (request.shown == view::automaton && request.source != nullptr)
     return explain_usage_error("'" + std::string(request.source) + "' does not go with --automaton");
   if (!automaton_view(request.shown) && request.source == nullptr) return explain_usage_error("no source named");
   return -1;

@@ -39,7 +39,12 @@ int flushed(int status) {
 int show_automaton(const explain_request& request) {
   automaton a = describe_automaton(request.chosen->grammar());
   std::ostringstream text;
-  if (request.shown == view::automaton_dot)
+  if (request.shown == view::automaton_dot && request.source != nullptr) {
+    source_file file(request.source);
+    std::string source;
+    if (!file.read_into(source)) return exit_status::trouble;
+    write_path_dot(a, *request.chosen, source, title(*request.chosen), text);
+  } else if (request.shown == view::automaton_dot)
     write_automaton_dot(a, title(*request.chosen), text);
   else
     write_automaton_report(a, title(*request.chosen), text);

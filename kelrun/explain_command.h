@@ -1,14 +1,16 @@
 // kelrun's views of the compilers at work, instead of a run:
 //
 //   kelrun [--proc | --basic] --explain[=names] SOURCE
-//   kelrun [--proc | --basic] --automaton[=dot]
+//   kelrun [--proc | --basic] --automaton | --automaton=dot [SOURCE]
 //
 // --explain compiles SOURCE as that compiler does (SOURCE - is standard
 // input) and writes the compile step by step, or with =names the name
 // table after each change (explain/compile_trace.h); the compile's
 // diagnostics are in it, standard error has only kelrun's own, and the
 // status is the compiler's. --automaton writes the automaton of
-// that compiler's grammar, as a report or for Graphviz.
+// that compiler's grammar, as a report or for Graphviz; --automaton=dot
+// SOURCE draws only the states the compile of SOURCE passed through
+// (explain/automaton_dot.h).
 #pragma once
 
 #include "kelrun/command_line.h"

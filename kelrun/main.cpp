@@ -6,13 +6,15 @@
 //   kelrun --test CASES [--proc | --basic] [--max-steps N] [--max-depth N] [--max-memory MIB]
 //          [-j JOBS] [--json | --junit FILE] SOURCE...
 //   kelrun [--proc | --basic] --explain[=names] SOURCE | --automaton[=dot]   (kelrun/explain_command.h)
+//   kelrun --why ID   (kelrun/why_command.h)
 //
 // SOURCE is compiled exactly as kelc (default), kelc-proc (--proc) or
 // kelc-basic (--basic) would, linked in here through describe/, which
 // also tells where each instruction and name came from in the source;
 // the diagnostics reach standard error unchanged. If the compile fails or
-// reports anything, nothing runs: a hint may follow the compiler's
-// messages, then a last line "kelrun: SOURCE: not run: why". SOURCE - is
+// reports anything, nothing runs: after a syntax error, notes say where
+// the parse was and what could come next (explain/syntax_note.h); a hint
+// may follow the compiler's messages, then a last line "kelrun: SOURCE: not run: why". SOURCE - is
 // standard input. The command line, for every mode, is read in
 // kelrun/command_line.h; the usage lines and the help in kelrun/usage.h.
 // --map FILE writes the description as JSON (man/kelrun.1, MAP FORMAT),
@@ -53,6 +55,7 @@
 #include "describe/describe.h"
 #include "describe/description_json.h"
 #include "describe/program_view.h"
+#include "explain/syntax_note.h"
 #include "grading/grade.h"
 #include "grading/worker_pool.h"
 #include "kelrun/command_line.h"
@@ -62,6 +65,7 @@
 #include "kelrun/listing.h"
 #include "kelrun/passed_on_diagnostics.h"
 #include "kelrun/source_run.h"
+#include "kelrun/why_command.h"
 #include "kelvm/machine.h"
 #include "kelvm/program.h"
 #include "kelvm/run_options.h"
@@ -119,7 +123,12 @@ int check_compile(const command& cmd, std::string_view source, const described_p
   // kelrun's own lines start on a line of their own, even after a message
   // the compiler did not end.
   if (!passed.ends_line()) std::fputc('\n', stderr);
+  if (const std::optional<parse_stop>& stop = compiled.description.syntax_error)
+    for (const syntax_note& note : syntax_notes(automaton_of(*cmd.chosen), *stop, source))
+      write_text(stderr, note_line(cmd.source, note));
   if (std::string hint = hint_for(passed.signs(), source, cmd.basic); !hint.empty())
+    std::fprintf(stderr, "kelrun: hint: %s\n", hint.c_str());
+  for (const std::string& hint : name_hints(passed.signs(), compiled.description, source, *cmd.chosen))
     std::fprintf(stderr, "kelrun: hint: %s\n", hint.c_str());
   // Status 2 of a compiler is a failed read or write: not the source's fault.
   if (compiled.status != 0)
@@ -160,6 +169,7 @@ int write_partial_results(const std::vector<std::string>& names, std::span<const
 std::string running = "";
 
 int run_command(int argc, char** argv) {
+  if (asks_why(argc, argv)) return why_command(argc, argv);
   command cmd;
   if (int status = read_command(argc, argv, cmd); status >= 0) return status;
   if (cmd.explain) return explain_command(cmd.view);
@@ -174,7 +184,7 @@ int run_command(int argc, char** argv) {
   // The map and the listing need the diagnostics; a run only passes them
   // on, as they come.
   bool kept = !cmd.map.empty() || cmd.listing;
-  passed_on_diagnostics passed;
+  passed_on_diagnostics passed(isatty(STDERR_FILENO) == 1);
   if (!kept) listen_to_compile(&passed);
   described_program compiled = describe(*cmd.chosen, source, kept ? diagnostics_kept::all : diagnostics_kept::none);
   listen_to_compile(nullptr);

@@ -10,7 +10,7 @@
 #define KELRUN_TEST_SYNOPSIS \
   "--test CASES [--proc | --basic] [--max-steps N] [--max-depth N] [--max-memory MIB] [-j JOBS]"
 #define KELRUN_TEST_OUTPUTS "[--json | --junit FILE] SOURCE..."
-#define KELRUN_EXPLAIN_SYNOPSIS "[--proc | --basic] --explain[=names] SOURCE | --automaton[=dot]"
+#define KELRUN_EXPLAIN_SYNOPSIS "[--proc | --basic] --explain[=names] SOURCE | --automaton | --automaton=dot [SOURCE]"
 
 inline constexpr char run_usage[] = "usage: kelrun " KELRUN_RUN_SYNOPSIS;
 inline constexpr char test_usage[] = "usage: kelrun " KELRUN_TEST_SYNOPSIS " " KELRUN_TEST_OUTPUTS;
@@ -25,6 +25,7 @@ inline constexpr char help[] =
     "\n"
     "       kelrun " KELRUN_EXPLAIN_SYNOPSIS
     "\n"
+    "       kelrun --why ID\n"
     "Compiles a kel source as kelc does (kelc-proc with --proc, kelc-basic with\n"
     "--basic) and runs it. NAME=VALUE sets a header variable; after a halt each\n"
     "header variable is written as 'name = value' (for --basic: the main block's\n"
@@ -37,7 +38,9 @@ inline constexpr char help[] =
     "  --listing        write the compiled program with its source lines; run nothing\n"
     "  --no-warn        no warnings about operators that group other than arithmetic\n"
     "  --explain[=names] instead of a run: the compile step by step (the name tables)\n"
-    "  --automaton[=dot] instead of a run: the automaton of the compiler's grammar\n" KELVM_RUN_OPTIONS_HELP
+    "  --automaton[=dot] instead of a run: the automaton of the compiler's grammar (with =dot\n"
+    "                   and SOURCE: the states the compile of SOURCE passed through)\n"
+    "  --why ID         instead of a run: the entry of message ID in kel-messages(7)\n" KELVM_RUN_OPTIONS_HELP
     "\n"
     "With --test, each SOURCE is compiled once and run on every case of the file\n"
     "CASES ('a=1 b=2 -> g=1', '-> runtime error', '-> runtime error MULT overflows',\n"

@@ -5,7 +5,10 @@
 // name, the unexpected token, the stray byte), at that token. A message
 // about a token on another line (a store reported when the next line's
 // token was read) stays at the named line and points at the token as
-// related information. The count of syntax errors is part of the message
+// related information. Each has the identifier of its entry in the index
+// of messages (kel-messages(7), kelrun --why) as its code. A syntax error has the notes kelrun writes under
+// it (where the parse was and every token it would have taken there,
+// explain/syntax_note.h) as related information too. The count of syntax errors is part of the message
 // before it: the syntax error's diagnostic ends with its count line. The
 // kind, line and token of each message are the compile's own
 // (describe/description.h); the texts are never read again. The grouping
@@ -15,9 +18,11 @@
 // at most `most_published` diagnostics are sent, the last of them saying
 // how many more there are, so that the answer and its memory stay within
 // bounds however large the document.
+#include "explain/syntax_note.h"
 #include "lsp/features.h"
 #include "lsp/grouping_warnings.h"
 #include "lsp/params.h"
+#include "messages/message_index.h"
 
 namespace {
 
@@ -42,6 +47,15 @@ json line_range(const document& d, std::uint32_t line) {
   return range_json(d, begin, end);
 }
 
+// The notes on where the parse stopped, each at what it is about.
+void add_syntax_notes(const document& d, json& made) {
+  const std::optional<parse_stop>& stop = d.described.description.syntax_error;
+  if (!stop) return;
+  if (!made.contains("relatedInformation")) made["relatedInformation"] = json::array();
+  for (const syntax_note& note : syntax_notes(automaton_of(d.chosen), *stop, d.text))
+    made["relatedInformation"].push_back({{"location", location_json(d, note.at)}, {"message", note.text}});
+}
+
 }  // namespace
 
 json diagnostics_of(const document& d) {
@@ -58,6 +72,7 @@ json diagnostics_of(const document& d) {
       continue;
     }
     json made = {{"severity", error_severity}, {"source", source}, {"message", std::string(text)}};
+    if (const message_entry* entry = message_entry_of(message.kind)) made["code"] = entry->id;
     if (line == 0) {
       made["range"] = range_json(d, 0, 0);
     } else if (message.token && message.token->line == line) {
@@ -68,6 +83,7 @@ json diagnostics_of(const document& d) {
         made["relatedInformation"] = json::array(
             {{{"location", location_json(d, *message.token)}, {"message", "the token the message is about"}}});
     }
+    if (message.kind == diagnostic_kind::syntax_error) add_syntax_notes(d, made);
     found.push_back(std::move(made));
   }
   // The count line of the last shown syntax error is part of it.

@@ -4,10 +4,12 @@
 // source, the parse stack with its states and symbols, the production
 // about to be reduced, the name table, and the assembly as the actions
 // append to it. A click on a state of the stack shows the state of the
-// grammar's automaton: its items, moves and reduction.
+// grammar's automaton: its items, moves and reduction, scrolled into
+// view. Once the source or the compiler changes, the steps shown are
+// marked as out of date until the compile is explained again.
 //
 // compilerView (this module's export): {explain(), go(index), state(n),
-// steps(), ready()} for tests and other panels.
+// steps(), stale(), ready()} for tests and other panels.
 import { page } from './playground.js';
 
 const $ = (id) => document.getElementById(id);
@@ -25,6 +27,8 @@ root.innerHTML = `
     <input id="explain-slider" type="range" min="0" max="0" value="0" disabled aria-label="Step">
     <span id="explain-position"></span>
   </div>
+  <p id="explain-stale" class="stale-note" hidden>The source or the compiler has changed since this compile:
+    these steps are out of date. Explain the compile again to follow the program in the editor.</p>
   <div id="explain-header" class="step-header"></div>
   <div class="compiler-state">
     <div>
@@ -96,6 +100,7 @@ async function explain() {
   }
   $('automaton-state').hidden = true;
   await automaton(program);
+  markIfStale();
   go(0);
   return result.steps.length;
 }
@@ -162,6 +167,20 @@ function go(index) {
   $('explain-forward').disabled = $('explain-last').disabled = current === explained.steps.length - 1;
 }
 
+// Whether the steps are those of the program and compiler now chosen.
+function stale() {
+  if (!explained) return false;
+  const bytes = new TextEncoder().encode(page.editor.text);
+  return explained.program !== $('program').value || bytes.length !== explained.bytes.length ||
+    bytes.some((b, i) => b !== explained.bytes[i]);
+}
+
+function markIfStale() {
+  const old = stale();
+  $('explain-stale').hidden = !old;
+  root.classList.toggle('stale', old);
+}
+
 function showState(n) {
   const a = automata[explained.program];
   if (!a || !a.states[n]) return;
@@ -169,6 +188,7 @@ function showState(n) {
   $('automaton-lines').innerHTML = a.states[n].map((line) =>
     escapeHtml(line).replace(/to state (\d+)/g, '<a href="#" class="state-link" data-state="$1">to state $1</a>')).join('\n');
   $('automaton-state').hidden = false;
+  if ($('automaton-state').scrollIntoView) $('automaton-state').scrollIntoView({ block: 'nearest' });
 }
 
 function setup() {
@@ -178,6 +198,8 @@ function setup() {
   $('explain-forward').addEventListener('click', () => go(current + 1));
   $('explain-last').addEventListener('click', () => go(explained.steps.length - 1));
   $('explain-slider').addEventListener('input', () => go(Number($('explain-slider').value)));
+  document.addEventListener('kel-source-changed', markIfStale);
+  $('program').addEventListener('change', markIfStale);
   root.addEventListener('click', (event) => {
     const target = event.target.closest('[data-state]');
     if (!target || !explained) return;
@@ -195,5 +217,6 @@ export const compilerView = {
   go,
   state: showState,
   steps: () => (explained ? explained.steps : []),
+  stale,
   ready: () => instance().then(() => true),
 };

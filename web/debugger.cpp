@@ -8,7 +8,10 @@
 // next instruction, and on a stop the report in kelrun's words; and it can
 // be stepped by source lines. debugger_describe answers with a compile's
 // description alone, for the page's editor: the page lists and marks the
-// diagnostics by the kind and line each carries there.
+// diagnostics by the kind and line each carries there; debugger_messages
+// adds, for that compile, what kelrun writes around them: each
+// diagnostic's entry in the index of messages, the notes under a syntax
+// error and the grouping warnings.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -21,13 +24,16 @@
 
 #include "describe/describe.h"
 #include "describe/description_json.h"
+#include "describe/grouping.h"
 #include "describe/program_view.h"
 #include "describe/source_step.h"
 #include "describe/stop_report.h"
+#include "explain/syntax_note.h"
 #include "kelvm/machine.h"
 #include "kelvm/program.h"
 #include "kelvm/run_options.h"
 #include "kelvm/run_session.h"
+#include "messages/message_index.h"
 
 namespace {
 
@@ -41,6 +47,7 @@ std::string answer;  // the last answer, valid until the next call
 constexpr std::string_view source_name = "program.kel";
 std::string source;
 described_program described;
+const compiler* described_by = nullptr;
 std::optional<program_view> view;
 
 // Steps one call of line stepping may take before it answers, still
@@ -187,8 +194,33 @@ EMSCRIPTEN_KEEPALIVE const char* debugger_describe(const char* name, const char*
   const compiler* chosen = compiler_named(name);
   source.assign(text, length);
   described = chosen ? describe(*chosen, source) : described_program{};
+  described_by = chosen;
   answer = description_json(described, chosen ? chosen->name : "", source);
   return answer.c_str();
+}
+
+// What kelrun writes around the last described compile's messages, as
+// JSON: {"codes": [the identifier of each diagnostic's entry, in the
+// description's order], "entries": {identifier: the entry as kelrun --why
+// prints it}, "notes": [[line, column, text]] under its syntax error,
+// "warnings": [[line, column, text]] of the grouping}.
+EMSCRIPTEN_KEEPALIVE const char* debugger_messages() {
+  json codes = json::array();
+  json entries = json::object();
+  for (const diagnostic& d : described.description.diagnostics) {
+    const message_entry* entry = message_entry_of(d.kind);
+    codes.push_back(entry ? entry->id : "");
+    if (entry && !entries.contains(entry->id)) entries[entry->id] = entry_text(*entry);
+  }
+  json notes = json::array();
+  if (described_by && described.description.syntax_error)
+    for (const syntax_note& note :
+         syntax_notes(automaton_of(*described_by), *described.description.syntax_error, source))
+      notes.push_back(json::array({note.at.line, note.at.column, note.text}));
+  json warnings = json::array();
+  for (const grouping_trap& t : grouping_traps(described.description, source))
+    warnings.push_back(json::array({t.expression.line, t.expression.column, trap_words(t, source)}));
+  return answer_with({{"codes", codes}, {"entries", entries}, {"notes", notes}, {"warnings", warnings}});
 }
 
 // As debugger_load, of the program text the source compiles to, seen in

@@ -19,9 +19,12 @@
 //   variable names and, after a stop, kelrun's report; stepLine(kind)
 //   steps by source lines ('into', 'over' or 'out') and
 //   runToSourceLine(line) runs to a source line.
-// kel.describe(program, source) -> the description of the compile (JSON
+// kel.describe(program, source, withMessages) -> the description of the compile (JSON
 //   of describe/description_json.h, parsed): the program text, the token
-//   each of its lines comes from, blocks, declarations, names.
+//   each of its lines comes from, blocks, declarations, names; and, with
+//   withMessages, as `messages`, what kelrun writes around the diagnostics: each one's
+//   entry in the index of messages (`codes`, `entries`), the notes under
+//   a syntax error and the grouping warnings (web/debugger.cpp).
 // kel.format(source) -> kelfmt's layout of the source: {formatted: true,
 //   text} or, for a source with a lexical or syntax error, {formatted:
 //   false, messages} with the compiler's messages.
@@ -153,9 +156,12 @@ async function debugSource(program, source, values = [], maxSteps = 0) {
 // One instance describes every compile: describe() resets the compilers'
 // state each time, and nothing it does can end the instance.
 let describer = null;
-async function describe(program, source) {
+async function describe(program, source, withMessages = false) {
   describer = describer || instantiate('kelvm-debugger', [], []);
-  return callWithBytes(await describer, 'debugger_describe', source, [], [], [program], ['string']);
+  const instance = await describer;
+  const description = callWithBytes(instance, 'debugger_describe', source, [], [], [program], ['string']);
+  if (withMessages) description.messages = caller(instance)('debugger_messages');
+  return description;
 }
 
 // The describer's instance formats too: formatting compiles through the

@@ -10,6 +10,8 @@ export const page = (function () {
   const editor = new Editor($('editor'), () => {
     $('share-link').hidden = true;
     compileSoon();
+    // Other panels (the compiler view) hear that what they show may be old.
+    document.dispatchEvent(new Event('kel-source-changed'));
   });
   editor.textarea.addEventListener('input', () => { $('example').value = ''; });
 
@@ -43,12 +45,24 @@ export const page = (function () {
   // error shows it after its syntax error). The texts are script strings
   // already (a byte that is not UTF-8 is U+FFFD), so only NUL is made
   // visible.
+  //
+  // Each carries its entry in the index of messages (kelrun --why), and a
+  // syntax error the notes kelrun writes under it; the grouping warnings
+  // kelrun writes before a run follow the diagnostics.
   function listedDiagnostics(description) {
     if (!description) return [];
-    return description.diagnostics.filter((d) => d.kind !== 'syntax_error_count').map((d) => ({
+    const messages = description.messages || { codes: [], entries: {}, notes: [], warnings: [] };
+    const listed = description.diagnostics.map((d, i) => ({
+      kind: d.kind,
       line: d.line,
       text: d.text.replace(/^\n+|\n+$/g, '').replace(/\0/g, '\u2400'),
-    }));
+      code: messages.codes[i] || '',
+      entry: messages.entries[messages.codes[i]] || '',
+      notes: d.kind === 'syntax_error' ? messages.notes : [],
+    })).filter((d) => d.kind !== 'syntax_error_count');
+    for (const [line, , text] of messages.warnings)
+      listed.push({ kind: 'warning', line, text: `warning: ${text}`, code: '', entry: '', notes: [] });
+    return listed;
   }
 
   // A list of many thousands of diagnostics would hold the page for
@@ -63,7 +77,23 @@ export const page = (function () {
     for (const d of diagnostics.slice(0, LISTED_DIAGNOSTICS)) {
       const item = document.createElement('li');
       item.dataset.line = d.line;
-      item.textContent = d.text;  // every listed kind names its line itself
+      if (d.kind === 'warning') item.className = 'warning';
+      const message = item.appendChild(document.createElement('span'));
+      message.className = 'message';
+      // A compiler's message names its line itself; a warning does not.
+      message.textContent = d.kind === 'warning' ? `line ${d.line}: ${d.text}` : d.text;
+      if (d.code) {
+        // The entry of the index of messages, shown on demand.
+        const why = item.appendChild(document.createElement('details'));
+        why.className = 'why';
+        why.appendChild(document.createElement('summary')).textContent = `why: ${d.code}`;
+        why.appendChild(document.createElement('pre')).textContent = d.entry;
+      }
+      for (const [line, column, text] of d.notes) {
+        const note = item.appendChild(document.createElement('div'));
+        note.className = 'syntax-note';
+        note.textContent = `${line}:${column}: note: ${text}`;
+      }
       item.addEventListener('click', () => editor.showLine(d.line));
       list.appendChild(item);
     }
@@ -86,9 +116,9 @@ export const page = (function () {
     const diagnostics = listedDiagnostics(description);
     listDiagnostics(diagnostics);
     const marks = {};
-    for (const d of diagnostics) marks[d.line] = 'error';
+    for (const d of diagnostics) if (d.kind !== 'warning') marks[d.line] = 'error';
     // Other output on standard error (a usage or fatal message) still shows.
-    if (diagnostics.length === 0 && result.stderr.trim() !== '') {
+    if (diagnostics.every((d) => d.kind === 'warning') && result.stderr.trim() !== '') {
       const item = document.createElement('li');
       item.textContent = display(result.stderr.trim());
       $('diagnostics').appendChild(item);
@@ -105,7 +135,7 @@ export const page = (function () {
   // compile shown (the compiler's output is what the page shows).
   async function describeCompile(program, source, result) {
     try {
-      const description = await kel.describe(program, source);
+      const description = await kel.describe(program, source, true);
       return description.text === result.stdout ? description : null;
     } catch (error) {
       return null;

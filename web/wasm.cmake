@@ -19,12 +19,14 @@ endforeach()
 set(KELC_WASM_EXPORTS -sEXPORTED_FUNCTIONS=_malloc,_free)
 
 # The debugger: the machine as a library, driven from script, with the
-# compilers' recording build that describes a source (describe/). It is the
+# compilers' recording build that describes a source (describe/), with the
+# notes under a syntax error (explain/) and the index of messages. It is the
 # page's only machine: Run is a debugger run to its end.
 # It also formats a source for the Format button (formatter.cpp, kelfmt's
 # library).
 add_executable(kelvm-debugger debugger.cpp formatter.cpp)
-target_link_libraries(kelvm-debugger PRIVATE kelc_source_terms kelc_describe_json kelvm_cli kelc_json kelfmt_format)
+target_link_libraries(kelvm-debugger PRIVATE kelc_source_terms kelc_describe_json kelvm_cli kelc_json kelfmt_format
+  kelc_explain kel_messages)
 target_link_options(kelvm-debugger PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=make_kelvm_debugger --no-entry -sFORCE_FILESYSTEM=1
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web ${KELC_WASM_EXPORTS}

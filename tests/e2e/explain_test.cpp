@@ -15,7 +15,35 @@
 
 namespace {
 
-const std::string usage = " (usage: kelrun [--proc | --basic] --explain[=names] SOURCE | --automaton[=dot])\n";
+const std::string usage =
+    " (usage: kelrun [--proc | --basic] --explain[=names] SOURCE | --automaton | --automaton=dot [SOURCE])\n";
+
+// The explanation with each long line joined again: kelrun breaks a line
+// longer than 120 columns at blanks and indents what follows four blanks
+// more.
+std::string unwrapped(const std::string& text) {
+  std::string joined;
+  std::size_t at = 0;
+  for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string_view line(text.data() + at, end - at);
+    if (line.starts_with("    ") && !joined.empty()) {
+      joined.back() = ' ';
+      joined += line.substr(line.find_first_not_of(' '));
+    } else {
+      joined += line;
+    }
+    joined += '\n';
+  }
+  return joined + text.substr(at);
+}
+
+// Every line of `text` fits 120 columns.
+std::size_t longest_line(const std::string& text) {
+  std::size_t longest = 0;
+  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    longest = std::max(longest, end - at);
+  return longest;
+}
 
 std::vector<file_case> command_lines() {
   return {
@@ -41,6 +69,13 @@ std::vector<file_case> command_lines() {
        "kelrun: '--explain=tree': --explain shows the steps or, with =names, the name tables; --automaton is text "
        "or, with =dot, for Graphviz" +
            usage,
+       2},
+      {"automaton_dot_takes_one_source",
+       "kelrun",
+       "",
+       {"--automaton=dot", "FILE", "FILE"},
+       "",
+       "kelrun: 'FILE' does not go with --automaton" + usage,
        2},
       {"one_view", "kelrun", "", {"--automaton", "--explain", "FILE"}, "", "kelrun: one view at a time" + usage, 2},
       {"explain_needs_a_source", "kelrun", "", {"--explain"}, "", "kelrun: no source named" + usage, 2},
@@ -168,6 +203,8 @@ TEST(ExplainStackLimit, IsReachedAtTheLastNot) {
     std::vector<std::string> args = d.options;
     args.push_back(source.path());
     run_result r = run_program({"kelrun", args, std::nullopt, false, stdout_mode::pipe, std::nullopt, std::nullopt});
+    EXPECT_LE(longest_line(r.out), 120u);
+    r.out = unwrapped(r.out);
     std::string last_shift = "shift   NOT to state " + std::to_string(d.not_state) + " [0 ... 186 more ..." +
                              repeated(" NOT " + std::to_string(d.not_state), 12) + "]\n";
     std::string end = last_shift +
@@ -204,6 +241,8 @@ TEST(ExplainNames, OneTableLineStaysShort) {
   run_result r = run_program(request);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
+  EXPECT_LE(longest_line(r.out), 120u);
+  r.out = unwrapped(r.out);
   std::size_t lines = 0, longest = 0;
   for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1, ++lines)
     longest = std::max(longest, end - at);

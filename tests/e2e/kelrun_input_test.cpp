@@ -115,7 +115,8 @@ TEST(KelrunInput, StandardInputNeedsNoTemporaryFile) {
 // the source's size anyway), and cannot run out of memory on purpose.
 TEST(KelrunMemory, BinarySourceIsPassedOnNotKept) {
   const bool limited = address_space_limits_work();
-  temp_file source(std::string(limited ? 1'000'000 : 50'000, '\0'));
+  const std::size_t source_size = limited ? 1'000'000 : 50'000;
+  temp_file source(std::string(source_size, '\0'));
   limited_request request;
   request.program = "kelrun";
   request.args = {source.path()};
@@ -125,7 +126,11 @@ TEST(KelrunMemory, BinarySourceIsPassedOnNotKept) {
   compile.program = "kelc";
   compile.args = {source.path()};
   run_result kelc = run_program(compile);
-  EXPECT_TRUE(r.err == kelc.err + "kelrun: " + source.path() + ": not run: kelc ended with status 1\n")
+  // The parse stops at the end of the input, past the last byte.
+  std::string note = source.path() + ":1:" + std::to_string(source_size + 1) +
+                     ": note: at the start of the program, where its in/out header goes: one of these may come next: "
+                     "'in/out'\n";
+  EXPECT_TRUE(r.err == kelc.err + note + "kelrun: " + source.path() + ": not run: kelc ended with status 1\n")
       << r.err.size() << " bytes on standard error, " << kelc.err.size() << " from kelc";
   EXPECT_EQ(r.status, 4);
 

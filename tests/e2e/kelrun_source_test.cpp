@@ -313,9 +313,12 @@ TEST(KelrunMap, NamesEachDiagnosticsKindAndLine) {
   request.args = {"--map=" + map, source.path()};
   run_result r = run_program(request);
   EXPECT_EQ(r.err,
-            "SYNTACTIC ERROR (Line 2): syntax error, unexpected CONST, expecting INOUT\n 1 syntactic errors occured\n"
-            "kelrun: hint: a program without an in/out header is run with --basic\n"
-            "kelrun: " +
+            "SYNTACTIC ERROR (Line 2): syntax error, unexpected CONST, expecting INOUT\n 1 syntactic errors occured\n" +
+                source.path() +
+                ":2:1: note: at the start of the program, where its in/out header goes: one of these may come next: "
+                "'in/out'\n"
+                "kelrun: hint: a program without an in/out header is run with --basic\n"
+                "kelrun: " +
                 source.path() + ": not run: kelc ended with status 1\n");
   EXPECT_EQ(r.status, 4);
   std::string written = file_bytes(map.c_str());

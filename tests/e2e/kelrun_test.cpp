@@ -80,6 +80,8 @@ std::vector<file_case> failures() {
        {},
        "",
        "SYNTACTIC ERROR (Line 1): syntax error, unexpected DOT, expecting OPEN or NUM or ID or NOT\n" + syntax_error +
+           "FILE:1:16: note: in an assignment, after its ':=': one of these may come next: '(', a number, a name, "
+           "'not'\n"
            "kelrun: FILE: not run: kelc ended with status 1\n",
        4},
       {"semantic_error_is_not_run",
@@ -87,7 +89,9 @@ std::vector<file_case> failures() {
        outside,
        {},
        "",
-       "ERROR (line 8): q is not declared\nkelrun: FILE: not run: kelc reported errors\n",
+       "ERROR (line 8): q is not declared\n"
+       "kelrun: hint: 'q' is declared at line 3, in procedure p, which is not visible here\n"
+       "kelrun: FILE: not run: kelc reported errors\n",
        4},
       {"own_line_after_a_message_without_line_feed",
        "kelrun",
@@ -102,6 +106,8 @@ std::vector<file_case> failures() {
        {},
        "",
        "SYNTACTIC ERROR (Line 1): syntax error, unexpected CONST, expecting INOUT\n" + syntax_error +
+           "FILE:1:1: note: at the start of the program, where its in/out header goes: one of these may come next: "
+           "'in/out'\n"
            "kelrun: hint: a program without an in/out header is run with --basic\n"
            "kelrun: FILE: not run: kelc ended with status 1\n",
        4},
@@ -112,6 +118,8 @@ std::vector<file_case> failures() {
        "",
        "SYNTACTIC ERROR (Line 1): syntax error, unexpected INOUT, expecting BEGN or IF or WHILE or ID\n" +
            syntax_error +
+           "FILE:1:1: note: in the program, where its statement begins: one of these may come next: 'begin', 'if', "
+           "'while', a name\n"
            "kelrun: hint: a program with an in/out header is run without --basic\n"
            "kelrun: FILE: not run: kelc-basic ended with status 1\n",
        4},
@@ -256,7 +264,175 @@ std::vector<file_case> failures() {
   };
 }
 
+// After a syntax error: where the parse was and every token it would have
+// taken there, then the learner's usual mistake where the scanner's and
+// the automaton's state make it plain.
+std::vector<file_case> syntax_notes() {
+  const std::string stopped = "kelrun: FILE: not run: kelc ended with status 1\n";
+  const std::string after_semicolon =
+      "note: in a list of statements, after a ';': one of these may come next: 'begin', 'if', 'while', a name\n";
+  return {
+      {"line_comment_without_line_feed",
+       "kelrun",
+       "in/out x;\nx := 1 // set x",
+       {},
+       "",
+       "SYNTACTIC ERROR (Line 2): syntax error, unexpected DIV, expecting OPEN or NUM or ID or NOT\n" + syntax_error +
+           "FILE:2:9: note: in an expression, after an operator: one of these may come next: '(', a number, a name, "
+           "'not'\n"
+           "FILE:2:8: note: a '//' comment ends with a line feed, and this last line has none: the scanner reads '/' "
+           "and '/' here, as operators; end the file with a line feed\n" +
+           stopped,
+       4},
+      {"block_comment_never_closed",
+       "kelrun",
+       "in/out x;\nbegin x := 1; /* never closed\nx := 2 end.\n",
+       {},
+       "",
+       "SYNTACTIC ERROR (Line 2): syntax error, unexpected DIV, expecting BEGN or IF or WHILE or ID\n" + syntax_error +
+           "FILE:2:15: " + after_semicolon +
+           "FILE:2:15: note: this '/*' comment is never closed with '*/': the scanner reads '/' and '*' here, as "
+           "operators\n" +
+           stopped,
+       4},
+      {"block_comment_never_closed_after_an_operand",
+       "kelrun",
+       "in/out x;\nx := 1 /* c",
+       {},
+       "",
+       "SYNTACTIC ERROR (Line 2): syntax error, unexpected MUL, expecting OPEN or NUM or ID or NOT\n" + syntax_error +
+           "FILE:2:9: note: in an expression, after an operator: one of these may come next: '(', a number, a name, "
+           "'not'\n"
+           "FILE:2:8: note: this '/*' comment is never closed with '*/': the scanner reads '/' and '*' here, as "
+           "operators\n" +
+           stopped,
+       4},
+      {"semicolon_before_end",
+       "kelrun",
+       "in/out x;\nbegin x := 1; end.\n",
+       {},
+       "",
+       "SYNTACTIC ERROR (Line 2): syntax error, unexpected END, expecting BEGN or IF or WHILE or ID\n" + syntax_error +
+           "FILE:2:15: " + after_semicolon +
+           "FILE:2:13: note: a ';' goes between two statements, not after the last one before 'end'\n" + stopped,
+       4},
+      {"semicolon_before_else",
+       "kelrun",
+       "in/out x;\nbegin if x then x := 1; else x := 2 end.\n",
+       {},
+       "",
+       "SYNTACTIC ERROR (Line 2): syntax error, unexpected ELSE, expecting BEGN or IF or WHILE or ID\n" + syntax_error +
+           "FILE:2:25: " + after_semicolon +
+           "FILE:2:23: note: an 'else' follows its if statement's then part directly, with no ';' between them\n" +
+           stopped,
+       4},
+      {"equals_for_assignment",
+       "kelrun",
+       "in/out x;\nx = 1.\n",
+       {},
+       "",
+       "SYNTACTIC ERROR (Line 2): syntax error, unexpected EQ, expecting OPEN or ASSIGN\n" + syntax_error +
+           "FILE:2:3: note: in a statement that begins with a name, after the name: one of these may come next: '(', "
+           "':='\n"
+           "FILE:2:3: note: '=' compares two values; an assignment is written ':='\n" +
+           stopped,
+       4},
+      {"assignment_for_a_constants_equals",
+       "kelrun",
+       "in/out x;\nconst c := 1;\nx := c.\n",
+       {},
+       "",
+       "SYNTACTIC ERROR (Line 2): syntax error, unexpected ASSIGN, expecting EQ\n" + syntax_error +
+           "FILE:2:9: note: in a constant declaration, after the constant's name: one of these may come next: '='\n"
+           "FILE:2:9: note: a constant is given its value with '=', not ':='\n" +
+           stopped,
+       4},
+      {"more_than_four_tokens_all_listed",
+       "kelrun",
+       "in/out x;\nbegin if x do x := 1 end.\n",
+       {},
+       "",
+       "SYNTACTIC ERROR (Line 2): syntax error, unexpected DO\n" + syntax_error +
+           "FILE:2:12: note: in an if statement, after its condition: one of these may come next: 'then', '+', '-', "
+           "'*', '/', '=', '<>', '>=', '>', '<=', '<', 'or', 'and'\n" +
+           stopped,
+       4},
+  };
+}
+
+// Hints about a name, from what the compile knows of it: a declaration
+// that differs only in case (the use resolves to it once written so), one
+// in a procedure the use cannot see, and what a misused name is.
+std::vector<file_case> name_hints() {
+  const std::string errors = "kelrun: FILE: not run: kelc reported errors\n";
+  return {
+      {"name_that_differs_only_in_case",
+       "kelrun",
+       "in/out x;\nvar step;\nbegin step := 1; x := Step end.\n",
+       {},
+       "",
+       "ERROR (line 3): Step is not declared\n"
+       "kelrun: hint: 'Step' differs only in case from 'step', declared at line 2; names are told apart by case\n" +
+           errors,
+       4},
+      // A name of another case that the use would not see gives no hint
+      // of case.
+      {"name_of_another_case_not_visible",
+       "kelrun",
+       "in/out x;\nproc p;\n  var step;\n  step := 1;\nbegin p(); x := Step end.\n",
+       {},
+       "",
+       "ERROR (line 5): Step is not declared\n" + errors,
+       4},
+      // Each spelling is tried by compiling the source again: at most three
+      // for a name, however many a source declares (a thousand spellings
+      // took five seconds). Two others before the visible one: it is found;
+      // three: it is not tried.
+      {"case_tried_after_two_others",
+       "kelrun",
+       "in/out x;\nproc a; var Step; x := 1;\nproc b; var sTep; x := 1;\nproc d; var STEP; x := step;\nd().\n",
+       {},
+       "",
+       "ERROR (line 4): step is not declared\n"
+       "kelrun: hint: 'step' differs only in case from 'STEP', declared at line 4; names are told apart by case\n" +
+           errors,
+       4},
+      {"case_tries_are_bounded",
+       "kelrun",
+       "in/out x;\nproc a; var Step; x := 1;\nproc b; var sTep; x := 1;\nproc c; var stEp; x := 1;\nproc d; var STEP; "
+       "x := "
+       "step;\nd().\n",
+       {},
+       "",
+       "ERROR (line 5): step is not declared\n" + errors,
+       4},
+      {"name_declared_in_another_procedure",
+       "kelrun",
+       "in/out x;\nproc add;\n  var step;\n  step := 1;\nbegin add(); x := step end.\n",
+       {},
+       "",
+       "ERROR (line 5): step is not declared\n"
+       "kelrun: hint: 'step' is declared at line 3, in procedure add, which is not visible here\n" +
+           errors,
+       4},
+      {"constant_procedure_and_variable_misused",
+       "kelrun",
+       "in/out x;\nconst k = 1;\nproc p; x := 1;\nbegin k := 2; p := 1; x() end.\n",
+       {},
+       "",
+       "ERROR (line 4): k is not a variable\nERROR (line 4): p is not a variable\nERROR (line 4): x is not a "
+       "procedure\n"
+       "kelrun: hint: 'k' is a constant, declared at line 2, in the main block: a constant keeps its value\n"
+       "kelrun: hint: 'p' is a procedure, declared at line 3, in the main block: it is called, p()\n"
+       "kelrun: hint: 'x' is a variable, declared at line 1, in the in/out header: only a procedure is called\n" +
+           errors,
+       4},
+  };
+}
+
 FILE_CASES(KelrunResults, results());
+FILE_CASES(KelrunNameHints, name_hints());
+FILE_CASES(KelrunSyntaxNotes, syntax_notes());
 FILE_CASES(KelrunFailures, failures());
 
 // "-" is standard input, shown as <stdin>.
@@ -277,6 +453,8 @@ TEST(KelrunIo, SourceFromStandardInput) {
             1},
            {"", "",
             "SYNTACTIC ERROR (Line 1): syntax error, unexpected $end, expecting INOUT\n" + syntax_error +
+                "<stdin>:1:1: note: at the start of the program, where its in/out header goes: one of these may "
+                "come next: 'in/out'\n"
                 "kelrun: <stdin>: not run: kelc ended with status 1\n",
             4},
        }) {

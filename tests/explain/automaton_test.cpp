@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "driver/compilers.h"
 #include "explain/automaton_dot.h"
 #include "explain/automaton_report.h"
 #include "frontend/grammar.h"
@@ -73,6 +74,7 @@ TEST(Automaton, DanglingElseShiftsIntoTheInnerIf) {
   ASSERT_EQ(s, 73);
   EXPECT_EQ(state_section(a, s),
             "state 73, entered by statement\n"
+            "  reached by: in/out x ; if 1 then x ( )\n"
             "  kernel  26 statement: IF expression THEN statement .  [SEMICOLON DOT END ELSE]\n"
             "  kernel  27 statement: IF expression THEN statement . ELSE statement\n"
             "  shift   ELSE to state 77\n"
@@ -80,7 +82,27 @@ TEST(Automaton, DanglingElseShiftsIntoTheInnerIf) {
             "SEMICOLON DOT END ELSE\n"
             "  conflict ELSE: shift to state 77 or reduce by rule 26; the tables shift (the grammar settles every "
             "other conflict so): ELSE carries on statement: IF expression THEN statement . ELSE statement, the "
-            "innermost construct, before rule 26 is reduced\n");
+            "innermost construct, before rule 26 is reduced\n"
+            "  so      an else goes with the nearest if: after if ... then statement the else is shifted, so in if a "
+            "then if b then x := 1 else x := 2 the else belongs to if b\n");
+}
+
+// A state where the parse can stop shows the message a compile stopped
+// there writes, asked of the compiler, and the note under it.
+TEST(Automaton, ErrorStateShowsTheCompilersMessageAndTheNote) {
+  automaton a = describe_automaton(full_grammar());
+  int s = state_with(a, {26, 2});  // statement: IF expression . THEN statement
+  std::string section = state_section(a, s);
+  EXPECT_NE(section.find("  reached by: in/out x ; if 1\n"), std::string::npos) << section;
+  EXPECT_NE(section.find("  error   on any token not shifted, as after 'in/out x ; if 1': SYNTACTIC ERROR (Line 1): "
+                         "syntax error, unexpected $end\n"
+                         "  note    in an if statement, after its condition: one of these may come next: 'then', "
+                         "'+', '-', '*', '/', '=', '<>', '>=', '>', '<=', '<', 'or', 'and'\n"),
+            std::string::npos)
+      << section;
+  // Operators group to the right, by the shift after expression operator expression.
+  section = state_section(a, state_with(a, {31, 3}));
+  EXPECT_NE(section.find("  so      every operator groups to the right"), std::string::npos) << section;
 }
 
 TEST(Automaton, ReportShape) {
@@ -128,14 +150,60 @@ TEST(Automaton, LookaheadsAreThoseOfTheState) {
   }
 }
 
-TEST(Automaton, DotOutputParses) {
-  if (std::system("command -v dot >/dev/null 2>&1") != 0) GTEST_SKIP() << "Graphviz dot is not installed";
-  std::ostringstream dot;
-  write_automaton_dot(describe_automaton(full_grammar()), "kelc's grammar", dot);
+}  // namespace
+
+namespace {
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Graphviz reads the drawing.
+void expect_dot_parses(const std::string& dot) {
+  if (std::system("command -v dot >/dev/null 2>&1") != 0) return;
   FILE* pipe = popen("dot -Tcanon > /dev/null", "w");
   ASSERT_NE(pipe, nullptr);
-  std::fwrite(dot.str().data(), 1, dot.str().size(), pipe);
+  std::fwrite(dot.data(), 1, dot.size(), pipe);
   EXPECT_EQ(pclose(pipe), 0);
 }
 
 }  // namespace
+
+// The whole drawing leaves out the twelve states that each read one
+// operator token; every other state is in one group of what it reads.
+TEST(Automaton, WholeDrawingDrawsTheOperatorsAsOneEdge) {
+  automaton a = describe_automaton(full_grammar());
+  std::ostringstream dot;
+  write_automaton_dot(a, "kelc's grammar", dot);
+  std::string text = dot.str();
+  EXPECT_EQ(count_of(text, " [label=\"state "), static_cast<std::size_t>(a.state_count() - 12));
+  EXPECT_EQ(count_of(text, "subgraph cluster_"), 5u);
+  EXPECT_EQ(text.find("label=\"ADD\""), std::string::npos);
+  EXPECT_NE(text.find("label=\"operator (any of 12)\", style=dashed"), std::string::npos);
+  expect_dot_parses(text);
+}
+
+// One compile's path: each state the parse entered once, numbered in the
+// order entered; the state where it stopped on a syntax error marked.
+TEST(Automaton, PathDrawingNumbersTheStatesAsEntered) {
+  automaton a = describe_automaton(full_grammar());
+  std::ostringstream dot;
+  write_path_dot(a, kelc_compiler, "in/out x; x := 1 +.", "kelc's grammar", dot);
+  std::string text = dot.str();
+  EXPECT_NE(text.find("  0 [label=\"1. state 0\\l"), std::string::npos) << text;
+  EXPECT_NE(text.find("  1 [label=\"2. state 1\\l"), std::string::npos) << text;
+  // The shortest input of the state after an operator, and the `.` it
+  // cannot take: the parse stops there.
+  int after_operator = state_with(a, {31, 2});
+  EXPECT_NE(text.find(": the parse stopped here"), std::string::npos) << text;
+  EXPECT_NE(text.find("state " + std::to_string(after_operator) + ": the parse stopped here"), std::string::npos)
+      << text;
+  EXPECT_EQ(count_of(text, "the parse stopped here"), 1u);
+  // Numbers run from 1 without a gap.
+  std::size_t states = count_of(text, ". state ");
+  for (std::size_t k = 1; k <= states; ++k)
+    EXPECT_NE(text.find("[label=\"" + std::to_string(k) + ". state "), std::string::npos) << k;
+  expect_dot_parses(text);
+}

@@ -115,7 +115,11 @@ std::vector<std::string> explain(const compiler& c, const std::string& source) {
     line += buffer;
     if (line.back() != '\n') continue;
     line.pop_back();
-    lines.push_back(line);
+    // A long line goes on in lines indented four blanks or more.
+    if (line.starts_with("    ") && !lines.empty())
+      lines.back() += " " + line.substr(line.find_first_not_of(' '));
+    else
+      lines.push_back(line);
     line.clear();
   }
   std::fclose(out);

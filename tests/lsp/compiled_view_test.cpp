@@ -82,6 +82,7 @@ TEST(LspCompiledView, SemanticTokensMarkCommentsByLineAndRefusedNames) {
                0, 6, 1, 3, 8, 0, 2, 2, 1, 0, 0, 3, 1, 3, 4, 0, 2, 3, 0, 0, 0, 5, 4, 6, 0};
   json diagnostic = {{"range", {{"start", position(2, 20)}, {"end", position(2, 21)}}},
                      {"severity", 1},
+                     {"code", "not-declared"},
                      {"source", "kelc-basic"},
                      {"message", "ERROR (line 3): b is not declared\n"}};
   std::vector<json> in = {initialize_request(), open_notification(uri, commented),

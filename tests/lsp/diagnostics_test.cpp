@@ -1,7 +1,8 @@
 // Diagnostics against the compilers themselves: for every example and a
 // set of sources with mistakes, under each compiler, the messages the
 // server publishes, joined, are exactly what that compiler writes on
-// standard error, and each sits on the line the message quotes. (The
+// standard error, each sits on the line the message quotes and has its
+// entry in the index of messages as its code. (The
 // server's own grouping warnings follow them.)
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "driver/compilers.h"
+#include "messages/message_index.h"
 #include "tests/file_bytes.h"
 #include "tests/lsp/lsp_session.h"
 
@@ -84,6 +86,11 @@ TEST_P(diagnostics, are_what_the_compiler_writes) {
     std::string message = d["message"];
     joined += message;
     EXPECT_EQ(d["source"], compiler);
+    // Its code names its entry in the index of messages (kelrun --why).
+    ASSERT_TRUE(d.contains("code")) << message;
+    const message_entry* entry = message_entry_named(d["code"].get<std::string>());
+    ASSERT_NE(entry, nullptr) << d["code"];
+    EXPECT_TRUE(entry->kind.has_value()) << d["code"];
     if (int line = quoted_line(message)) {
       EXPECT_EQ(compiler_line(source.text, d["range"]["start"]), line) << message;
     }
@@ -95,6 +102,36 @@ std::vector<std::string> compiler_names() {
   std::vector<std::string> names;
   for (const compiler* c : all_compilers) names.emplace_back(c->name);
   return names;
+}
+
+// A syntax error's related information holds the notes kelrun writes
+// under it, each at the place kelrun names (line and column from 1).
+TEST(diagnostics, syntax_error_carries_kelruns_notes) {
+  for (const std::string text : {"in/out x;\nbegin x := 1; end.\n", "in/out x;\nx := 1 // c", "in/out x;\nx = 1.\n"}) {
+    temp_file file(text);
+    run_result run = run_program({.program = "kelrun", .args = {file.path()}, .input = {}, .argv0 = {}, .dir = {}});
+    std::string expected;
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);)
+      if (line.starts_with(file.path() + ":")) expected += line.substr(file.path().size() + 1) + "\n";
+    ASSERT_NE(expected, "") << run.err;
+    const std::string uri = "file:///w/source.kel";
+    std::vector<json> in = {initialize_request(), open_notification(uri, text)};
+    for (const json& last : shutdown_and_exit(99)) in.push_back(last);
+    run_result served = run_server(framed_all(in), {"--compiler", "kelc"});
+    std::size_t body = served.out.find("\r\n\r\n", served.out.find("\r\n\r\n") + 4) + 4;
+    json published = json::parse(served.out.substr(body, served.out.find("Content-Length", body) - body));
+    std::string notes;
+    for (const json& d : published["params"]["diagnostics"])
+      for (const json& related : d.value("relatedInformation", json::array())) {
+        const json& start = related["location"]["range"]["start"];
+        EXPECT_EQ(related["location"]["uri"], uri);
+        notes += std::to_string(start["line"].get<int>() + 1) + ":" +
+                 std::to_string(start["character"].get<int>() + 1) +
+                 ": note: " + related["message"].get<std::string>() + "\n";
+      }
+    EXPECT_EQ(notes, expected) << text;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(kel_lsp, diagnostics,

@@ -119,6 +119,7 @@ json capture_diagnostics(const char* compiler = "kelc") {
   return {{{"range", range_in(capture, "x := z", 5, 1)},
            {"severity", 1},
            {"source", compiler},
+           {"code", "not-declared"},
            {"message", "ERROR (line 5): z is not declared\n"}}};
 }
 
@@ -149,10 +150,12 @@ json proc_duplicates() {
   return {{{"range", range_in(hiding, "  var a", 6, 1)},
            {"severity", 1},
            {"source", "kelc-proc"},
+           {"code", "already-declared"},
            {"message", "ERROR: (line 4): a is already declared"}},
           {{"range", range_in(hiding, "    var a", 8, 1)},
            {"severity", 1},
            {"source", "kelc-proc"},
+           {"code", "already-declared"},
            {"message", "ERROR: (line 6): a is already declared"}}};
 }
 

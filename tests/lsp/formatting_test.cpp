@@ -46,13 +46,18 @@ TEST(LspFormatting, ARangeGetsOnlyTheChangesThatMeetIt) {
 }
 
 TEST(LspFormatting, ASourceWithASyntaxErrorIsLeftAsItIs) {
-  json diagnostic = {
-      {"range", {{"start", {{"line", 0}, {"character", 13}}}, {"end", {{"line", 0}, {"character", 14}}}}},
-      {"severity", 1},
-      {"source", "kelc"},
-      {"message",
-       "SYNTACTIC ERROR (Line 1): syntax error, unexpected DOT, expecting OPEN or NUM or ID or NOT\n"
-       " 1 syntactic errors occured\n"}};
+  json at = {{"start", {{"line", 0}, {"character", 13}}}, {"end", {{"line", 0}, {"character", 14}}}};
+  json note = {
+      {"location", {{"uri", uri}, {"range", at}}},
+      {"message", "in an assignment, after its ':=': one of these may come next: '(', a number, a name, 'not'"}};
+  json diagnostic = {{"range", at},
+                     {"severity", 1},
+                     {"code", "syntax-error"},
+                     {"relatedInformation", json::array({note})},
+                     {"source", "kelc"},
+                     {"message",
+                      "SYNTACTIC ERROR (Line 1): syntax error, unexpected DOT, expecting OPEN or NUM or ID or NOT\n"
+                      " 1 syntactic errors occured\n"}};
   expect_answer("in/out x; x:=.\n", "textDocument/formatting", json::object(), json::array({diagnostic}),
                 json::array());
 }

@@ -146,12 +146,21 @@ std::vector<protocol_case> cases() {
               "or auto): the compiler stays kelc"}}),
         initialize_answer(1),
         diagnostics_notification(
-            uri, {{{"range", {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 0}, {"character", 3}}}}},
-                   {"severity", 1},
-                   {"source", "kelc"},
-                   {"message",
-                    "SYNTACTIC ERROR (Line 1): syntax error, unexpected VAR, expecting "
-                    "INOUT\n 1 syntactic errors occured\n"}}}),
+            uri,
+            {{{"range", {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 0}, {"character", 3}}}}},
+              {"severity", 1},
+              {"source", "kelc"},
+              {"code", "syntax-error"},
+              {"message",
+               "SYNTACTIC ERROR (Line 1): syntax error, unexpected VAR, expecting "
+               "INOUT\n 1 syntactic errors occured\n"},
+              {"relatedInformation",
+               {{{"location",
+                  {{"uri", uri},
+                   {"range", {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 0}, {"character", 3}}}}}}},
+                 {"message",
+                  "at the start of the program, where its in/out header goes: one of these may come next: "
+                  "'in/out'"}}}}}}),
         result_answer(99, nullptr)},
        "",
        0,

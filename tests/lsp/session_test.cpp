@@ -20,6 +20,7 @@ json undeclared_w(const char* compiler) {
   return {{{"range", range_in(headless, "v := w", 5, 1)},
            {"severity", 1},
            {"source", compiler},
+           {"code", "not-declared"},
            {"message", "ERROR (line 2): w is not declared\n"}}};
 }
 
@@ -27,6 +28,7 @@ json second_a(const char* compiler) {
   return {{{"range", range_in(two_as, "var a", 4, 1, 1)},
            {"severity", 1},
            {"source", compiler},
+           {"code", "already-declared"},
            {"message", "ERROR: (line 6): a is already declared"}}};
 }
 
@@ -134,9 +136,19 @@ std::vector<session_case> cases() {
        {diagnostics_notification(uri, {{{"range", range_of(syntax_error, "end", 0)},
                                         {"severity", 1},
                                         {"source", "kelc"},
+                                        {"code", "syntax-error"},
                                         {"message",
                                          "SYNTACTIC ERROR (Line 2): syntax error, unexpected END, expecting BEGN or IF "
-                                         "or WHILE or ID\n 1 syntactic errors occured\n"}}})}},
+                                         "or WHILE or ID\n 1 syntactic errors occured\n"},
+                                        {"relatedInformation",
+                                         {{{"location", {{"uri", uri}, {"range", range_of(syntax_error, "end", 0)}}},
+                                           {"message",
+                                            "in a list of statements, after a ';': one of these may come next: "
+                                            "'begin', 'if', 'while', a name"}},
+                                          {{"location", {{"uri", uri}, {"range", range_of(syntax_error, ";", 1)}}},
+                                           {"message",
+                                            "a ';' goes between two statements, not after the last one before "
+                                            "'end'"}}}}}})}},
       // Nothing of a refused change is applied, and no answer comes from a
       // text the editor does not have: the document is given up.
       {"a_change_past_the_end_is_refused_and_the_document_given_up",

@@ -37,12 +37,16 @@ function kelrun(args) {
 }
 
 // kelrun --explain's steps: each a line and the indented lines under it.
+// A line longer than 120 columns goes on in lines indented four blanks
+// more, broken at blanks: joined again here.
 function nativeSteps(program, source) {
   const file = path.join(scratch, 'program.kel');
   fs.writeFileSync(file, source);
   const steps = [];
   for (const line of kelrun([...OPTION[program], '--explain', file]).replace(/\n$/, '').split('\n')) {
-    if (line.startsWith('  ')) steps[steps.length - 1].push(line.slice(2));
+    const step = steps[steps.length - 1];
+    if (line.startsWith('    ')) step[step.length - 1] += ' ' + line.trimStart();
+    else if (line.startsWith('  ')) step.push(line.slice(2));
     else steps.push([line]);
   }
   return steps;
@@ -165,7 +169,24 @@ async function checkStepping(page) {
   await page.click('#explain-stack li.top .state');
   check('view: the state clicked', await page.eval(`document.getElementById('automaton-lines').textContent.split('\\n')`),
     nativeState('kelc', top));
+  check('view: the state clicked is scrolled into view', await page.eval(`(() => {
+    const r = document.getElementById('automaton-state').getBoundingClientRect();
+    return r.top >= 0 && r.top < window.innerHeight; })()`), true);
   await page.screenshot(path.join(shotDir, 'compiler-view-state.png'));
+
+  // The steps are those of the source explained: a change marks them out
+  // of date, until the compile is explained again.
+  const staleShown = `!document.getElementById('explain-stale').hidden`;
+  check('view: up to date after explaining', await page.eval(staleShown), false);
+  await page.call((t) => { window.kelPage.editor.textarea.value = t; window.kelPage.editor.changed(); }, source + ' ');
+  check('view: out of date once the source changes', await page.eval(staleShown), true);
+  await page.call((t) => { window.kelPage.editor.textarea.value = t; window.kelPage.editor.changed(); }, source);
+  check('view: up to date when the source is the one explained again', await page.eval(staleShown), false);
+  await page.choose('#program', 'kelc-proc');
+  check('view: out of date once the compiler changes', await page.eval(staleShown), true);
+  await page.click('#explain');
+  await page.waitFor(`document.getElementById('explain-position').textContent.startsWith('step 1 of')`);
+  check('view: up to date when explained again', await page.eval(staleShown), false);
 }
 
 // "shift   X to state 5 [0 ... 2 more ... a 1 b 5]" -> "a 1 b 5", the

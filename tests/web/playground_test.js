@@ -48,6 +48,21 @@ function nativeDescription(program, bytes) {
   return JSON.parse(fs.readFileSync(path.join(scratch, 'map.json'), 'utf8'));
 }
 
+// The notes kelrun writes under a syntax error of `source`, as the page
+// shows them: LINE:COLUMN: note: TEXT.
+function kelrunNotes(source) {
+  fs.writeFileSync(path.join(scratch, 'program.kel'), source);
+  return native('kelrun', ['program.kel']).stderr.split('\n').filter((l) => l.startsWith('program.kel:') && l.includes(': note: '))
+    .map((l) => l.slice('program.kel:'.length));
+}
+
+// kelrun's grouping warnings for `source`, as the page lists them.
+function kelrunWarnings(source) {
+  fs.writeFileSync(path.join(scratch, 'program.kel'), source);
+  return native('kelrun', ['program.kel']).stderr.split('\n').filter((l) => l.includes(': warning: '))
+    .map((l) => { const [, line, text] = l.match(/^program\.kel:(\d+):\d+: warning: (.*)$/); return `line ${line}: warning: ${text}`; });
+}
+
 function pageDescription(page, program, bytes) {
   return page.call((p, b64) => window.kel.describe(p, Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))),
     program, Buffer.from(bytes).toString('base64'));
@@ -368,11 +383,25 @@ async function checkPage(page) {
   await compileOnPage(page);
   const result = nativeCompile('kelc', Buffer.from(wrong));
   check('page: exit status of a syntax error', await page.eval(`document.getElementById('status').textContent`), `exit status ${result.status}`);
-  check('page: diagnostics listed with their lines', await page.eval(`[...document.querySelectorAll('#diagnostics li')].map((li) => li.textContent)`),
+  check('page: diagnostics listed with their lines', await page.eval(`[...document.querySelectorAll('#diagnostics li .message')].map((e) => e.textContent)`),
     ['ERROR (line 3): y is not declared', 'SYNTACTIC ERROR (Line 5): syntax error, unexpected END']);
+  check('page: each names its entry of the index of messages', await page.eval(`[...document.querySelectorAll('#diagnostics li .why summary')].map((e) => e.textContent)`),
+    ['why: not-declared', 'why: syntax-error']);
+  check('page: the entry as kelrun --why prints it', await page.eval(`document.querySelector('#diagnostics li .why pre').textContent`),
+    native('kelrun', ['--why', 'not-declared']).stdout);
+  check('page: the notes under the syntax error are kelrun\'s', await page.eval(`[...document.querySelectorAll('#diagnostics li .syntax-note')].map((e) => e.textContent)`),
+    kelrunNotes(wrong));
   check('page: lines marked in the editor', await page.eval(`[...document.querySelectorAll('#editor .number.error')].map((e) => e.textContent)`), ['3', '5']);
   check('page: no run after diagnostics', await page.eval(`document.getElementById('run').disabled`), true);
   await page.screenshot(path.join(shotDir, 'diagnostic.png'));
+
+  // The grouping warnings kelrun writes before a run are listed too.
+  const trap = 'in/out x, s;\nbegin if (s + 1) * (s + 1) <= x then x := 1 end.\n';
+  await typeSource(page, trap);
+  await compileOnPage(page);
+  check('page: grouping warnings listed', await page.eval(`[...document.querySelectorAll('#diagnostics li.warning .message')].map((e) => e.textContent)`),
+    kelrunWarnings(trap));
+  check('page: a warning marks no error', await page.eval(`document.querySelectorAll('#editor .number.error').length`), 0);
 
   await typeSource(page, source);
   await compileOnPage(page);
@@ -662,7 +691,7 @@ async function checkManyDiagnostics(page) {
   const source = '?\n'.repeat(1500);
   await page.call((text) => { kelPage.editor.text = text; }, source);
   await waitForCompile(page, source);
-  const items = await page.eval(`[...document.querySelectorAll('#diagnostics li')].map((li) => li.textContent)`);
+  const items = await page.eval(`[...document.querySelectorAll('#diagnostics li')].map((li) => (li.querySelector('.message') || li).textContent)`);
   check('page: a thousand diagnostics listed, then a count',
     [items.length, items[0], items[999], items[1000]],
     [1001, 'LEXICAL ERROR (Line 1): Unexpected character "?"', 'LEXICAL ERROR (Line 1000): Unexpected character "?"',

@@ -1,0 +1,46 @@
+// The notes kelrun, the language server and the playground add under a
+// syntax error, which the compilers' own message keeps terse (at most four
+// expected tokens, by their grammar names): where the parse was, in a
+// learner's words, and every token the parser would have shifted there.
+// Both come from the automaton's state where the parse stopped, which the
+// compile records (describe/description.h, parse_stop): the words from
+// the state's items (frontend/item_words.h), the tokens from its shifts.
+//
+// A few usual mistakes are plain from the scanner's and the automaton's
+// state, and get a note of their own after the first: a '//' comment on
+// the last line with no line feed to end it, a '/*' never closed (the
+// scanner reads both as operators, and the compiler says "unexpected
+// DIV"), a ';' before 'end' or 'else', '=' where ':=' goes and ':=' where
+// a constant's '=' goes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "describe/description.h"
+#include "driver/driver.h"
+#include "explain/automaton.h"
+
+struct syntax_note {
+  source_span at;    // what it is about
+  std::string text;  // what follows "note: ", without a line feed
+};
+
+// The automaton of a compiler's grammar, built once.
+const automaton& automaton_of(const compiler& chosen);
+
+// What a state reads, in a learner's words: the words of its kernel item
+// with most symbols read.
+std::string state_words(const automaton& a, int state);
+
+// The terminals the state shifts, as a source writes them ("'then'", "a
+// name", "the end of the file"), in the tables' order.
+std::vector<std::string> shifted_tokens(const automaton& a, int state);
+
+// The notes on the syntax error where `stop` says the parse of `source`
+// stopped: the first always, then those of a usual mistake.
+std::vector<syntax_note> syntax_notes(const automaton& a, const parse_stop& stop, std::string_view source);
+
+// "NAME:LINE:COLUMN: note: TEXT\n", NAME the source as the user named it.
+std::string note_line(std::string_view name, const syntax_note& note);

@@ -1,0 +1,519 @@
+#include "messages/message_index.h"
+
+namespace {
+
+const std::string compilers = "kelc, kelc-proc and kelc-basic";
+const std::string header = "in/out x;\n";
+
+message_run file(std::string text) { return {{"FILE"}, std::move(text)}; }
+
+// A compiler's message drawn by `wrong` and gone from `right`.
+message_example compiled(std::string wrong, std::string message, std::string right, std::string program = "kelc") {
+  return {std::move(program), file(std::move(wrong)), std::move(message), file(std::move(right))};
+}
+
+// A program for kelvm as the compilers write it, around a main block's
+// instructions.
+std::string main_block(const std::string& instructions) {
+  return "\tCALL aGamma 1 0\n\tJMP 0\naGamma:\n" + instructions + "\tRET\n";
+}
+
+message_example machine(std::string wrong, std::string message, std::string right,
+                        std::vector<std::string> args = {"FILE"}) {
+  return {"kelvm", {args, std::move(wrong)}, std::move(message), {args, std::move(right)}};
+}
+
+const std::string deep = std::string(200, '(') + "1" + std::string(200, ')');
+
+std::vector<message_entry> made() {
+  std::vector<message_entry> all;
+  auto add = [&all](message_entry e) { all.push_back(std::move(e)); };
+
+  // The compilers'.
+  add({"lexical-error",
+       compilers,
+       "\\n\\nLEXICAL ERROR (Line <line>): Unexpected character \"<byte>\"",
+       "A source holds only the characters of kel's tokens, white space and comments; the scanner skips any other "
+       "byte and reports it.",
+       "A stray byte (a character of another language, a byte of a binary file) is no token, so the compiler says "
+       "which line holds it and goes on.",
+       compiled(header + "x := 1?.\n", "\n\nLEXICAL ERROR (Line 2): Unexpected character \"?\"\n",
+                header + "x := 1.\n"),
+       "",
+       diagnostic_kind::lexical_error,
+       {}});
+  add({"syntax-error",
+       compilers,
+       "SYNTACTIC ERROR (Line <line>): syntax error, unexpected <token>[, expecting <token>[ or <token>]...]",
+       "The program follows the grammar (kel(7)); the parse stops at the first token the grammar does not allow "
+       "there. The expected tokens are listed when there are at most four.",
+       "The compiler reads the source once, left to right, and cannot guess what was meant; after this message it "
+       "stops. kelrun's note under it says where the parse was and lists every token that may come next.",
+       compiled(header + "x := 1 +.\n",
+                "SYNTACTIC ERROR (Line 2): syntax error, unexpected DOT, expecting OPEN or NUM or ID or NOT\n",
+                header + "x := 1 + 2.\n"),
+       "",
+       diagnostic_kind::syntax_error,
+       {}});
+  add({"syntax-error-count",
+       compilers,
+       " <count> syntactic errors occured",
+       "Follows a syntax error or an exhausted parse stack: the count of syntax errors (always 1, as the parse "
+       "stops at the first).",
+       "Its words are fixed output that scripts compare byte for byte, spelling included.",
+       compiled(header + "x := 1 +.\n", " 1 syntactic errors occured\n", header + "x := 1 + 2.\n"),
+       "",
+       diagnostic_kind::syntax_error_count,
+       {}});
+  add({"stack-exhausted",
+       compilers,
+       "SYNTACTIC ERROR (Line <line>): memory exhausted",
+       "Constructs nest at most as deep as the parse stack's 200 entries hold (LIMITS in kel(7)).",
+       "The parse stack is fixed in size, so that no source can make a compiler take memory without bound.",
+       compiled(header + "x := " + deep + ".\n", "SYNTACTIC ERROR (Line 2): memory exhausted\n",
+                header + "x := (((1))).\n"),
+       "",
+       diagnostic_kind::stack_exhausted,
+       {}});
+  add({"already-declared",
+       compilers,
+       "ERROR: (line <line>): <name> is already declared",
+       "A name is declared once in a block (kelc-proc: once in the program). The message ends without a line feed.",
+       "Two declarations of one name would leave a use of it without one meaning.",
+       compiled("in/out x, x;\nx := 1.\n", "ERROR: (line 1): x is already declared", "in/out x, y;\nx := 1.\n"),
+       "",
+       diagnostic_kind::already_declared,
+       {}});
+  add({"not-declared",
+       compilers,
+       "ERROR (line <line>): <name> is not declared",
+       "Every name is declared before it is used, in the block that uses it or one around it (kelc).",
+       "A name that is not declared has no variable, constant or procedure behind it: the compiler cannot know what "
+       "to load, store or call.",
+       compiled(header + "x := y.\n", "ERROR (line 2): y is not declared\n", "in/out x, y;\nx := y.\n"),
+       "",
+       diagnostic_kind::not_declared,
+       {}});
+  add({"not-a-variable",
+       compilers,
+       "ERROR (line <line>): <name> is not a variable",
+       "Only a variable is assigned to; a constant keeps its value, and a procedure is called.",
+       "An assignment stores a value in a variable's place, which a constant or a procedure does not have.",
+       compiled(header + "const k = 1;\nk := 2.\n", "ERROR (line 3): k is not a variable\n",
+                header + "const k = 1;\nx := k.\n"),
+       "",
+       diagnostic_kind::not_a_variable,
+       {}});
+  add({"not-a-procedure",
+       compilers,
+       "ERROR (line <line>): <name> is not a procedure",
+       "Only a procedure is called: name().",
+       "A call jumps to a procedure's code, which a variable or a constant does not have.",
+       compiled(header + "x().\n", "ERROR (line 2): x is not a procedure\n", header + "proc p; x := 1;\np().\n"),
+       "",
+       diagnostic_kind::not_a_procedure,
+       {}});
+  add({"usage",
+       compilers,
+       "<program> needs a kel sourcecode as parameter",
+       "A compiler is given the source to compile as its argument.",
+       "With no source named it has nothing to compile (status 1).",
+       message_example{"kelc", {{}, ""}, "kelc needs a kel sourcecode as parameter\n", file(header + "x := 1.\n")},
+       "",
+       diagnostic_kind::usage,
+       {}});
+  add({"write-error",
+       compilers,
+       "<program>: write error: <reason>",
+       "The compiled program is written whole to standard output.",
+       "An output that refuses the program (a full disk) would leave a program cut short: the compiler says so, "
+       "with status 2.",
+       message_example{"kelc", file(header + "x := 1.\n"), "kelc: write error: No space left on device\n",
+                       file(header + "x := 1.\n"), true},
+       "",
+       diagnostic_kind::write_error,
+       {}});
+  add({"read-failed",
+       compilers,
+       "input in flex scanner failed",
+       "The source is a file the compiler can read.",
+       "A source that cannot be read (a directory) ends the compile at once, with status 2.",
+       message_example{"kelc", {{"/"}, ""}, "input in flex scanner failed\n", file(header + "x := 1.\n")},
+       "",
+       diagnostic_kind::read_failed,
+       {}});
+  add({"no-buffer-memory",
+       compilers,
+       "out of dynamic memory in yy_create_buffer()",
+       "The scanner has memory for its buffer.",
+       "Without it no byte can be read: status 2.",
+       {},
+       "only a system out of memory draws it",
+       diagnostic_kind::no_buffer_memory,
+       {}});
+  add({"buffer-overflow",
+       compilers,
+       "fatal error - scanner input buffer overflow",
+       "A token fits in the scanner's buffer.",
+       "The buffer grows for a long token, so only a token larger than memory allows draws it: status 2.",
+       {},
+       "only a token larger than the memory draws it",
+       diagnostic_kind::buffer_overflow,
+       {}});
+
+  // kelvm's: the machine stops before the instruction that fails.
+  const std::string kelvm = "kelvm (and kelrun, at the source token)";
+  add({"stack-underflow",
+       kelvm,
+       "kelvm: <program>:<line>: operand stack underflow: <mnemonic> needs <n> values, its "
+       "frame has <m>",
+       "An instruction takes its operands from the values its own frame pushed.",
+       "A program the compilers write never does otherwise; a program written by hand may, and reading below the "
+       "frame would take another frame's values.",
+       machine(main_block("\tADD\n"), "kelvm: FILE:4: operand stack underflow: ADD needs 2 values, its frame has 0\n",
+               main_block("\tLIT 1\n\tLIT 2\n\tADD\n\tSTO 1 1\n")),
+       "",
+       {},
+       runtime_error_kind::stack_underflow});
+  add({"outside-frame",
+       kelvm,
+       "kelvm: <program>:<line>: variable <n> is outside its frame of <m> variables",
+       "LOAD and STO address a variable the frame has.",
+       "A frame holds as many variables as its block declares; a place past them belongs to no variable.",
+       machine(main_block("\tLOAD 0 5\n\tSTO 1 1\n"), "kelvm: FILE:4: variable 5 is outside its frame of 0 variables\n",
+               main_block("\tLOAD 1 1\n\tSTO 1 1\n")),
+       "",
+       {},
+       runtime_error_kind::outside_frame});
+  add({"depth-limit",
+       kelvm,
+       "kelvm: <program>:<line>: more than <n> calls active at once (--max-depth)",
+       "At most --max-depth calls are active at once (1000000 unless set).",
+       "A procedure that calls itself without end would take memory without bound.",
+       machine(main_block("\tCALL p 0 0\n") + "p:\n\tCALL p 1 0\n\tRET\n",
+               "kelvm: FILE:7: more than 10 calls active at once (--max-depth)\n",
+               main_block("\tCALL p 0 0\n") + "p:\n\tRET\n", {"--max-depth=10", "FILE"}),
+       "",
+       {},
+       runtime_error_kind::depth_limit});
+  add({"frames-limit",
+       kelvm,
+       "kelvm: <program>:<line>: more than <n> frames on the call stack",
+       "At most 4194304 frames are active at once, whatever --max-depth allows.",
+       "Each frame costs memory even without variables.",
+       {},
+       "it needs --max-depth above 4194304 and hundreds of MiB",
+       {},
+       runtime_error_kind::frames_limit});
+  add({"variables-limit",
+       kelvm,
+       "kelvm: <program>:<line>: more than <n> variables in all frames",
+       "All active frames together hold at most 67108864 variables.",
+       "The variables of every active call take memory; the limit bounds it.",
+       {},
+       "it needs half a GiB of variables",
+       {},
+       runtime_error_kind::variables_limit});
+  add({"stack-limit",
+       kelvm,
+       "kelvm: <program>:<line>: more than <n> values on the operand stack",
+       "All frames together hold at most 16777216 values on the operand stack.",
+       "A program that pushes without end would take memory without bound.",
+       {},
+       "only a program written by hand that pushes sixteen million values draws it",
+       {},
+       runtime_error_kind::stack_limit});
+  add({"return-without-call",
+       kelvm,
+       "kelvm: <program>:<line>: RET with no call to return from",
+       "The root frame does not return: a program ends by its JMP 0.",
+       "A return needs a call to go back to; only a program written by hand has none.",
+       machine("\tRET\n", "kelvm: FILE:1: RET with no call to return from\n", main_block("")),
+       "",
+       {},
+       runtime_error_kind::return_without_call});
+  add({"return-leaves-values",
+       kelvm,
+       "kelvm: <program>:<line>: RET leaves <n> value[s] on the operand stack",
+       "A procedure returns with its operand stack empty.",
+       "A value left behind would be read by the caller as one of its own; only a program written by hand leaves "
+       "one.",
+       machine(main_block("\tLIT 1\n"), "kelvm: FILE:5: RET leaves 1 value on the operand stack\n",
+               main_block("\tLIT 1\n\tSTO 1 1\n")),
+       "",
+       {},
+       runtime_error_kind::return_leaves_values});
+  add({"division-by-zero",
+       kelvm,
+       "kelvm: <program>:<line>: division by zero: <x> / 0",
+       "A divisor is never zero (kel(7), ARITHMETIC).",
+       "The quotient of a division by zero has no value.",
+       machine(main_block("\tLIT 1\n\tLIT 0\n\tDIV\n\tSTO 1 1\n"), "kelvm: FILE:6: division by zero: 1 / 0\n",
+               main_block("\tLIT 1\n\tLIT 1\n\tDIV\n\tSTO 1 1\n")),
+       "",
+       {},
+       runtime_error_kind::arithmetic});
+  add({"overflow",
+       kelvm,
+       "kelvm: <program>:<line>: <mnemonic> overflows: <x> <operator> <y>",
+       "Every value is a 64-bit integer, from -9223372036854775808 to 9223372036854775807 (kel(7), ARITHMETIC); "
+       "ADD, SUB, MULT and DIV stop where the result would not fit.",
+       "A result that does not fit would wrap around to a wrong value, silently.",
+       machine(main_block("\tLIT 9223372036854775807\n\tLIT 1\n\tADD\n\tSTO 1 1\n"),
+               "kelvm: FILE:6: ADD overflows: 9223372036854775807 + 1\n",
+               main_block("\tLIT 9223372036854775806\n\tLIT 1\n\tADD\n\tSTO 1 1\n")),
+       "",
+       {},
+       runtime_error_kind::arithmetic});
+  add({"ran-past-the-end",
+       kelvm,
+       "kelvm: <program>:<line>: ran past the last instruction",
+       "A program ends by jumping to 0 (JMP 0), never by running off its last line.",
+       "Past the last instruction there is nothing to run; only a program written by hand gets there.",
+       machine("\tLIT 1\n", "kelvm: FILE:1: ran past the last instruction\n", main_block("")),
+       "",
+       {},
+       runtime_error_kind::ran_past_the_end});
+  add({"bad-program",
+       "kelvm",
+       "kelvm: <program>:<line>: <what is wrong with the line>",
+       "kelvm runs a program as the compilers write it: one instruction or label a line, each mnemonic one of the "
+       "machine's, every label used defined once.",
+       "A line the loader cannot read would leave the program without a meaning; nothing runs (status 2).",
+       message_example{"kelvm", file("\tFOO 1\n"), "kelvm: FILE:1: unknown mnemonic 'FOO'\n", file(main_block(""))},
+       "",
+       {},
+       {}});
+
+  // kelrun's own, around the compiler's messages.
+  add({"not-run-stopped",
+       "kelrun",
+       "kelrun: <source>: not run: <compiler> ended with status <n>",
+       "A program runs only when its compile went through.",
+       "The compiler stopped (a syntax error: status 1), so there is no program to run; its messages come first.",
+       message_example{"kelrun", file(header + "x := 1 +.\n"), "kelrun: FILE: not run: kelc ended with status 1\n",
+                       file(header + "x := 1 + 2.\n")},
+       "",
+       {},
+       {}});
+  add({"not-run-errors",
+       "kelrun",
+       "kelrun: <source>: not run: <compiler> reported errors",
+       "A program runs only when its compile reported nothing.",
+       "The compiler wrote a program but reported lexical or semantic errors, and a program with them does not do "
+       "what its source says.",
+       message_example{"kelrun", file(header + "x := y.\n"), "kelrun: FILE: not run: kelc reported errors\n",
+                       file("in/out x, y;\nx := y.\n")},
+       "",
+       {},
+       {}});
+  add({"not-run-output",
+       "kelrun",
+       "kelrun: <source>: not run: <compiler>'s output cannot run: line <n>: <why>",
+       "The machine runs only what it can load.",
+       "Some sources compile to a program the machine refuses (two procedures of one name in different blocks "
+       "give two labels of one name).",
+       message_example{"kelrun",
+                       file(header + "proc p;\n  proc q;\n    x := 1;\n  q();\nproc r;\n  proc q;\n    x := 2;\n  "
+                                     "q();\nbegin\n  p();\n  r()\nend.\n"),
+                       "kelrun: FILE: not run: kelc's output cannot run: line 10: label 'q' is defined twice (first "
+                       "on line 3)\n",
+                       file(header + "proc p;\n  proc q;\n    x := 1;\n  q();\nproc r;\n  proc s;\n    x := 2;\n  "
+                                     "s();\nbegin\n  p();\n  r()\nend.\n")},
+       "",
+       {},
+       {}});
+  add({"syntax-note",
+       "kelrun (and kel-lsp, as related information)",
+       "<source>:<line>:<column>: note: <what was being read>: one of these may come next: <token>[, <token>]...",
+       "Follows a syntax error: where the parse was, in words, and every token it would have taken there.",
+       "The compiler's message names at most four tokens, by their grammar names; the note names all of them as a "
+       "source writes them.",
+       message_example{"kelrun", file(header + "begin\n  if x do x := 1\nend.\n"),
+                       "FILE:3:8: note: in an if statement, after its condition: one of these may come next: 'then', "
+                       "'+', '-', '*', '/', '=', '<>', '>=', '>', '<=', '<', 'or', 'and'\n",
+                       file(header + "begin\n  if x then x := 1\nend.\n")},
+       "",
+       {},
+       {}});
+  add({"runtime-error",
+       "kelrun",
+       "<source>:<line>:<column>: runtime error: <what kelvm says>",
+       "The machine's runtime errors (the entries above) at the source token whose instruction failed, with the "
+       "active calls and frames; the partial results go to standard output (status 1).",
+       "The source is what the learner wrote, so the stop is shown there.",
+       message_example{"kelrun", file(header + "x := 1 / 0.\n"), "FILE:2:8: runtime error: division by zero: 1 / 0\n",
+                       file(header + "x := 1 / 1.\n")},
+       "",
+       {},
+       {}});
+  add({"hint-carriage-returns",
+       "kelrun",
+       "kelrun: hint: the source has carriage returns (Windows line ends); save it with plain line feeds",
+       "A kel source ends its lines with a line feed; a carriage return is a stray byte.",
+       "Each line of a source saved with Windows line ends draws a lexical error.",
+       message_example{"kelrun", file("in/out x;\r\nx := 1.\r\n"),
+                       "kelrun: hint: the source has carriage returns (Windows line ends); save it with plain line "
+                       "feeds\n",
+                       file(header + "x := 1.\n")},
+       "",
+       {},
+       {}});
+  add({"hint-basic",
+       "kelrun",
+       "kelrun: hint: a program without an in/out header is run with --basic",
+       "kelc and kelc-proc read a program that begins with its in/out header; kelc-basic one without.",
+       "The syntax error is at the first token, where the header goes.",
+       message_example{"kelrun",
+                       file("var a;\na := 1.\n"),
+                       "kelrun: hint: a program without an in/out header is run with --basic\n",
+                       {{"--basic", "FILE"}, "var a;\na := 1.\n"}},
+       "",
+       {},
+       {}});
+  add({"hint-not-basic",
+       "kelrun",
+       "kelrun: hint: a program with an in/out header is run without --basic",
+       "kelc-basic reads a program without the in/out header.",
+       "The syntax error is on the header's keyword.",
+       message_example{"kelrun",
+                       {{"--basic", "FILE"}, header + "x := 1.\n"},
+                       "kelrun: hint: a program with an in/out header is run without --basic\n",
+                       file(header + "x := 1.\n")},
+       "",
+       {},
+       {}});
+  add({"hint-case",
+       "kelrun",
+       "kelrun: hint: '<name>' differs only in case from '<declared>', declared at line <line>; names are told "
+       "apart by case",
+       "Follows not-declared when a declaration the use would resolve to differs from it only in case.",
+       "kel tells names apart by case: step and Step are two names.",
+       message_example{"kelrun", file(header + "var step;\nbegin step := 1; x := Step end.\n"),
+                       "kelrun: hint: 'Step' differs only in case from 'step', declared at line 2; names are told "
+                       "apart by case\n",
+                       file(header + "var step;\nbegin step := 1; x := step end.\n")},
+       "",
+       {},
+       {}});
+  add({"hint-not-visible",
+       "kelrun",
+       "kelrun: hint: '<name>' is declared at line <line>, in procedure <procedure>, which is not visible here",
+       "Follows not-declared when the name is declared in a procedure whose names the use cannot see.",
+       "A procedure's declarations are seen only inside it (and the procedures inside it).",
+       message_example{"kelrun", file(header + "proc add;\n  var step;\n  step := 1;\nbegin add(); x := step end.\n"),
+                       "kelrun: hint: 'step' is declared at line 3, in procedure add, which is not visible here\n",
+                       file("in/out x, step;\nproc add;\n  step := 1;\nbegin add(); x := step end.\n")},
+       "",
+       {},
+       {}});
+  add({"hint-what-it-is",
+       "kelrun",
+       "kelrun: hint: '<name>' is <a variable|a constant|a procedure>, declared at line <line>, <where>: <what it "
+       "is for>",
+       "Follows not-a-variable and not-a-procedure: what the name is and where it is declared.",
+       "The declaration shows what the name can be used for.",
+       message_example{"kelrun", file(header + "const k = 1;\nk := 2.\n"),
+                       "kelrun: hint: 'k' is a constant, declared at line 2, in the main block: a constant keeps its "
+                       "value\n",
+                       file(header + "const k = 1;\nx := k.\n")},
+       "",
+       {},
+       {}});
+  add({"hint-nesting",
+       "kelrun",
+       "kelrun: hint: the program nests deeper than the compilers' parse stack holds; see LIMITS in kel(7)",
+       "Follows the message of an exhausted parse stack (stack-exhausted).",
+       "The source is not wrong in its grammar, only too deep for the compilers.",
+       message_example{"kelrun", file(header + "x := " + deep + ".\n"),
+                       "kelrun: hint: the program nests deeper than the compilers' parse stack holds; see LIMITS in "
+                       "kel(7)\n",
+                       file(header + "x := (((1))).\n")},
+       "",
+       {},
+       {}});
+  return all;
+}
+
+}  // namespace
+
+std::span<const message_entry> message_entries() {
+  static const std::vector<message_entry> all = made();
+  return all;
+}
+
+const message_entry* message_entry_named(std::string_view id) {
+  for (const message_entry& e : message_entries())
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+const message_entry* message_entry_of(diagnostic_kind kind) {
+  for (const message_entry& e : message_entries())
+    if (e.kind == kind) return &e;
+  return nullptr;
+}
+
+namespace {
+
+std::string indented(std::string_view text) {
+  std::string out;
+  bool line_start = true;
+  for (char c : text) {
+    if (line_start) out += "    ";
+    line_start = c == '\n';
+    if (c == '\n') {
+      out += "\n";
+      continue;
+    }
+    if (c == '\r') {
+      out += "\\r";
+      continue;
+    }
+    if (c == '\t') {
+      out += "        ";
+      continue;
+    }
+    out += c;
+  }
+  if (!line_start) out += "\n";
+  return out;
+}
+
+// An example's file is shown as prog.kel, or prog.s for kelvm.
+std::string file_name(const std::string& program) { return program == "kelvm" ? "prog.s" : "prog.kel"; }
+
+std::string command_of(const std::string& program, const message_run& run, bool refused) {
+  std::string line = program;
+  for (const std::string& arg : run.args) line += " " + (arg == "FILE" ? file_name(program) : arg);
+  return line + (refused ? " > /dev/full" : "");
+}
+
+std::string shown_name(const std::string& program, std::string text) {
+  const std::string name = file_name(program);
+  for (std::size_t at = text.find("FILE"); at != std::string::npos; at = text.find("FILE", at + name.size()))
+    text.replace(at, 4, name);
+  return text;
+}
+
+bool has_file(const message_run& run) {
+  for (const std::string& arg : run.args)
+    if (arg == "FILE") return true;
+  return false;
+}
+
+}  // namespace
+
+std::string entry_text(const message_entry& e) {
+  std::string out = e.id + ": " + e.text + "\n";
+  out += "written by " + e.writers + "\n\n";
+  out += "The rule: " + e.rule + "\n";
+  out += "Why: " + e.why + "\n";
+  if (!e.example) return out + "No small program draws it: " + e.no_example + ".\n";
+  const message_example& x = *e.example;
+  out += "\nThis draws it (" + command_of(x.program, x.wrong, x.output_refused) + "):\n";
+  if (has_file(x.wrong)) out += indented(x.wrong.text);
+  out += "and writes:\n" + indented(shown_name(x.program, x.message));
+  out += "Corrected (" + command_of(x.program, x.right, false) + "):\n" + indented(x.right.text);
+  return out;
+}

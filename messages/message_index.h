@@ -1,0 +1,58 @@
+// The index of every message the compilers, kelvm and kelrun write: each
+// with a short identifier that stays, its text with the variable parts
+// marked, the rule of the language or of the machine it enforces, why,
+// and a small program that draws it with the same program corrected.
+// kelrun --why prints an entry, kel-lsp gives each diagnostic its
+// identifier, and the manual page kel-messages(7) is written from these
+// entries at build time (messages_page.cpp): they are kept once, here.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/diagnostic_kind.h"
+#include "kelvm/machine.h"
+
+// How an example is run: `program` (kelc, kelc-proc, kelc-basic, kelvm or
+// kelrun) with `args`, where FILE stands for a file holding the text.
+struct message_run {
+  std::vector<std::string> args;
+  std::string text;
+};
+
+struct message_example {
+  std::string program;
+  message_run wrong;            // draws the message
+  std::string message;          // a part of what `wrong` writes on standard error, byte for byte (FILE as in args)
+  message_run right;            // corrected: no message, status 0
+  bool output_refused = false;  // run with an output that refuses every write (> /dev/full)
+};
+
+struct message_entry {
+  std::string id;
+  std::string writers;  // "kelc, kelc-proc and kelc-basic"
+  std::string text;     // the variable parts in <angle brackets>, optional parts in [square brackets]
+  std::string rule;
+  std::string why;
+  std::optional<message_example> example;
+  std::string no_example;                     // why no small program draws it, when none does
+  std::optional<diagnostic_kind> kind;        // the compilers' form it is
+  std::optional<runtime_error_kind> runtime;  // the machine's kind it is
+};
+
+// In the order of the page: the compilers', kelvm's, kelrun's.
+std::span<const message_entry> message_entries();
+
+// The entry with the identifier; null if none has it.
+const message_entry* message_entry_named(std::string_view id);
+
+// The entry of a compiler's message form; null if none (there is one for
+// every kind: the tests check it).
+const message_entry* message_entry_of(diagnostic_kind kind);
+
+// An entry as kelrun --why prints it: plain text, lines ending in a line
+// feed.
+std::string entry_text(const message_entry& entry);

@@ -1,0 +1,96 @@
+// The index of every message (kel-messages(7), kelrun --why): each entry's
+// program draws its message byte for byte (a compiler's semantic and
+// lexical errors leave its status 0) and its corrected program draws
+// none, with status 0; every form of the compilers' messages and every kind of the
+// machine's runtime errors has an entry.
+#include "messages/message_index.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/e2e/run.h"
+
+namespace {
+
+run_result kelrun(std::vector<std::string> args) {
+  run_request request;
+  request.program = "kelrun";
+  request.args = std::move(args);
+  return run_program(request);
+}
+
+std::string with_path(std::string text, const std::string& path) {
+  for (std::size_t at = text.find("FILE"); at != std::string::npos; at = text.find("FILE", at + path.size()))
+    text.replace(at, 4, path);
+  return text;
+}
+
+TEST(MessageIndex, EachExampleDrawsItsMessageAndItsCorrectionNone) {
+  for (const message_entry& e : message_entries()) {
+    if (!e.example) continue;
+    SCOPED_TRACE(e.id);
+    const message_example& x = *e.example;
+    temp_file wrong(x.wrong.text);
+    run_request request;
+    request.program = x.program;
+    for (const std::string& arg : x.wrong.args) request.args.push_back(arg == "FILE" ? wrong.path() : arg);
+    if (x.output_refused) request.out = stdout_mode::full;
+    run_result drawn = run_program(request);
+    EXPECT_NE(drawn.err.find(with_path(x.message, wrong.path())), std::string::npos) << drawn.err;
+
+    temp_file right(x.right.text);
+    run_request corrected;
+    corrected.program = x.program;
+    for (const std::string& arg : x.right.args) corrected.args.push_back(arg == "FILE" ? right.path() : arg);
+    run_result fixed = run_program(corrected);
+    EXPECT_EQ(fixed.err, "");
+    EXPECT_EQ(fixed.status, 0);
+  }
+}
+
+TEST(MessageIndex, EveryMessageFormAndRuntimeErrorHasAnEntry) {
+  for (int k = 0; k <= static_cast<int>(diagnostic_kind::read_failed); ++k)
+    EXPECT_NE(message_entry_of(static_cast<diagnostic_kind>(k)), nullptr) << "diagnostic kind " << k;
+  std::set<runtime_error_kind> runtime;
+  for (const message_entry& e : message_entries())
+    if (e.runtime) runtime.insert(*e.runtime);
+  for (int k = static_cast<int>(runtime_error_kind::none) + 1;
+       k <= static_cast<int>(runtime_error_kind::ran_past_the_end); ++k)
+    EXPECT_TRUE(runtime.contains(static_cast<runtime_error_kind>(k))) << "runtime error kind " << k;
+}
+
+// Identifiers are short and unique; an entry without an example says why,
+// and only those that no small program can draw have none.
+TEST(MessageIndex, IdentifiersAreUniqueAndOnlyTheUnreachableLackAnExample) {
+  std::set<std::string> ids;
+  std::set<std::string> without;
+  for (const message_entry& e : message_entries()) {
+    EXPECT_TRUE(ids.insert(e.id).second) << e.id;
+    EXPECT_LE(e.id.size(), 24u) << e.id;
+    EXPECT_EQ(e.id.find_first_not_of("abcdefghijklmnopqrstuvwxyz-"), std::string::npos) << e.id;
+    EXPECT_NE(e.example.has_value(), !e.no_example.empty()) << e.id;
+    if (!e.example) without.insert(e.id);
+  }
+  EXPECT_EQ(without, (std::set<std::string>{"no-buffer-memory", "buffer-overflow", "frames-limit", "variables-limit",
+                                            "stack-limit"}));
+}
+
+TEST(MessageIndex, WhyPrintsTheEntryAndRefusesAnUnknownName) {
+  run_result r = kelrun({"--why", "not-declared"});
+  EXPECT_EQ(r.out, entry_text(*message_entry_named("not-declared")));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(kelrun({"--why=not-declared"}).out, r.out);
+  run_result unknown = kelrun({"--why", "nope"});
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_TRUE(unknown.err.starts_with("kelrun: no message is named 'nope'; the names are lexical-error, "))
+      << unknown.err;
+  EXPECT_TRUE(
+      unknown.err.ends_with(", hint-case, hint-not-visible, hint-what-it-is, hint-nesting (usage: kelrun --why ID)\n"))
+      << unknown.err;
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(kelrun({"--why"}).err, "kelrun: --why names a message (usage: kelrun --why ID)\n");
+}
+
+}  // namespace
