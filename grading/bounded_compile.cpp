@@ -1,5 +1,6 @@
 #include "grading/bounded_compile.h"
 
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,7 +67,10 @@ void on_ending(int signal) {
   const ending_answer* a = pending;
   const prepared_answer* answer = a == nullptr ? nullptr : answer_for(*a->endings, signal);
   if (answer == nullptr) return;
-  _exit(a->messages->write(*answer, a->fd) ? 0 : 1);
+  // The process ends by the system call itself, not by _exit: a sanitizer's
+  // _exit checks for leaks first, which takes the allocator's lock, and the
+  // signal may have come inside an allocation that holds it.
+  syscall(SYS_exit_group, a->messages->write(*answer, a->fd) ? 0 : 1);
 }
 
 // The alarm and the handlers set for the time of a compile, and taken back
