@@ -40,6 +40,13 @@ std::string one_line(std::string_view text) {
 
 std::string text_of(symbol name) { return std::string(symbol_text(name)); }
 
+// A table's row as a line: its label and its items.
+std::string row_line(const std::string& label, const std::vector<std::string>& items) {
+  std::string line = label + ":";
+  for (std::size_t i = 0; i < items.size(); ++i) line += (i ? ", " : " ") + items[i];
+  return items.empty() ? line + " (empty)" : line;
+}
+
 // What an entry is; with the level it belongs to when `level` is set.
 std::string described(const name_entry& e, bool level) {
   std::string at = level ? " of level " + std::to_string(e.info.decl_level) : "";
@@ -135,6 +142,7 @@ void compile_trace::stack_exhausted() {
 void compile_trace::diagnostic(std::string_view text, const ::diagnostic&) { note("message", one_line(text)); }
 
 void compile_trace::code_changed(code_position at, std::size_t removed, std::size_t inserted) {
+  if (setup_.with_changes) code_changes_.changed(at, removed, inserted);
   if (inserted == 0) {  // the records from `at` on are dropped
     for (const std::string& line : text_.lines(at, at + removed)) note("drop", line);
     std::erase_if(fills_, [&](code_position fill) { return fill >= at; });
@@ -169,6 +177,7 @@ void compile_trace::declaration_refused() {
   name_effects_[d.name_effect] = "declare " + refused;
   if (d.by_symbol) by_symbol_.erase(d.name);
   by_level_[static_cast<std::size_t>(std::max(d.at, 0))].pop_back();
+  shrunk(static_cast<std::size_t>(std::max(d.at, 0)));
   declaring_.reset();
 }
 
@@ -176,8 +185,10 @@ void compile_trace::declaration_refused() {
 // forgets that block's names.
 void compile_trace::block_began(std::int32_t at) {
   note("block", "begins at level " + std::to_string(at), true);
-  if (static_cast<std::size_t>(std::max(at, 0)) < by_level_.size())
+  if (static_cast<std::size_t>(std::max(at, 0)) < by_level_.size()) {
     by_level_[static_cast<std::size_t>(std::max(at, 0))].clear();
+    shrunk(static_cast<std::size_t>(std::max(at, 0)));
+  }
 }
 
 void compile_trace::name_looked_up(std::int32_t at, symbol name, const name_entry* found) {
@@ -208,8 +219,20 @@ void compile_trace::event(step_kind kind, const std::string& header, bool shifte
     if (reading_ < level_ && !ended_.empty()) change += ": procedure " + ended_ + " ends";
     note("level", change, true);
   }
-  explained_step step{kind,   header,       effects_,   name_effects_, table_lines(), yylineno,
-                      token_, token_begin_, token_end_, rule,          stack_,        {}};
+  explained_step step{kind,
+                      header,
+                      effects_,
+                      name_effects_,
+                      setup_.with_changes ? std::vector<std::string>{} : table_lines(),
+                      yylineno,
+                      token_,
+                      token_begin_,
+                      token_end_,
+                      rule,
+                      stack_,
+                      {},
+                      {},
+                      0};
   for (const std::string& line : code_effects(shifted)) step.effects.push_back(line);
   // The counter wraps as an unsigned number would.
   std::uint32_t first = static_cast<std::uint32_t>(labels_);
@@ -221,7 +244,11 @@ void compile_trace::event(step_kind kind, const std::string& header, bool shifte
   }
   for (std::string& line : text_.take_written())
     step.effects.push_back(padded("write") + line.erase(0, line.starts_with("\t")));
-  if (setup_.with_code) step.code = text_.lines(0, code_end());
+  if (setup_.with_changes) {
+    step.code = code_changes_.take(text_);
+    step.table_changes = table_changes();
+    step.table_rows = view_rows_;
+  }
   sink_.step(step);
   start_next();
 }
@@ -257,30 +284,65 @@ std::string compile_trace::stack_text() const {
 // first name and its last ones, as a deep stack does, so that the lines
 // (and the work of making them) stay of one size however many names the
 // program declares.
-std::string compile_trace::one_table_line() const {
-  if (by_symbol_.empty()) return "table: (empty)";
+std::vector<std::string> compile_trace::one_table_items() const {
+  std::vector<std::string> items;
+  if (by_symbol_.empty()) return items;
   auto entry = [](const std::pair<const symbol, name_entry>& named) {
     return text_of(named.first) + " (" + described(named.second, true) + ")";
   };
-  std::string line = "table: " + entry(*by_symbol_.begin());
+  items.push_back(entry(*by_symbol_.begin()));
   auto from = std::next(by_symbol_.begin());
   if (by_symbol_.size() > table_shown) {
     from = std::prev(by_symbol_.end(), static_cast<std::ptrdiff_t>(last_shown));
-    line += ", ... " + std::to_string(by_symbol_.size() - 1 - last_shown) + " more ...";
+    items.push_back("... " + std::to_string(by_symbol_.size() - 1 - last_shown) + " more ...");
   }
-  for (auto at = from; at != by_symbol_.end(); ++at) line += ", " + entry(*at);
-  return line;
+  for (auto at = from; at != by_symbol_.end(); ++at) items.push_back(entry(*at));
+  return items;
 }
 
 std::vector<std::string> compile_trace::table_lines() const {
-  if (!setup_.table_per_level) return {one_table_line()};
+  if (!setup_.table_per_level) return {row_line("table", one_table_items())};
   std::vector<std::string> levels;
   for (std::int32_t at = 0; at <= std::max(reading_, 0); ++at) {
-    std::string listed;
+    std::vector<std::string> items;
     if (static_cast<std::size_t>(at) < by_level_.size())
       for (const auto& [name, e] : by_level_[static_cast<std::size_t>(at)])
-        listed += (listed.empty() ? "" : ", ") + text_of(name) + " (" + described(e, false) + ")";
-    levels.push_back("level " + std::to_string(at) + ": " + (listed.empty() ? "(empty)" : listed));
+        items.push_back(text_of(name) + " (" + described(e, false) + ")");
+    levels.push_back(row_line("level " + std::to_string(at), items));
   }
   return levels;
+}
+
+// A level's names taken away: the view holds no more of them than are left.
+void compile_trace::shrunk(std::size_t level) {
+  if (level < view_items_.size()) view_items_[level] = std::min(view_items_[level], by_level_[level].size());
+}
+
+// The rows the view must change: the one table whenever a name came or
+// went (it is short); of kelc's levels, the rows shown that are new or
+// whose names the view does not hold, with only the names it lacks.
+std::vector<table_row_change> compile_trace::table_changes() {
+  if (!setup_.table_per_level) {
+    if (view_rows_ == 1 && name_effects_.empty()) return {};
+    view_rows_ = 1;
+    return {{0, "table", 0, one_table_items()}};
+  }
+  std::size_t shown = static_cast<std::size_t>(std::max(reading_, 0)) + 1;
+  if (view_items_.size() < std::max(shown, view_rows_)) view_items_.resize(std::max(shown, view_rows_));
+  for (std::size_t at = shown; at < view_rows_; ++at) view_items_[at] = 0;  // the view drops these rows
+  std::vector<table_row_change> changes;
+  for (std::size_t at = 0; at < shown; ++at) {
+    std::size_t size = at < by_level_.size() ? by_level_[at].size() : 0;
+    std::size_t kept = at < view_rows_ ? view_items_[at] : 0;
+    if (at < view_rows_ && kept == size) continue;
+    table_row_change change{at, "level " + std::to_string(at), kept, {}};
+    for (std::size_t k = kept; k < size; ++k) {
+      const auto& [name, e] = by_level_[at][k];
+      change.items.push_back(text_of(name) + " (" + described(e, false) + ")");
+    }
+    view_items_[at] = size;
+    changes.push_back(std::move(change));
+  }
+  view_rows_ = shown;
+  return changes;
 }

@@ -11,9 +11,9 @@ explained_compiler explained_compiler_named(std::string_view name) {
   return {nullptr, nullptr, false};
 }
 
-int explain_compile(const explained_compiler& c, std::string_view source, bool with_code, step_sink& sink) {
+int explain_compile(const explained_compiler& c, std::string_view source, bool with_changes, step_sink& sink) {
   code_text text;
-  compile_trace trace({c.chosen->tables, c.grammar, c.table_per_level, with_code}, text, sink);
+  compile_trace trace({c.chosen->tables, c.grammar, c.table_per_level, with_changes}, text, sink);
   listen_to_compile(&trace);
   int status = describe(*c.chosen, source).status;
   listen_to_compile(nullptr);

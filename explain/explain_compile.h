@@ -21,6 +21,7 @@ struct explained_compiler {
 // null for another name.
 explained_compiler explained_compiler_named(std::string_view name);
 
-// Runs the compile, giving each step to `sink` (with the code so far if
-// `with_code`); returns the compiler's exit status.
-int explain_compile(const explained_compiler& c, std::string_view source, bool with_code, step_sink& sink);
+// Runs the compile, giving each step to `sink` (with its changes of the
+// code and the table if `with_changes`); returns the compiler's exit
+// status.
+int explain_compile(const explained_compiler& c, std::string_view source, bool with_changes, step_sink& sink);

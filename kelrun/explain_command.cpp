@@ -11,6 +11,7 @@
 #include "explain/automaton_dot.h"
 #include "explain/automaton_report.h"
 #include "explain/explain_compile.h"
+#include "explain/steps_json.h"
 #include "explain/steps_text.h"
 #include "frontend/grammar.h"
 #include "runner/exit_status.h"
@@ -52,8 +53,10 @@ int show_compile(const explain_request& request) {
   source_file file(request.source);
   std::string source;
   if (!file.read_into(source)) return exit_status::trouble;
+  explained_compiler c = explained_compiler_named(request.compiler);
+  if (request.shown == view::json) return flushed(write_explain_json(c, source, stdout));
   steps_text text(request.shown == view::names ? trace_view::names : trace_view::steps, stdout);
-  int status = explain_compile(explained_compiler_named(request.compiler), source, false, text);
+  int status = explain_compile(c, source, false, text);
   return flushed(status);
 }
 

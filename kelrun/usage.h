@@ -10,7 +10,7 @@
 #define KELRUN_TEST_SYNOPSIS \
   "--test CASES [--proc | --basic] [--max-steps N] [--max-depth N] [--max-memory MIB] [-j JOBS]"
 #define KELRUN_TEST_OUTPUTS "[--json | --junit FILE] SOURCE..."
-#define KELRUN_EXPLAIN_SYNOPSIS "[--proc | --basic] --explain[=names] SOURCE | --automaton[=dot]"
+#define KELRUN_EXPLAIN_SYNOPSIS "[--proc | --basic] --explain[=names|=json] SOURCE | --automaton[=dot]"
 
 inline constexpr char run_usage[] = "usage: kelrun " KELRUN_RUN_SYNOPSIS;
 inline constexpr char test_usage[] = "usage: kelrun " KELRUN_TEST_SYNOPSIS " " KELRUN_TEST_OUTPUTS;
@@ -36,7 +36,8 @@ inline constexpr char help[] =
     "  --map=FILE       write the description of the compiled program to FILE (JSON)\n"
     "  --listing        write the compiled program with its source lines; run nothing\n"
     "  --no-warn        no warnings about operators that group other than arithmetic\n"
-    "  --explain[=names] instead of a run: the compile step by step (the name tables)\n"
+    "  --explain[=names|=json] instead of a run: the compile step by step (the name\n"
+    "                   tables; the steps as JSON, each with its changes)\n"
     "  --automaton[=dot] instead of a run: the automaton of the compiler's grammar\n" KELVM_RUN_OPTIONS_HELP
     "\n"
     "With --test, each SOURCE is compiled once and run on every case of the file\n"
