@@ -103,6 +103,7 @@ async function explain() {
   });
   explained = { program, bytes, status: result.status, steps: result.steps, checkpoints };
   shownState = null;
+  codeFrom = 0;
   $('explain-slider').max = String(result.steps.length - 1);
   for (const id of ['explain-first', 'explain-back', 'explain-forward', 'explain-last', 'explain-slider']) {
     $(id).disabled = false;
@@ -229,16 +230,35 @@ function renderProduction(index) {
   $('explain-production').innerHTML = lines.join('') || '<div class="none">no reduction here</div>';
 }
 
-// The lines the step put in are marked.
+// The lines the step put in are marked. A long code shows a window of it
+// (drawing every line at every step would make a step cost the whole
+// code): around the first line the step put in, else where it was.
+const codeWindow = 400;
+let codeFrom = 0;
+
 function renderCode(code, step) {
-  const marks = {};
-  for (const i of freshLines(step)) marks[i + 1] = 'fresh';
-  // Instruction lines are indented, labels are not, as the compiler writes them.
-  const lines = code.map((line) => (line.endsWith(':') ? line : '\t' + line));
-  page.renderListing($('explain-code'), lines.join('\n') + '\n', marks);
+  const fresh = freshLines(step);
+  let first = Infinity;
+  for (const i of fresh) first = Math.min(first, i);
+  if (first !== Infinity && (first < codeFrom || first >= codeFrom + codeWindow)) codeFrom = first - codeWindow / 4;
+  codeFrom = Math.max(0, Math.min(codeFrom, code.length - codeWindow));
+  const to = Math.min(code.length, codeFrom + codeWindow);
+  const elided = (count, where) => (count > 0 ? `<div class="elided">${where ? `${count} more lines ${where}` : ''}</div>` : '');
+  const numbers = [elided(codeFrom)];
+  const lines = [elided(codeFrom, 'above')];
+  for (let i = codeFrom; i < to; i++) {
+    const n = i + 1;
+    numbers.push(`<div class="number" data-line="${n}">${n}</div>`);
+    // Instruction lines are indented, labels are not, as the compiler writes them.
+    const line = code[i].endsWith(':') ? code[i] : '\t' + code[i];
+    lines.push(`<div class="line${fresh.has(i) ? ' fresh' : ''}" data-line="${n}">${escapeHtml(line)}</div>`);
+  }
+  numbers.push(elided(code.length - to));
+  lines.push(elided(code.length - to, 'below'));
+  $('explain-code').innerHTML = `<div class="gutter">${numbers.join('')}</div><pre>${lines.join('')}</pre>`;
   $('explain-code').classList.toggle('empty', code.length === 0);
-  const fresh = $('explain-code').querySelector('.line.fresh');
-  if (fresh && fresh.scrollIntoView) fresh.scrollIntoView({ block: 'nearest' });
+  const marked = $('explain-code').querySelector('.line.fresh');
+  if (marked && marked.scrollIntoView) marked.scrollIntoView({ block: 'nearest' });
 }
 
 function go(index) {
