@@ -304,11 +304,11 @@ std::vector<std::string> compile_trace::table_lines() const {
   if (!setup_.table_per_level) return {row_line("table", one_table_items())};
   std::vector<std::string> levels;
   for (std::int32_t at = 0; at <= std::max(reading_, 0); ++at) {
-    std::vector<std::string> items;
+    std::string listed;
     if (static_cast<std::size_t>(at) < by_level_.size())
       for (const auto& [name, e] : by_level_[static_cast<std::size_t>(at)])
-        items.push_back(text_of(name) + " (" + described(e, false) + ")");
-    levels.push_back(row_line("level " + std::to_string(at), items));
+        listed += (listed.empty() ? "" : ", ") + text_of(name) + " (" + described(e, false) + ")";
+    levels.push_back("level " + std::to_string(at) + ": " + (listed.empty() ? "(empty)" : listed));
   }
   return levels;
 }
