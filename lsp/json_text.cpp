@@ -1,16 +1,27 @@
 #include "lsp/json_text.h"
 
+#include <charconv>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace {
 
-void put_position(std::string& out, const document& d, std::uint64_t offset) {
-  text_position at = d.lines.position_of(offset);
-  out += "{\"character\":";
-  out += std::to_string(at.character);
-  out += ",\"line\":";
-  out += std::to_string(at.line);
-  out += '}';
+// Copies `text` (no NUL) to `at`; returns where it ends.
+template <std::size_t size>
+char* put(char* at, const char (&text)[size]) {
+  std::memcpy(at, text, size - 1);
+  return at + size - 1;
+}
+
+// Formatted in place, the one copy into the answer for the whole range.
+char* put_position(char* at, const document& d, std::uint64_t offset) {
+  text_position place = d.lines.position_of(offset);
+  at = put(at, "{\"character\":");
+  at = std::to_chars(at, at + 10, place.character).ptr;
+  at = put(at, ",\"line\":");
+  at = std::to_chars(at, at + 10, place.line).ptr;
+  *at++ = '}';
+  return at;
 }
 
 }  // namespace
@@ -20,9 +31,11 @@ void put_string(std::string& out, std::string_view text) {
 }
 
 void put_range(std::string& out, const document& d, const source_span& span) {
-  out += "{\"end\":";
-  put_position(out, d, span.end);
-  out += ",\"start\":";
-  put_position(out, d, span.begin);
-  out += '}';
+  char text[128];
+  char* at = put(text, "{\"end\":");
+  at = put_position(at, d, span.end);
+  at = put(at, ",\"start\":");
+  at = put_position(at, d, span.begin);
+  *at++ = '}';
+  out.append(text, static_cast<std::size_t>(at - text));
 }
