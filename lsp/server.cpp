@@ -321,13 +321,12 @@ void server::respond(const json& id, result answer) {
     send({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(*tree)}});
     return;
   }
+  // Put around the text where it is: it may be many megabytes.
   std::string& text = std::get<json_text>(answer).text;
-  std::string body =
-      "{\"id\":" + id.dump(-1, ' ', false, json::error_handler_t::replace) + ",\"jsonrpc\":\"2.0\",\"result\":";
-  body.reserve(body.size() + text.size() + 1);
-  body += text;
-  body += '}';
-  send_(std::move(body), {});
+  text.insert(
+      0, "{\"id\":" + id.dump(-1, ' ', false, json::error_handler_t::replace) + ",\"jsonrpc\":\"2.0\",\"result\":");
+  text += '}';
+  send_(std::move(text), {});
 }
 
 void server::fail(const json& id, error_code code, const std::string& why) {
