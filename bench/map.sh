@@ -7,6 +7,9 @@
 #   BUILDS="$PWD/build-old $PWD/build-bench" bench/map.sh 16
 #   CALLGRIND=0 bench/map.sh 18                      # times only
 #
+# The sources loop for ever: each run stops at its step limit, a million
+# steps, with and without --map alike.
+#
 # Each build directory needs kelrun and kelc (and bench/kelc-measure,
 # bench/kelc-generate in the first). A row gives the CPU seconds,
 # callgrind's instructions and the peak memory over the source of each,
@@ -42,11 +45,11 @@ for depth in "${depths[@]}"; do
   for build in $builds; do
     read -r kelc_s _ < <(measure "$build/kelc" "$work/source.kel")
     kelc_ir=$(instructions "$build/kelc" "$work/source.kel")
-    read -r run_s run_peak < <(measure "$build/kelrun" "$work/source.kel")
-    run_ir=$(instructions "$build/kelrun" "$work/source.kel")
-    read -r map_s map_peak < <(measure "$build/kelrun" "--map=$work/map.json" "$work/source.kel")
+    read -r run_s run_peak < <(measure "$build/kelrun" --max-steps 1000000 "$work/source.kel")
+    run_ir=$(instructions "$build/kelrun" --max-steps 1000000 "$work/source.kel")
+    read -r map_s map_peak < <(measure "$build/kelrun" --max-steps 1000000 "--map=$work/map.json" "$work/source.kel")
     map_bytes=$(wc -c <"$work/map.json")
-    map_ir=$(instructions "$build/kelrun" "--map=$work/map.json" "$work/source.kel")
+    map_ir=$(instructions "$build/kelrun" --max-steps 1000000 "--map=$work/map.json" "$work/source.kel")
     awk -v d="$depth" -v b="$(basename "$build")" -v src="$bytes" -v ks="$kelc_s" -v ki="$kelc_ir" \
       -v rs="$run_s" -v ri="$run_ir" -v rp="$run_peak" -v ms="$map_s" -v mi="$map_ir" -v mp="$map_peak" \
       -v mb="$map_bytes" 'BEGIN {
