@@ -32,8 +32,10 @@ std::vector<occurrence> occurrences(const program_description& program, list_ind
     if (use.declaration != declaration) continue;
     found.push_back({use.name, use.role == use_role::store ? occurrence_kind::write : occurrence_kind::read});
   }
-  std::sort(found.begin(), found.end(),
-            [](const occurrence& a, const occurrence& b) { return a.name.begin < b.name.begin; });
+  // The uses are recorded as the source is read: nearly always in order
+  // already, and then not sorted again.
+  auto earlier = [](const occurrence& a, const occurrence& b) { return a.name.begin < b.name.begin; };
+  if (!std::is_sorted(found.begin(), found.end(), earlier)) std::sort(found.begin(), found.end(), earlier);
   auto same_place = [](const occurrence& a, const occurrence& b) { return a.name.begin == b.name.begin; };
   found.erase(std::unique(found.begin(), found.end(), same_place), found.end());
   return found;

@@ -37,10 +37,11 @@ json_text references(session& s, const json& params) {
   std::string uri;
   put_string(uri, d.uri);
   json_text found{"["};
+  std::uint32_t near = 0;
   for (const occurrence& o : occurrences(d.described.description, *declaration)) {
     if (!with_declaration && o.kind == occurrence_kind::declaration) continue;
     found.text += found.text.size() == 1 ? "{\"range\":" : ",{\"range\":";
-    put_range(found.text, d, o.name);
+    put_range(found.text, d, o.name, near);
     found.text += ",\"uri\":";
     found.text += uri;
     found.text += '}';

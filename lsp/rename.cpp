@@ -115,11 +115,12 @@ json_text rename(session& s, const json& params) {
   json_text edits{"{\"changes\":{"};
   put_string(edits.text, d.uri);
   edits.text += ":[";
+  std::uint32_t near = 0;
   for (std::size_t i = 0; i < places.size(); ++i) {
     edits.text += i ? ",{\"newText\":" : "{\"newText\":";
     edits.text += new_text;
     edits.text += ",\"range\":";
-    put_range(edits.text, d, places[i].name);
+    put_range(edits.text, d, places[i].name, near);
     edits.text += '}';
   }
   edits.text += "]}}";
