@@ -198,6 +198,17 @@ std::vector<feature_case> cases() {
         location(hiding, "begin a := 2", 6, 1), location(hiding, "  a := 1", 2, 1)},
        {"--compiler", "kelc-proc"},
        proc_duplicates()},
+      // An assignment's target is recorded after the uses in its
+      // expression: the answer has them in source order all the same.
+      {"references_in_source_order", "in/out a;\nbegin a := a + a * a; a := a end.\n", "textDocument/references",
+       with(at("in/out a;\nbegin a := a + a * a; a := a end.\n", "in/out a", 7), "context",
+            {{"includeDeclaration", true}}),
+       [] {
+         const std::string source = "in/out a;\nbegin a := a + a * a; a := a end.\n";
+         json found = {location(source, "in/out a", 7, 1)};
+         for (std::size_t plus : {6, 11, 15, 19, 22, 27}) found.push_back(location(source, "begin", plus, 1));
+         return found;
+       }()},
       {"highlights_tell_reads_from_writes",
        hiding,
        "textDocument/documentHighlight",
