@@ -30,7 +30,7 @@ measure() {
 
 instructions() {
   if [ "$callgrind" != 1 ]; then echo -; return; fi
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+  { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null || true; } |
     awk '/Collected/ { printf "%.1fM", $4 / 1e6 }'
 }
 

@@ -33,7 +33,8 @@ measure() {
 
 instructions() {
   if [ "$callgrind" != 1 ]; then echo -; return; fi
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null | grep Collected |
+  # The run's own status (a step limit) is not the script's.
+  { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null || true; } | grep Collected |
     awk '/Collected/ { printf "%.0fM", $4 / 1e6 }'
 }
 
