@@ -123,10 +123,12 @@ inline instruction program::at(std::uint32_t pc) const {
     case word_op::lit: return {opcode::lit, x, 0, 0};
     case word_op::load0: return {opcode::load, 0, std::int64_t{x} + 1, 0};
     case word_op::load1: return {opcode::load, 1, std::int64_t{x} + 1, 0};
-    case word_op::loadn: return {opcode::load, x & 0xff, std::int64_t{x >> 8} + 1, 0};
+    case word_op::loadn:
+    case word_op::loadr: return {opcode::load, x & 0xff, std::int64_t{x >> 8} + 1, 0};
     case word_op::sto0: return {opcode::sto, 0, std::int64_t{x} + 1, 0};
     case word_op::sto1: return {opcode::sto, 1, std::int64_t{x} + 1, 0};
-    case word_op::ston: return {opcode::sto, x & 0xff, std::int64_t{x >> 8} + 1, 0};
+    case word_op::ston:
+    case word_op::stor: return {opcode::sto, x & 0xff, std::int64_t{x >> 8} + 1, 0};
     case word_op::call: {
       const call_site& c = calls_[x];
       return {opcode::call, c.level, c.count, c.target};

@@ -205,6 +205,11 @@ loadn : {
   *sp++ = vars[f.var_base + (x >> 8)];
   ADVANCE(1);
 }
+// The root's variables start at 0.
+loadr:
+  if (checked && (x >> 8) >= frames[0].var_count) goto bail;
+  *sp++ = vars[x >> 8];
+  ADVANCE(1);
 sto0:
   if (checked && x >= fcount) goto bail;
   fp[x] = *--sp;
@@ -219,6 +224,10 @@ ston : {
   vars[f.var_base + (x >> 8)] = *--sp;
   ADVANCE(1);
 }
+stor:
+  if (checked && (x >> 8) >= frames[0].var_count) goto bail;
+  vars[x >> 8] = *--sp;
+  ADVANCE(1);
 call : {
   END_RUN();
   const program::call_site& c = calls[x];
