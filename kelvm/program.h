@@ -13,6 +13,7 @@
 // load_error that names the line at fault.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -77,6 +78,8 @@ class program {
   bool frames_proven() const { return frames_proven_; }
   // The longest run of instructions without a jump, call or return, plus one.
   std::uint64_t max_straight_run() const { return straight_run_; }
+  // The largest variable count any CALL gives, so that no frame has more.
+  std::uint64_t max_call_count() const { return max_call_count_; }
   void set_analysis(std::uint64_t root_used, bool verified, std::uint32_t max_height, std::uint64_t straight_run,
                     bool frames_proven) {
     root_used_ = root_used;
@@ -84,6 +87,10 @@ class program {
     max_height_ = max_height;
     straight_run_ = straight_run;
     frames_proven_ = frames_proven;
+    max_call_count_ = 0;
+    for (const call_site& c : calls_) max_call_count_ = std::max<std::uint64_t>(max_call_count_, c.count);
+    for (const instruction& o : wide_)
+      if (o.op == opcode::call) max_call_count_ = std::max(max_call_count_, static_cast<std::uint64_t>(o.b));
   }
 
   // The compact form the run loops read (see kelvm/code_word.h).
@@ -113,6 +120,7 @@ class program {
   bool verified_ = false;
   bool frames_proven_ = false;
   std::uint64_t straight_run_ = 0;
+  std::uint64_t max_call_count_ = 0;
   std::uint32_t max_height_ = 0;
 };
 
