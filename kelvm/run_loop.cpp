@@ -34,8 +34,8 @@ std::uint64_t callers_with_room(std::uint64_t frames, std::uint64_t room, std::u
 }  // namespace
 
 // Values of the stack and variables the fast loop makes room for at its
-// start: 16 KiB in all.
-constexpr std::uint64_t first_room = 1024;
+// start: 4 KiB in all.
+constexpr std::uint64_t first_room = 256;
 
 // Frames a CALL may make inline: past them, enter() checks the limits or
 // makes room.
