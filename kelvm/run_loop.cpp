@@ -284,9 +284,10 @@ call : {
   // declared in the current one (level 0, as the compilers write most)
   // links to the current frame, whose variables are at hand.
   const std::uint32_t here = cur->depth;
+  const auto caller = static_cast<std::uint32_t>(cur - frames);
   std::uint32_t link, depth;
   if (c.level == 0) {
-    link = static_cast<std::uint32_t>(cur - frames);
+    link = caller;
     depth = here + 1;
     up = fp;
     upcount = cur->var_count;
@@ -307,7 +308,7 @@ call : {
   cur->var_base = base;
   cur->var_count = c.count;
   cur->stack_base = static_cast<std::uint64_t>(sp - stack);
-  display[depth] = static_cast<std::uint32_t>(cur - frames);
+  display[depth] = caller + 1;
   fp = vars + base;
   fcount = c.count;
   // A few stores in place of a call to memset for the usual small frame
@@ -326,7 +327,7 @@ ret : {
   END_RUN();
   // The root's RET (an error) and the main block's (whose variables are
   // kept) through leave(), from the state before the RET.
-  if (cur - frames <= 1) {
+  if (cur <= frames + 1) {
     SAVE();
     if (!leave()) return;
     ++steps_;
