@@ -7,12 +7,15 @@
 // useless, so that every CALL checks in full. Each case runs under the
 // limits of tests/fuzz/machine_checks.h (200 calls deep, 4096 values, 4096
 // variables), fast and by single steps, and must end alike there.
+// Its jumps go to named labels, which must not keep them out of the fast
+// loop.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "kelvm/code_word.h"
 #include "kelvm/machine.h"
 #include "kelvm/program.h"
 #include "tests/fuzz/machine_checks.h"
@@ -48,6 +51,11 @@ TEST_P(CallRoom, StopsAtTheLimitAsSingleStepsDo) {
   load_result loaded = load_program(text);
   ASSERT_TRUE(loaded.loaded) << loaded.error.message;
   ASSERT_TRUE(loaded.loaded->verified()) << text;
+  // Its JFALSE to a named label is a compact word, so that the recursion
+  // stays in the fast loop rather than leaving it at every frame.
+  const auto jfalse = static_cast<std::uint32_t>(7 + GetParam().pushed);
+  ASSERT_EQ(loaded.loaded->text_of(jfalse).substr(0, 6), "JFALSE");
+  EXPECT_EQ(op_of(loaded.loaded->code()[jfalse]), word_op::jfalse);
   for (std::int64_t n : {5, 150, 300}) {
     SCOPED_TRACE(n);
     EXPECT_STREQ(broken_machine_promise(text, std::vector<std::int64_t>{n, 0}), nullptr);
