@@ -73,6 +73,7 @@ struct walk {
         if (o.target < code.size()) {
           std::uint32_t callee = frames.procedure_at(o.target);
           frames.call(p, callee, o.a, o.b);
+          frames.enter(callee, link + 1 < unseen - 1 ? link + 1 : UINT32_MAX);
           reach(o.target, 0, link + 1, callee);
         }
         return h;
@@ -114,8 +115,28 @@ std::uint64_t longest_straight_run(const program& code) {
 
 }  // namespace
 
+namespace {
+
+// With one static depth per procedure, a LOAD or STO of two or more links
+// out (a loadn or ston word) that reaches the root from its instruction
+// does so every time it runs: it becomes a word of the root's variables,
+// which the fast loop reads without following the display. Its operand
+// stays as it was, so that the instruction decodes as before.
+void mark_root_words(program& code, const std::vector<std::uint16_t>& depth) {
+  std::vector<std::uint32_t>& words = code.code();
+  for (std::uint32_t pc = 0; pc < code.size(); ++pc) {
+    word_op w = op_of(words[pc]);
+    if ((w != word_op::loadn && w != word_op::ston) || depth[pc] == unseen) continue;
+    if ((operand_of(words[pc]) & 0xff) < depth[pc]) continue;
+    words[pc] = make_word(w == word_op::loadn ? word_op::loadr : word_op::stor, operand_of(words[pc]));
+  }
+}
+
+}  // namespace
+
 void analyse(program& code) {
   walk w(code);
+  w.frames.enter(0, 0);
   w.reach(0, 0, 0, 0);
   while (!w.pending.empty()) {
     auto [pc, p] = w.pending.back();
@@ -123,6 +144,7 @@ void analyse(program& code) {
     w.visit(pc, p);
   }
   bool proven = w.verified && w.frames.holds();
+  if (w.verified && w.frames.depths_fixed()) mark_root_words(code, w.depth);
   code.set_analysis(w.root_used, w.verified, static_cast<std::uint32_t>(w.max_height), longest_straight_run(code),
                     proven);
 }

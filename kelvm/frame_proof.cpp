@@ -32,6 +32,13 @@ void frame_proof::access(std::uint32_t p, std::int64_t level, std::int64_t offse
   if (level == 1) procedures_[p].used_out = std::max(procedures_[p].used_out, used);
 }
 
+void frame_proof::enter(std::uint32_t p, std::uint32_t depth) {
+  std::uint32_t& at = procedures_[p].depth;
+  // UINT32_MAX: deeper than the analysis keeps apart.
+  if (depth == UINT32_MAX || (at != UINT32_MAX && at != depth)) depths_fixed_ = false;
+  at = depth;
+}
+
 void frame_proof::call(std::uint32_t caller, std::uint32_t callee, std::int64_t level, std::int64_t count) {
   procedure& c = procedures_[callee];
   c.least_count = std::min(c.least_count, static_cast<std::uint64_t>(count));

@@ -19,6 +19,11 @@
 // Accesses that reach the root frame need no proof: the root is made with
 // at least root_variables_used() variables, which counts them.
 //
+// It also tells whether each procedure runs at one static depth (every
+// CALL of it links to a frame of the same depth), as the compilers'
+// nesting of procedures always gives; then a LOAD or STO whose level
+// difference reaches the root from one instruction does so every time.
+//
 // It costs a few compares an instruction, and memory by procedure and
 // CALL, not by instruction, so that loading a large program stays fast.
 #pragma once
@@ -40,11 +45,17 @@ class frame_proof {
   }
   // A LOAD or STO in procedure p.
   void access(std::uint32_t p, std::int64_t level, std::int64_t offset);
+  // Procedure p is entered at static depth `depth` (UINT32_MAX: one too
+  // deep to tell apart from others).
+  void enter(std::uint32_t p, std::uint32_t depth);
   // A CALL in procedure `caller`.
   void call(std::uint32_t caller, std::uint32_t callee, std::int64_t level, std::int64_t count);
 
   // Whether it holds, once the analysis has reached everything.
   bool holds();
+  // Whether every procedure was entered at one static depth, and every
+  // instruction reached only in its own procedure (so at that depth).
+  bool depths_fixed() const { return depths_fixed_ && !failed_; }
 
  private:
   struct procedure {
@@ -52,6 +63,7 @@ class frame_proof {
     std::uint64_t link_bound = UINT64_MAX;   // least count of the frame one link out
     std::uint64_t used_here = 0;             // largest offset in its own frame
     std::uint64_t used_out = 0;              // largest offset one link out
+    std::uint32_t depth = UINT32_MAX;        // static depth it was entered at (UINT32_MAX: not yet)
   };
   struct call_edge {
     std::uint32_t caller, callee;
@@ -63,4 +75,5 @@ class frame_proof {
   std::vector<procedure> procedures_;
   std::vector<call_edge> calls_;
   bool failed_ = false;
+  bool depths_fixed_ = true;
 };

@@ -359,6 +359,11 @@ bool program_builder::state::resolve() {
       instruction& o = prog.wide_[operand_of(code[pc])];
       if (o.op == opcode::call || o.op == opcode::jmp || o.op == opcode::jfalse)
         o.target = resolve_target(o.target, pc);
+      // A jump to a named label was wide only for the label's id: its
+      // target fits a compact word, which the fast loop runs itself.
+      bool jump = o.op == opcode::jmp || o.op == opcode::jfalse;
+      if (jump && o.target < operand_limit)
+        code[pc] = make_word(o.op == opcode::jmp ? word_op::jmp : word_op::jfalse, o.target);
     }
   }
   if (failed) return false;

@@ -13,6 +13,7 @@
 // load_error that names the line at fault.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -77,6 +78,8 @@ class program {
   bool frames_proven() const { return frames_proven_; }
   // The longest run of instructions without a jump, call or return, plus one.
   std::uint64_t max_straight_run() const { return straight_run_; }
+  // The largest variable count any CALL gives, so that no frame has more.
+  std::uint64_t max_call_count() const { return max_call_count_; }
   void set_analysis(std::uint64_t root_used, bool verified, std::uint32_t max_height, std::uint64_t straight_run,
                     bool frames_proven) {
     root_used_ = root_used;
@@ -84,6 +87,10 @@ class program {
     max_height_ = max_height;
     straight_run_ = straight_run;
     frames_proven_ = frames_proven;
+    max_call_count_ = 0;
+    for (const call_site& c : calls_) max_call_count_ = std::max<std::uint64_t>(max_call_count_, c.count);
+    for (const instruction& o : wide_)
+      if (o.op == opcode::call) max_call_count_ = std::max(max_call_count_, static_cast<std::uint64_t>(o.b));
   }
 
   // The compact form the run loops read (see kelvm/code_word.h).
@@ -113,6 +120,7 @@ class program {
   bool verified_ = false;
   bool frames_proven_ = false;
   std::uint64_t straight_run_ = 0;
+  std::uint64_t max_call_count_ = 0;
   std::uint32_t max_height_ = 0;
 };
 
@@ -123,10 +131,12 @@ inline instruction program::at(std::uint32_t pc) const {
     case word_op::lit: return {opcode::lit, x, 0, 0};
     case word_op::load0: return {opcode::load, 0, std::int64_t{x} + 1, 0};
     case word_op::load1: return {opcode::load, 1, std::int64_t{x} + 1, 0};
-    case word_op::loadn: return {opcode::load, x & 0xff, std::int64_t{x >> 8} + 1, 0};
+    case word_op::loadn:
+    case word_op::loadr: return {opcode::load, x & 0xff, std::int64_t{x >> 8} + 1, 0};
     case word_op::sto0: return {opcode::sto, 0, std::int64_t{x} + 1, 0};
     case word_op::sto1: return {opcode::sto, 1, std::int64_t{x} + 1, 0};
-    case word_op::ston: return {opcode::sto, x & 0xff, std::int64_t{x >> 8} + 1, 0};
+    case word_op::ston:
+    case word_op::stor: return {opcode::sto, x & 0xff, std::int64_t{x >> 8} + 1, 0};
     case word_op::call: {
       const call_site& c = calls_[x];
       return {opcode::call, c.level, c.count, c.target};

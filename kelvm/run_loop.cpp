@@ -8,10 +8,40 @@
 // and leave(), with the machine exactly as it was before that instruction,
 // and machine::run lets the exact stepper take it from there.
 #include <algorithm>
+#include <cassert>
 
 #include "kelvm/arithmetic.h"
 #include "kelvm/code_word.h"
 #include "kelvm/machine.h"
+
+namespace {
+
+// How many frames from the root up may CALL inline without checking the
+// room for variables and for the stack: no frame has more variables than
+// the largest count a CALL gives, nor more of the stack at a CALL than
+// one frame's height (`per_frame`, in a verified program), so below frame
+// i there are at most root + i * most_variables variables and
+// i * per_frame values. `room` is the room for variables past those a CALL
+// zeroes whatever its count. The frames' own limit is `frames`.
+std::uint64_t callers_with_room(std::uint64_t frames, std::uint64_t room, std::uint64_t root,
+                                std::uint64_t most_variables, std::uint64_t stack, std::uint64_t per_frame) {
+  std::uint64_t callers = frames > 0 ? frames - 1 : 0;  // a caller's frame and its callee's below `frames`
+  if (room < root || room - root < most_variables) return 0;
+  if (most_variables > 0) callers = std::min(callers, (room - root) / most_variables);
+  return std::min(callers, stack / std::max<std::uint64_t>(per_frame, 1));
+}
+
+}  // namespace
+
+// Values of the stack and variables the fast loop makes room for at its
+// start: 4 KiB in all.
+constexpr std::uint64_t first_room = 256;
+
+// Frames a CALL may make inline: past them, enter() checks the limits or
+// makes room.
+std::uint64_t machine::frame_limit() const {
+  return std::min<std::uint64_t>({frames_.size(), limits_.max_depth, limits_.max_frames});
+}
 
 std::uint64_t machine::fast_step_limit() const {
   if (limits_.max_steps == UINT64_MAX) return UINT64_MAX;
@@ -35,6 +65,10 @@ bool machine::room_for_stack(std::uint64_t values) {
 // large as this one.
 void machine::run_fast() {
   if (steps_ >= fast_step_limit() || !room_for_stack(code_.max_height() + 1)) return;
+  // Room for some calls at once (as far as the limits allow), so that the
+  // first ones need not check it in full (see callers_with_room).
+  room_for_stack(first_room);
+  room_for_variables(first_room);
   const std::uint64_t limit = fast_step_limit();
   const bool proven = code_.frames_proven() && frames_[0].var_count >= code_.root_variables_used();
   if (limit > UINTPTR_MAX / 4) {
@@ -60,14 +94,12 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
   std::uintptr_t mark;
   // The machine's arrays, and the room in them a CALL may take inline.
   frame_record* frames;
-  frame_record* cur;          // the current frame
-  frame_record* frames_room;  // a frame here goes through enter()
+  frame_record* cur;         // the current frame
+  frame_record* calls_room;  // a frame below here CALLs without looking at the room
   std::int64_t* vars;
-  std::uint64_t vars_room;
   constexpr int zeroed = 4;  // variables a CALL zeroes without a loop
   std::uint32_t* display;
   std::int64_t* stack;
-  std::int64_t* stack_room;  // a CALL with sp above goes through enter()
   std::int64_t* sp;
   std::int64_t* fp;  // the current frame's variables
   std::uint64_t fcount;
@@ -85,20 +117,20 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
     up = vars + frames[cur->link].var_base; \
     upcount = frames[cur->link].var_count;  \
   } while (0)
-#define RELOAD()                                                                                             \
-  do {                                                                                                       \
-    ip = code + pc_;                                                                                         \
-    mark = steps_ * 4 - ADDRESS(ip);                                                                         \
-    frames = frames_.data();                                                                                 \
-    cur = frames + frame_top_ - 1;                                                                           \
-    frames_room = frames + std::min<std::uint64_t>({frames_.size(), limits_.max_depth, limits_.max_frames}); \
-    vars = vars_.data();                                                                                     \
-    vars_room = vars_.size();                                                                                \
-    display = display_.data();                                                                               \
-    stack = stack_.data();                                                                                   \
-    stack_room = stack + (stack_.size() - height);                                                           \
-    sp = stack + sp_;                                                                                        \
-    LOAD_FRAMES();                                                                                           \
+#define RELOAD()                                                                                                 \
+  do {                                                                                                           \
+    ip = code + pc_;                                                                                             \
+    mark = steps_ * 4 - ADDRESS(ip);                                                                             \
+    frames = frames_.data();                                                                                     \
+    cur = frames + frame_top_ - 1;                                                                               \
+    vars = vars_.data();                                                                                         \
+    display = display_.data();                                                                                   \
+    stack = stack_.data();                                                                                       \
+    sp = stack + sp_;                                                                                            \
+    calls_room = frames + callers_with_room(frame_limit(), vars_.size() >= zeroed ? vars_.size() - zeroed : 0,   \
+                                            frames[0].var_count, code_.max_call_count(), stack_.size() - height, \
+                                            code_.max_height());                                                 \
+    LOAD_FRAMES();                                                                                               \
   } while (0)
 #define SAVE()                                                 \
   do {                                                         \
@@ -205,6 +237,11 @@ loadn : {
   *sp++ = vars[f.var_base + (x >> 8)];
   ADVANCE(1);
 }
+// The root's variables start at 0.
+loadr:
+  if (checked && (x >> 8) >= frames[0].var_count) goto bail;
+  *sp++ = vars[x >> 8];
+  ADVANCE(1);
 sto0:
   if (checked && x >= fcount) goto bail;
   fp[x] = *--sp;
@@ -219,6 +256,10 @@ ston : {
   vars[f.var_base + (x >> 8)] = *--sp;
   ADVANCE(1);
 }
+stor:
+  if (checked && (x >> 8) >= frames[0].var_count) goto bail;
+  vars[x >> 8] = *--sp;
+  ADVANCE(1);
 call : {
   END_RUN();
   const program::call_site& c = calls[x];
@@ -226,7 +267,9 @@ call : {
   const std::uint64_t base = cur->var_base + cur->var_count;
   // The common case inline, with room for `zeroed` variables; growing,
   // limits and errors through enter(), from the state before the CALL.
-  if (cur + 1 >= frames_room || base + c.count + zeroed > vars_room || sp > stack_room) {
+  // Only near the end of the room or a limit are they checked in full.
+  if (cur >= calls_room && (static_cast<std::uint64_t>(cur + 1 - frames) >= frame_limit() ||
+                            base + c.count + zeroed > vars_.size() || sp > stack + (stack_.size() - height))) {
     SAVE();
     room_for_variables(c.count + zeroed);  // so that the next such CALL stays inline
     if (!room_for_stack(height) || !enter(c.target, c.level, c.count, pc_ + 1)) return;
@@ -234,14 +277,17 @@ call : {
     RELOAD();
     DISPATCH();
   }
+  assert(static_cast<std::uint64_t>(cur + 1 - frames) < frame_limit() && base + c.count + zeroed <= vars_.size() &&
+         sp <= stack + (stack_.size() - height));
   // The display holds the frame of each depth on the chain, so the link's
   // depth is known without reading its frame. A call of a procedure
   // declared in the current one (level 0, as the compilers write most)
   // links to the current frame, whose variables are at hand.
   const std::uint32_t here = cur->depth;
+  const auto caller = static_cast<std::uint32_t>(cur - frames);
   std::uint32_t link, depth;
   if (c.level == 0) {
-    link = static_cast<std::uint32_t>(cur - frames);
+    link = caller;
     depth = here + 1;
     up = fp;
     upcount = cur->var_count;
@@ -262,7 +308,7 @@ call : {
   cur->var_base = base;
   cur->var_count = c.count;
   cur->stack_base = static_cast<std::uint64_t>(sp - stack);
-  display[depth] = static_cast<std::uint32_t>(cur - frames);
+  display[depth] = caller + 1;
   fp = vars + base;
   fcount = c.count;
   // A few stores in place of a call to memset for the usual small frame
@@ -281,7 +327,7 @@ ret : {
   END_RUN();
   // The root's RET (an error) and the main block's (whose variables are
   // kept) through leave(), from the state before the RET.
-  if (cur - frames <= 1) {
+  if (cur <= frames + 1) {
     SAVE();
     if (!leave()) return;
     ++steps_;
