@@ -347,6 +347,20 @@ std::vector<message_entry> made() {
        "",
        {},
        {}});
+  add({"grouping",
+       "kelrun (and kel-lsp)",
+       "<source>:<line>:<column>: warning: '<expression>' groups as '<how it groups>', not as '<how it reads>'",
+       "All operators have one priority and group to the right (OPERATOR GROUPING in kel(7)): a - b - c is "
+       "a - (b - c).",
+       "An expression that a reader of other languages would group otherwise computes another value, silently; "
+       "parentheses say which grouping is meant.",
+       message_example{"kelrun", file(header + "x := x * 2 + 1 = 3.\n"),
+                       "FILE:2:6: warning: 'x * 2 + 1 = 3' groups as 'x * (2 + (1 = 3))', not as '((x * 2) + 1) = "
+                       "3'\n",
+                       file(header + "x := ((x * 2) + 1) = 3.\n")},
+       "",
+       {},
+       {}});
   add({"hint-carriage-returns",
        "kelrun",
        "kelrun: hint: the source has carriage returns (Windows line ends); save it with plain line feeds",
