@@ -23,6 +23,21 @@ message_example machine(std::string wrong, std::string message, std::string righ
   return {"kelvm", {args, std::move(wrong)}, std::move(message), {args, std::move(right)}};
 }
 
+// A message of the loader about one line of a program.
+message_entry loading(std::string id, std::string text, std::string rule, std::string why,
+                      std::optional<message_example> example, std::string no_example, load_error_kind kind) {
+  return {std::move(id),
+          "kelvm",
+          "kelvm: <program>:<line>: " + text,
+          std::move(rule),
+          std::move(why),
+          std::move(example),
+          std::move(no_example),
+          {},
+          {},
+          kind};
+}
+
 const std::string deep = std::string(200, '(') + "1" + std::string(200, ')');
 
 std::vector<message_entry> made() {
@@ -274,16 +289,134 @@ std::vector<message_entry> made() {
        "",
        {},
        runtime_error_kind::ran_past_the_end});
-  add({"bad-program",
+  // The loader's: nothing runs (status 2).
+  add(loading("empty-line", "empty line", "Every line of a program holds an instruction or a label.",
+              "An empty line is no instruction: a program the compilers write has none, so one is a sign of a program "
+              "edited by hand.",
+              machine("\n" + main_block(""), "kelvm: FILE:1: empty line\n", main_block("")), "",
+              load_error_kind::empty_line));
+  add(loading("blank-line", "a line of only blanks", "Every line of a program holds an instruction or a label.",
+              "A line of only blanks and tabs is an instruction without a mnemonic.",
+              machine("  \n" + main_block(""), "kelvm: FILE:1: a line of only blanks\n", main_block("")), "",
+              load_error_kind::blank_line));
+  add(loading("carriage-return", "carriage return in the line (DOS line ends?)", "A line ends with a line feed alone.",
+              "A carriage return would be read as part of the last operand or label; a program saved with Windows line "
+              "ends has one on every line.",
+              machine("\tCALL aGamma 1 0\r\n\tJMP 0\naGamma:\n\tRET\n",
+                      "kelvm: FILE:1: carriage return in the line (DOS line ends?)\n", main_block("")),
+              "", load_error_kind::carriage_return));
+  add(loading(
+      "not-a-line-of-code", "neither an instruction (indented) nor a label (a name and ':')",
+      "An instruction is indented (by tabs or blanks); a label starts the line and ends with ':'.",
+      "The indentation is how the machine tells an instruction from a label.",
+      machine("CALL aGamma 1 0\n\tJMP 0\naGamma:\n\tRET\n",
+              "kelvm: FILE:1: neither an instruction (indented) nor a label (a name and ':')\n", main_block("")),
+      "", load_error_kind::neither_instruction_nor_label));
+  add(loading("label-with-blanks", "a label is one name without blanks, then ':'",
+              "A label is one name, with no blank, tab or ':' in it, then ':'.",
+              "An instruction names a label by one operand, which holds no blank.",
+              machine("\tCALL aGamma 1 0\n\tJMP 0\na Gamma:\n\tRET\n",
+                      "kelvm: FILE:3: a label is one name without blanks, then ':'\n", main_block("")),
+              "", load_error_kind::label_with_blanks));
+  add(loading("label-without-name", "a label needs a name before ':'", "A label line has a name before its ':'.",
+              "A label without a name cannot be jumped to or called.",
+              machine("\tCALL aGamma 1 0\n\tJMP 0\naGamma:\n:\n\tRET\n",
+                      "kelvm: FILE:4: a label needs a name before ':'\n", main_block("")),
+              "", load_error_kind::label_without_name));
+  add(loading("label-zero", "0 is the halt address and cannot be a label", "No label is named 0.",
+              "JMP 0 ends the program: a label 0 would make that jump go somewhere else.",
+              machine("\tCALL aGamma 1 0\n\tJMP 0\naGamma:\n0:\n\tRET\n",
+                      "kelvm: FILE:4: 0 is the halt address and cannot be a label\n", main_block("")),
+              "", load_error_kind::label_at_halt_address));
+  add(loading("label-defined-twice", "label '<name>' is defined twice (first on line <line>)",
+              "Every label is defined once.", "A jump or a call to a label defined twice would have two places to go.",
+              machine(main_block("") + "aGamma:\n\tRET\n",
+                      "kelvm: FILE:5: label 'aGamma' is defined twice (first on line 3)\n", main_block("")),
+              "", load_error_kind::label_defined_twice));
+  add(loading("unknown-mnemonic", "unknown mnemonic '<mnemonic>'",
+              "Each instruction's mnemonic is one of the machine's, in capitals (kelvm(1)).",
+              "The machine does not know what another word would do.",
+              machine(main_block("\tFOO 1\n"), "kelvm: FILE:4: unknown mnemonic 'FOO'\n", main_block("")), "",
+              load_error_kind::unknown_mnemonic));
+  add(loading("trailing-blanks", "the line has trailing blanks", "An instruction's line ends at its last operand.",
+              "A blank at the end would start one more operand, empty; the compilers never write one.",
+              machine(main_block("\tLIT 1 \n\tSTO 1 1\n"), "kelvm: FILE:4: the line has trailing blanks\n",
+                      main_block("\tLIT 1\n\tSTO 1 1\n")),
+              "", load_error_kind::trailing_blanks));
+  add(loading("operand-count", "<mnemonic> takes <n> operand[s], not <m>",
+              "Each instruction has exactly its number of operands, one blank between each (kelvm(1)).",
+              "An operand left out or one too many would leave the instruction without one meaning.",
+              machine(main_block("\tLIT\n\tSTO 1 1\n"), "kelvm: FILE:4: LIT takes 1 operand, not 0\n",
+                      main_block("\tLIT 1\n\tSTO 1 1\n")),
+              "", load_error_kind::operand_count));
+  add(loading("too-many-instructions", "too many instructions", "A program holds fewer than 4294967295 instructions.",
+              "An instruction's place is a 32-bit number.", {}, "it needs some four billion lines",
+              load_error_kind::too_many_instructions));
+  add(loading("operand-missing",
+              "<mnemonic> has no <operand>[: the name is used outside the procedure that declares it (as kelc-proc "
+              "allows), where no frame holds it]",
+              "Every operand is written: two blanks in a row leave one empty.",
+              "kelc-proc leaves a LOAD's or a STO's level difference empty where a name is used outside the procedure "
+              "that declares it: no frame of the machine holds that name there.",
+              machine(main_block("\tLOAD  1\n\tSTO 1 1\n"),
+                      "kelvm: FILE:4: LOAD has no level difference: the name is used outside the procedure that "
+                      "declares it (as kelc-proc allows), where no frame holds it\n",
+                      main_block("\tLOAD 1 1\n\tSTO 1 1\n")),
+              "", load_error_kind::operand_missing));
+  add(loading(
+      "operand-negative", "<mnemonic> <operand> '<text>' is negative",
+      "A level difference, an offset and a variable count are never negative; only LIT's value may be.",
+      "A frame is found by going up a number of levels, a variable by counting places in it: neither goes below zero.",
+      machine(main_block("\tLOAD -1 1\n\tSTO 1 1\n"), "kelvm: FILE:4: LOAD level difference '-1' is negative\n",
+              main_block("\tLOAD 1 1\n\tSTO 1 1\n")),
+      "", load_error_kind::operand_negative));
+  add(loading("operand-not-a-number", "<mnemonic> <operand> '<text>' is not a decimal number",
+              "A number operand is written in decimal: an optional '-', then digits.",
+              "Any other text has no value the machine could take.",
+              machine(main_block("\tLIT x\n\tSTO 1 1\n"), "kelvm: FILE:4: LIT value 'x' is not a decimal number\n",
+                      main_block("\tLIT 1\n\tSTO 1 1\n")),
+              "", load_error_kind::operand_not_decimal));
+  add(loading("operand-out-of-range", "<mnemonic> <operand> '<text>' is out of the 64-bit range",
+              "A number operand is a 64-bit integer, from -9223372036854775808 to 9223372036854775807.",
+              "Every value of the machine is a 64-bit integer (kel(7), ARITHMETIC).",
+              machine(main_block("\tLIT 99999999999999999999\n\tSTO 1 1\n"),
+                      "kelvm: FILE:4: LIT value '99999999999999999999' is out of the 64-bit range\n",
+                      main_block("\tLIT 9223372036854775807\n\tSTO 1 1\n")),
+              "", load_error_kind::operand_out_of_range));
+  add(loading(
+      "call-to-zero", "CALL cannot go to the halt address 0", "A CALL names a procedure's label.",
+      "0 is where a program ends (JMP 0), not a procedure that returns.",
+      machine("\tCALL 0 1 0\n\tJMP 0\n", "kelvm: FILE:1: CALL cannot go to the halt address 0\n", main_block("")), "",
+      load_error_kind::call_to_halt_address));
+  add(loading("no-label", "<mnemonic> has no label", "CALL, JMP and JFALSE name the label they go to.",
+              "Without a label there is no place to go.",
+              machine(main_block("\tJMP \n"), "kelvm: FILE:4: JMP has no label\n", main_block("")), "",
+              load_error_kind::no_label));
+  add(loading("undefined-label", "undefined label '<name>'",
+              "Every label a CALL, JMP or JFALSE names is defined somewhere in the program.",
+              "A jump to a label that is nowhere has no place to go.",
+              machine(main_block("\tJMP nowhere\n"), "kelvm: FILE:4: undefined label 'nowhere'\n", main_block("")), "",
+              load_error_kind::undefined_label));
+  add({"no-instructions",
        "kelvm",
-       "kelvm: <program>:<line>: <what is wrong with the line>",
-       "kelvm runs a program as the compilers write it: one instruction or label a line, each mnemonic one of the "
-       "machine's, every label used defined once.",
-       "A line the loader cannot read would leave the program without a meaning; nothing runs (status 2).",
-       message_example{"kelvm", file("\tFOO 1\n"), "kelvm: FILE:1: unknown mnemonic 'FOO'\n", file(main_block(""))},
+       "kelvm: <program>: no instructions",
+       "A program holds at least one instruction.",
+       "An empty file (a compile whose output went elsewhere) has nothing to run.",
+       machine("", "kelvm: FILE: no instructions\n", main_block("")),
        "",
        {},
-       {}});
+       {},
+       load_error_kind::no_instructions});
+  add({"unreadable",
+       "kelvm",
+       "kelvm: <program>: <reason>",
+       "The program is a file kelvm can open and read, or standard input (-).",
+       "A program that cannot be read (a directory, a file that is not there) cannot run: status 2.",
+       message_example{"kelvm", {{"/"}, ""}, "kelvm: /: Is a directory\n", file(main_block(""))},
+       "",
+       {},
+       {},
+       load_error_kind::unreadable});
 
   // kelrun's own, around the compiler's messages.
   add({"not-run-stopped",

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frontend/diagnostic_kind.h"
+#include "kelvm/load_error_kind.h"
 #include "kelvm/machine.h"
 
 // How an example is run: `program` (kelc, kelc-proc, kelc-basic, kelvm or
@@ -41,6 +42,7 @@ struct message_entry {
   std::string no_example;                     // why no small program draws it, when none does
   std::optional<diagnostic_kind> kind;        // the compilers' form it is
   std::optional<runtime_error_kind> runtime;  // the machine's kind it is
+  std::optional<load_error_kind> load = {};   // the loader's kind it is
 };
 
 // In the order of the page: the compilers', kelvm's, kelrun's.

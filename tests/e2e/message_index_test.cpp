@@ -1,8 +1,8 @@
 // The index of every message (kel-messages(7), kelrun --why): each entry's
 // program draws its message byte for byte (a compiler's semantic and
 // lexical errors leave its status 0) and its corrected program draws
-// none, with status 0; every form of the compilers' messages and every kind of the
-// machine's runtime errors has an entry.
+// none, with status 0; every form of the compilers' messages, every kind of the
+// machine's runtime errors and every kind of its loader's errors has an entry.
 #include "messages/message_index.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +58,13 @@ TEST(MessageIndex, EveryMessageFormAndRuntimeErrorHasAnEntry) {
   for (int k = static_cast<int>(runtime_error_kind::none) + 1;
        k <= static_cast<int>(runtime_error_kind::ran_past_the_end); ++k)
     EXPECT_TRUE(runtime.contains(static_cast<runtime_error_kind>(k))) << "runtime error kind " << k;
+  std::set<load_error_kind> load;
+  for (const message_entry& e : message_entries())
+    if (e.load) {
+      EXPECT_TRUE(load.insert(*e.load).second) << e.id << ": a second entry of one load error";
+    }
+  for (int k = static_cast<int>(load_error_kind::none) + 1; k <= static_cast<int>(load_error_kind::unreadable); ++k)
+    EXPECT_TRUE(load.contains(static_cast<load_error_kind>(k))) << "load error kind " << k;
 }
 
 // Identifiers are short and unique; an entry without an example says why,
@@ -73,7 +80,7 @@ TEST(MessageIndex, IdentifiersAreUniqueAndOnlyTheUnreachableLackAnExample) {
     if (!e.example) without.insert(e.id);
   }
   EXPECT_EQ(without, (std::set<std::string>{"no-buffer-memory", "buffer-overflow", "frames-limit", "variables-limit",
-                                            "stack-limit"}));
+                                            "stack-limit", "too-many-instructions"}));
 }
 
 TEST(MessageIndex, WhyPrintsTheEntryAndRefusesAnUnknownName) {
