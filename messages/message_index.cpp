@@ -418,7 +418,88 @@ std::vector<message_entry> made() {
        {},
        load_error_kind::unreadable});
 
+  add({"kelvm-usage",
+       "kelvm",
+       "kelvm: <what is wrong> (usage: kelvm [--trace] [--max-steps N] [--max-depth N] PROGRAM [VALUE ...])",
+       "kelvm is given its options, then the program to run, then at most one value for each of the main block's "
+       "variables, each a decimal integer in the 64-bit range (kelvm(1)).",
+       "A command it cannot read runs nothing (status 2): the line says what is wrong and how the command goes.",
+       message_example{"kelvm",
+                       {{"FILE", "one"}, main_block("\tLOAD 1 1\n\tSTO 1 1\n")},
+                       "kelvm: VALUE 'one' is not a decimal integer in the 64-bit range (usage: kelvm ",
+                       {{"FILE", "1"}, main_block("\tLOAD 1 1\n\tSTO 1 1\n")}},
+       "",
+       {},
+       {}});
+
   // kelrun's own, around the compiler's messages.
+  add({"surplus-values",
+       "kelvm",
+       "kelvm: warning: the program uses <n> header variable[s], not <m>: the surplus VALUE[s] [is|are] written back "
+       "unchanged",
+       "kelvm is given at most one VALUE for each header variable the program's code uses.",
+       "kelvm knows no names, only the places the code addresses: a VALUE past them is written back as it was given, "
+       "which is most likely not what was meant. The program runs (a warning, not an error).",
+       message_example{"kelvm",
+                       {{"FILE", "1", "2"}, main_block("\tLOAD 1 1\n\tSTO 1 1\n")},
+                       "kelvm: warning: the program uses 1 header variable, not 2: the surplus VALUE is written back "
+                       "unchanged\n",
+                       {{"FILE", "1"}, main_block("\tLOAD 1 1\n\tSTO 1 1\n")}},
+       "",
+       {},
+       {}});
+  add({"kelrun-usage",
+       "kelrun",
+       "kelrun: <what is wrong> (usage: <how the command goes>)",
+       "kelrun is given its options, then the source, then NAME=VALUE settings; --test, --explain, --automaton and "
+       "--why each go as kelrun(1) says.",
+       "A command it cannot read runs nothing (status 2): the line says what is wrong and how the command goes.",
+       message_example{"kelrun",
+                       {{"--listing", "FILE", "x=1"}, header + "x := 1.\n"},
+                       "kelrun: --listing runs "
+                       "nothing: it takes no NAME=VALUE (usage: kelrun ",
+                       file(header + "x := 1.\n")},
+       "",
+       {},
+       {}});
+  add({"setting-no-such-name",
+       "kelrun",
+       "kelrun: no header variable '<name>' (<the names the header has>)",
+       "A NAME=VALUE setting names a variable of the source's in/out header; a --basic program has no header, and "
+       "all its variables start at 0.",
+       "A value for a name the header does not declare would be lost: the run would not be the one asked for.",
+       message_example{"kelrun",
+                       {{"FILE", "y=1"}, header + "x := 1.\n"},
+                       "kelrun: no header variable 'y' (the header has x)\n",
+                       {{"FILE", "x=1"}, header + "x := 1.\n"}},
+       "",
+       {},
+       {}});
+  add({"setting-not-a-value",
+       "kelrun",
+       "kelrun: '<text>' for <name> is not a decimal integer in the 64-bit range (<the names the header has>)",
+       "A setting's value is a decimal integer, from -9223372036854775808 to 9223372036854775807.",
+       "Every value of the machine is a 64-bit integer (kel(7), ARITHMETIC); any other text has no value it could "
+       "take.",
+       message_example{"kelrun",
+                       {{"FILE", "x=one"}, header + "x := x.\n"},
+                       "kelrun: 'one' for x is not a decimal integer in the 64-bit range (the header has x)\n",
+                       {{"FILE", "x=1"}, header + "x := x.\n"}},
+       "",
+       {},
+       {}});
+  add({"setting-twice",
+       "kelrun",
+       "kelrun: <name> is set twice (<the names the header has>)",
+       "Each header variable is set at most once.",
+       "Of two values for one variable, either would be a guess.",
+       message_example{"kelrun",
+                       {{"FILE", "x=1", "x=2"}, header + "x := x.\n"},
+                       "kelrun: x is set twice (the header has x)\n",
+                       {{"FILE", "x=2"}, header + "x := x.\n"}},
+       "",
+       {},
+       {}});
   add({"not-run-stopped",
        "kelrun",
        "kelrun: <source>: not run: <compiler> ended with status <n>",

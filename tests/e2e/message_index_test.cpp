@@ -83,6 +83,22 @@ TEST(MessageIndex, IdentifiersAreUniqueAndOnlyTheUnreachableLackAnExample) {
                                             "stack-limit", "too-many-instructions"}));
 }
 
+// One entry of each writer: a compiler's, the machine's at run time and at
+// load, kelrun's own.
+TEST(MessageIndex, WhyPrintsAnEntryOfEachWriter) {
+  for (const char* id :
+       {"not-declared", "division-by-zero", "unknown-mnemonic", "kelvm-usage", "setting-twice", "grouping"}) {
+    SCOPED_TRACE(id);
+    run_result r = kelrun({"--why", id});
+    ASSERT_NE(message_entry_named(id), nullptr);
+    EXPECT_EQ(r.out, entry_text(*message_entry_named(id)));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+  }
+  EXPECT_TRUE(kelrun({"--why", "division-by-zero"})
+                  .out.starts_with("division-by-zero: kelvm: <program>:<line>: division by zero: <x> / 0\n"));
+}
+
 TEST(MessageIndex, WhyPrintsTheEntryAndRefusesAnUnknownName) {
   run_result r = kelrun({"--why", "not-declared"});
   EXPECT_EQ(r.out, entry_text(*message_entry_named("not-declared")));
