@@ -500,6 +500,21 @@ std::vector<message_entry> made() {
        "",
        {},
        {}});
+  add({"cases-file",
+       "kelrun --test",
+       "kelrun: <cases>[:<line>]: <what is wrong with the line>",
+       "A CASES file holds a case a line, INPUTS -> EXPECTED, each input and each expected value NAME=VALUE with "
+       "every name once, or 'runtime error' [its words], or 'step limit'; 'max-steps N' lines set the step limit "
+       "of the cases after them; '#' starts a comment (kelrun(1), TESTING). It holds at least one case.",
+       "A line kelrun cannot read would leave a case untested, and every source's mark would be wrong: nothing is "
+       "tested (status 2), and the message names the line.",
+       message_example{"kelrun",
+                       {{"--test", "FILE", "SOURCE"}, "x=1 -> x=1\nx=2 x=2\n", header + "x := x.\n"},
+                       "kelrun: FILE:2: no '->': a case is INPUTS -> EXPECTED\n",
+                       {{"--test", "FILE", "SOURCE"}, "x=1 -> x=1\nx=2 -> x=2\n", header + "x := x.\n"}},
+       "",
+       {},
+       {}});
   add({"not-run-stopped",
        "kelrun",
        "kelrun: <source>: not run: <compiler> ended with status <n>",
@@ -708,29 +723,40 @@ std::string indented(std::string_view text) {
   return out;
 }
 
-// An example's file is shown as prog.kel, or prog.s for kelvm.
-std::string file_name(const std::string& program) { return program == "kelvm" ? "prog.s" : "prog.kel"; }
-
-std::string command_of(const std::string& program, const message_run& run, bool refused) {
-  std::string line = program;
-  for (const std::string& arg : run.args) line += " " + (arg == "FILE" ? file_name(program) : arg);
-  return line + (refused ? " > /dev/full" : "");
-}
-
-std::string shown_name(const std::string& program, std::string text) {
-  const std::string name = file_name(program);
-  for (std::size_t at = text.find("FILE"); at != std::string::npos; at = text.find("FILE", at + name.size()))
-    text.replace(at, 4, name);
-  return text;
-}
-
 bool has_file(const message_run& run) {
   for (const std::string& arg : run.args)
     if (arg == "FILE") return true;
   return false;
 }
 
+bool has_source(const message_run& run) {
+  for (const std::string& arg : run.args)
+    if (arg == "SOURCE") return true;
+  return false;
+}
+
+std::string replaced(std::string text, std::string_view what, const std::string& name) {
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + name.size()))
+    text.replace(at, what.size(), name);
+  return text;
+}
+
 }  // namespace
+
+std::string example_file_name(const message_example& x) {
+  if (x.program == "kelvm") return "prog.s";
+  return has_source(x.wrong) ? "prog.cases" : "prog.kel";
+}
+
+std::string example_command(const message_example& x, const message_run& run, bool refused) {
+  std::string line = x.program;
+  for (const std::string& arg : run.args) line += " " + with_example_names(x, arg);
+  return line + (refused ? " > /dev/full" : "");
+}
+
+std::string with_example_names(const message_example& x, std::string text) {
+  return replaced(replaced(std::move(text), "SOURCE", "prog.kel"), "FILE", example_file_name(x));
+}
 
 std::string entry_text(const message_entry& e) {
   std::string out = e.id + ": " + e.text + "\n";
@@ -739,9 +765,10 @@ std::string entry_text(const message_entry& e) {
   out += "Why: " + e.why + "\n";
   if (!e.example) return out + "No small program draws it: " + e.no_example + ".\n";
   const message_example& x = *e.example;
-  out += "\nThis draws it (" + command_of(x.program, x.wrong, x.output_refused) + "):\n";
+  out += "\nThis draws it (" + example_command(x, x.wrong, x.output_refused) + "):\n";
   if (has_file(x.wrong)) out += indented(x.wrong.text);
-  out += "and writes:\n" + indented(shown_name(x.program, x.message));
-  out += "Corrected (" + command_of(x.program, x.right, false) + "):\n" + indented(x.right.text);
+  if (has_source(x.wrong)) out += "with prog.kel:\n" + indented(x.wrong.source);
+  out += "and writes:\n" + indented(with_example_names(x, x.message));
+  out += "Corrected (" + example_command(x, x.right, false) + "):\n" + indented(x.right.text);
   return out;
 }

@@ -20,10 +20,16 @@ run_result kelrun(std::vector<std::string> args) {
   return run_program(request);
 }
 
-std::string with_path(std::string text, const std::string& path) {
-  for (std::size_t at = text.find("FILE"); at != std::string::npos; at = text.find("FILE", at + path.size()))
-    text.replace(at, 4, path);
+std::string with_path(std::string text, const std::string& path, std::string_view name = "FILE") {
+  for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + path.size()))
+    text.replace(at, name.size(), path);
   return text;
+}
+
+// An example's argument: FILE and SOURCE are the files written for it.
+std::string path_of(const std::string& arg, const temp_file& file, const temp_file& source) {
+  if (arg == "FILE") return file.path();
+  return arg == "SOURCE" ? source.path() : arg;
 }
 
 TEST(MessageIndex, EachExampleDrawsItsMessageAndItsCorrectionNone) {
@@ -31,18 +37,20 @@ TEST(MessageIndex, EachExampleDrawsItsMessageAndItsCorrectionNone) {
     if (!e.example) continue;
     SCOPED_TRACE(e.id);
     const message_example& x = *e.example;
-    temp_file wrong(x.wrong.text);
+    temp_file wrong(x.wrong.text), wrong_source(x.wrong.source);
     run_request request;
     request.program = x.program;
-    for (const std::string& arg : x.wrong.args) request.args.push_back(arg == "FILE" ? wrong.path() : arg);
+    for (const std::string& arg : x.wrong.args) request.args.push_back(path_of(arg, wrong, wrong_source));
     if (x.output_refused) request.out = stdout_mode::full;
     run_result drawn = run_program(request);
-    EXPECT_NE(drawn.err.find(with_path(x.message, wrong.path())), std::string::npos) << drawn.err;
+    EXPECT_NE(drawn.err.find(with_path(with_path(x.message, wrong.path()), wrong_source.path(), "SOURCE")),
+              std::string::npos)
+        << drawn.err;
 
-    temp_file right(x.right.text);
+    temp_file right(x.right.text), right_source(x.right.source);
     run_request corrected;
     corrected.program = x.program;
-    for (const std::string& arg : x.right.args) corrected.args.push_back(arg == "FILE" ? right.path() : arg);
+    for (const std::string& arg : x.right.args) corrected.args.push_back(path_of(arg, right, right_source));
     run_result fixed = run_program(corrected);
     EXPECT_EQ(fixed.err, "");
     EXPECT_EQ(fixed.status, 0);
