@@ -515,6 +515,26 @@ std::vector<message_entry> made() {
        "",
        {},
        {}});
+  add({"kelrun-unreadable",
+       "kelrun",
+       "kelrun: <file>: <reason>",
+       "The source is a file kelrun can open and read (or standard input, -); a --map file is one it can write.",
+       "A source that cannot be read has nothing to compile, and a map that cannot be written would be lost: "
+       "nothing runs (status 2).",
+       message_example{"kelrun", {{"/"}, ""}, "kelrun: /: Is a directory\n", file(header + "x := 1.\n")},
+       "",
+       {},
+       {}});
+  add({"kelrun-write-error",
+       "kelrun",
+       "kelrun: standard output: <reason>",
+       "The results, the listing, an explanation or an entry are written whole to standard output.",
+       "An output that refuses them (a full disk) would leave them cut short: kelrun says so, with status 2.",
+       message_example{"kelrun", file(header + "x := 1.\n"), "kelrun: standard output: No space left on device\n",
+                       file(header + "x := 1.\n"), true},
+       "",
+       {},
+       {}});
   add({"not-run-stopped",
        "kelrun",
        "kelrun: <source>: not run: <compiler> ended with status <n>",
