@@ -289,6 +289,29 @@ std::vector<message_entry> made() {
        "",
        {},
        runtime_error_kind::ran_past_the_end});
+  add({"step-limit",
+       "kelvm (and kelrun, at the source token: \"stopped: step limit of <n> reached (--max-steps)\")",
+       "kelvm: <program>:<line>: stopped after <n> steps (--max-steps)",
+       "A run takes at most --max-steps instructions (unlimited unless set); the partial results go to standard "
+       "output (status 3).",
+       "A program that loops without end would never stop: a step limit lets a course run a learner's program "
+       "safely.",
+       machine(main_block("aLoop:\n\tJMP aLoop\n"), "kelvm: FILE:5: stopped after 10 steps (--max-steps)\n",
+               main_block(""), {"--max-steps=10", "FILE"}),
+       "",
+       {},
+       {}});
+  add({"kelvm-write-error",
+       "kelvm",
+       "kelvm: standard output: <reason>",
+       "The results are written whole to standard output.",
+       "An output that refuses them (a full disk) would leave them cut short: kelvm says so, with status 2.",
+       message_example{"kelvm", file(main_block("\tLOAD 1 1\n\tSTO 1 1\n")),
+                       "kelvm: standard output: No space left on device\n", file(main_block("\tLOAD 1 1\n\tSTO 1 1\n")),
+                       true},
+       "",
+       {},
+       {}});
   // The loader's: nothing runs (status 2).
   add(loading("empty-line", "empty line", "Every line of a program holds an instruction or a label.",
               "An empty line is no instruction: a program the compilers write has none, so one is a sign of a program "
