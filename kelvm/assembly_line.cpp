@@ -6,9 +6,10 @@ namespace {
 
 bool is_indent(char c) { return c == '\t' || c == ' '; }
 
-assembly_line bad_line(const char* problem) {
+assembly_line bad_line(load_error_kind kind, const char* problem) {
   assembly_line line;
   line.problem = problem;
+  line.error = kind;
   return line;
 }
 
@@ -16,10 +17,11 @@ assembly_line split_label(std::string_view line) {
   std::string_view name = line.substr(0, line.size() - 1);
   for (char c : name) {
     if (static_cast<unsigned char>(c) <= ' ' || c == ':')
-      return bad_line("a label is one name without blanks, then ':'");
+      return bad_line(load_error_kind::label_with_blanks, "a label is one name without blanks, then ':'");
   }
-  if (name.empty()) return bad_line("a label needs a name before ':'");
-  if (name == "0") return bad_line("0 is the halt address and cannot be a label");
+  if (name.empty()) return bad_line(load_error_kind::label_without_name, "a label needs a name before ':'");
+  if (name == "0")
+    return bad_line(load_error_kind::label_at_halt_address, "0 is the halt address and cannot be a label");
   assembly_line result;
   result.kind = assembly_line::label;
   result.name = name;
@@ -47,7 +49,7 @@ assembly_line split_instruction(std::string_view text) {
       if (p == end) break;
       start = p + 1;
     } else if (*p == '\r') {
-      return bad_line("carriage return in the line (DOS line ends?)");
+      return bad_line(load_error_kind::carriage_return, "carriage return in the line (DOS line ends?)");
     }
   }
   result.operand_count = field;
@@ -57,15 +59,17 @@ assembly_line split_instruction(std::string_view text) {
 }  // namespace
 
 assembly_line split_line(std::string_view line) {
-  if (line.empty()) return bad_line("empty line");
+  if (line.empty()) return bad_line(load_error_kind::empty_line, "empty line");
   if (!is_indent(line[0])) {
-    if (line.back() == '\r') return bad_line("carriage return in the line (DOS line ends?)");
+    if (line.back() == '\r')
+      return bad_line(load_error_kind::carriage_return, "carriage return in the line (DOS line ends?)");
     if (line.back() == ':') return split_label(line);
-    return bad_line("neither an instruction (indented) nor a label (a name and ':')");
+    return bad_line(load_error_kind::neither_instruction_nor_label,
+                    "neither an instruction (indented) nor a label (a name and ':')");
   }
   std::size_t start = 0;
   while (start < line.size() && is_indent(line[start])) ++start;
-  if (start == line.size()) return bad_line("a line of only blanks");
+  if (start == line.size()) return bad_line(load_error_kind::blank_line, "a line of only blanks");
   return split_instruction(line.substr(start));
 }
 

@@ -5,15 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "kelvm/load_error_kind.h"
 #include "kelvm/opcode.h"
 
 struct assembly_line {
   enum kind_t { instruction, label, bad } kind = bad;
-  std::string_view name;          // label: its name; instruction: the mnemonic
-  std::string_view operands[3];   // instruction: the operand texts
-  int operand_count = 0;          // how many operands the line has (may exceed 3)
-  std::string_view text;          // instruction: the line without its indentation
-  const char* problem = nullptr;  // bad: what is wrong
+  std::string_view name;                          // label: its name; instruction: the mnemonic
+  std::string_view operands[3];                   // instruction: the operand texts
+  int operand_count = 0;                          // how many operands the line has (may exceed 3)
+  std::string_view text;                          // instruction: the line without its indentation
+  const char* problem = nullptr;                  // bad: what is wrong
+  load_error_kind error = load_error_kind::none;  // bad: which form `problem` is
 };
 
 // Splits a line (without its line feed).

@@ -71,10 +71,10 @@ struct program_builder::state {
   bool failed = false;
   load_error error;
 
-  void fail(std::uint32_t at, std::string message) {
+  void fail(std::uint32_t at, load_error_kind kind, std::string message) {
     if (failed) return;
     failed = true;
-    error = {at, std::move(message)};
+    error = {at, std::move(message), kind};
   }
 
   void take_line(std::string_view text);
@@ -98,7 +98,7 @@ struct program_builder::state {
 void program_builder::state::take_line(std::string_view text) {
   ++line;
   assembly_line parts = split_line(text);
-  if (parts.kind == assembly_line::bad) return fail(line, std::string(parts.problem));
+  if (parts.kind == assembly_line::bad) return fail(line, parts.error, std::string(parts.problem));
   if (parts.kind == assembly_line::label) return take_label(parts.name);
   take_instruction(parts);
 }
@@ -236,7 +236,8 @@ void program_builder::state::take_label(std::string_view name) {
   std::uint32_t earlier = labels.definition(id);
   if (earlier != label_table::undefined) {
     std::uint32_t earlier_line = prog.label_pc_[earlier] + earlier + 1;
-    return fail(line, cat("label ", quoted(name), " is defined twice (first on line ", earlier_line, ")"));
+    return fail(line, load_error_kind::label_defined_twice,
+                cat("label ", quoted(name), " is defined twice (first on line ", earlier_line, ")"));
   }
   labels.define(id, static_cast<std::uint32_t>(prog.label_pc_.size()));
   prog.label_pc_.push_back(static_cast<std::uint32_t>(prog.code_.size()));
@@ -244,14 +245,17 @@ void program_builder::state::take_label(std::string_view name) {
 
 void program_builder::state::take_instruction(const assembly_line& parts) {
   opcode op;
-  if (!find_opcode(parts.name, op)) return fail(line, cat("unknown mnemonic ", quoted(parts.name)));
+  if (!find_opcode(parts.name, op))
+    return fail(line, load_error_kind::unknown_mnemonic, cat("unknown mnemonic ", quoted(parts.name)));
   int wanted = operand_count(op);
   if (parts.operand_count != wanted) {
-    if (parts.text.back() == ' ') return fail(line, "the line has trailing blanks");
-    return fail(line, std::string(mnemonic(op)) + " takes " + std::to_string(wanted) +
-                          (wanted == 1 ? " operand, not " : " operands, not ") + std::to_string(parts.operand_count));
+    if (parts.text.back() == ' ') return fail(line, load_error_kind::trailing_blanks, "the line has trailing blanks");
+    return fail(line, load_error_kind::operand_count,
+                std::string(mnemonic(op)) + " takes " + std::to_string(wanted) +
+                    (wanted == 1 ? " operand, not " : " operands, not ") + std::to_string(parts.operand_count));
   }
-  if (prog.code_.size() >= UINT32_MAX - program::sentinels - 1) return fail(line, "too many instructions");
+  if (prog.code_.size() >= UINT32_MAX - program::sentinels - 1)
+    return fail(line, load_error_kind::too_many_instructions, "too many instructions");
   encode(op, parts);
   if (options.keep_text && !failed) {
     prog.text_start_.push_back(prog.text_.size());
@@ -268,10 +272,14 @@ bool program_builder::state::number(opcode op, const assembly_line& parts, int i
   if (status == number_status::ok && (value >= 0 || may_be_negative)) return true;
   std::string what = cat(mnemonic(op), " ", operand_name(op, index), " ", quoted(text));
   switch (status) {
-    case number_status::ok: fail(line, what + " is negative"); return false;
-    case number_status::empty: fail(line, empty_operand(op, index)); return false;
-    case number_status::not_decimal: fail(line, what + " is not a decimal number"); return false;
-    case number_status::out_of_range: fail(line, what + " is out of the 64-bit range"); return false;
+    case number_status::ok: fail(line, load_error_kind::operand_negative, what + " is negative"); return false;
+    case number_status::empty: fail(line, load_error_kind::operand_missing, empty_operand(op, index)); return false;
+    case number_status::not_decimal:
+      fail(line, load_error_kind::operand_not_decimal, what + " is not a decimal number");
+      return false;
+    case number_status::out_of_range:
+      fail(line, load_error_kind::operand_out_of_range, what + " is out of the 64-bit range");
+      return false;
   }
   return false;
 }
@@ -299,15 +307,17 @@ void program_builder::state::encode(opcode op, const assembly_line& parts) {
       return emit_wide({op, a, b, 0});
     }
     case opcode::call: {
-      if (parts.operands[0] == "0") return fail(line, "CALL cannot go to the halt address 0");
-      if (parts.operands[0].empty()) return fail(line, "CALL has no label");
+      if (parts.operands[0] == "0")
+        return fail(line, load_error_kind::call_to_halt_address, "CALL cannot go to the halt address 0");
+      if (parts.operands[0].empty()) return fail(line, load_error_kind::no_label, "CALL has no label");
       std::uint32_t label = labels.id(parts.operands[0]);
       if (!number(op, parts, 1, a) || !number(op, parts, 2, b)) return;
       return emit_call(label, a, b);
     }
     case opcode::jmp:
     case opcode::jfalse:
-      if (parts.operands[0].empty()) return fail(line, std::string(mnemonic(op)) + " has no label");
+      if (parts.operands[0].empty())
+        return fail(line, load_error_kind::no_label, std::string(mnemonic(op)) + " has no label");
       return emit_jump(op, labels.id(parts.operands[0]));
     default: prog.code_.push_back(make_word(plain_word_op(op), 0));
   }
@@ -335,7 +345,8 @@ std::uint32_t program_builder::state::target_of(std::uint32_t label) const {
 
 std::uint32_t program_builder::state::resolve_target(std::uint32_t label, std::uint32_t pc) {
   std::uint32_t target = target_of(label);
-  if (target == label_table::undefined) fail(prog.line_of(pc), cat("undefined label ", quoted(labels.name(label))));
+  if (target == label_table::undefined)
+    fail(prog.line_of(pc), load_error_kind::undefined_label, cat("undefined label ", quoted(labels.name(label))));
   return target;
 }
 
@@ -377,7 +388,7 @@ load_result program_builder::state::finish() {
     last.swap(carry);
     take_line(last);
   }
-  if (!failed && prog.code_.empty()) fail(0, "no instructions");
+  if (!failed && prog.code_.empty()) fail(0, load_error_kind::no_instructions, "no instructions");
   if (failed) return {std::nullopt, error};
   prog.code_.push_back(make_word(word_op::end, 0));
   prog.code_.push_back(make_word(word_op::halt, 0));
@@ -446,7 +457,7 @@ load_result load_program_from_descriptor(int fd, const load_options& options) {
   for (;;) {
     ssize_t got = read(fd, buffer.get(), KELVM_READ_SIZE);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return {std::nullopt, {0, std::strerror(errno)}};
+    if (got < 0) return {std::nullopt, {0, std::strerror(errno), load_error_kind::unreadable}};
     if (got == 0) break;
     if (!builder.feed(std::string_view(buffer.get(), static_cast<std::size_t>(got)))) break;
   }

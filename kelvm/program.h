@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "kelvm/code_word.h"
+#include "kelvm/load_error_kind.h"
 #include "kelvm/opcode.h"
 
 // One instruction with its operands decoded.
@@ -36,6 +37,7 @@ struct instruction {
 struct load_error {
   std::uint32_t line = 0;  // 1-based; 0 when no line applies (an empty program, a read error)
   std::string message;
+  load_error_kind kind = load_error_kind::none;
 };
 
 struct load_options {

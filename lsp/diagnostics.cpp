@@ -6,7 +6,9 @@
 // about a token on another line (a store reported when the next line's
 // token was read) stays at the named line and points at the token as
 // related information. Each has the identifier of its entry in the index
-// of messages (kel-messages(7), kelrun --why) as its code. A syntax error has the notes kelrun writes under
+// of messages (kel-messages(7), kelrun --why) as its code, and no
+// codeDescription: the index is a manual page with no web address to give
+// (hover shows the entry). A syntax error has the notes kelrun writes under
 // it (where the parse was and every token it would have taken there,
 // explain/syntax_note.h) as related information too. The count of syntax errors is part of the message
 // before it: the syntax error's diagnostic ends with its count line. The

@@ -23,6 +23,21 @@ message_example machine(std::string wrong, std::string message, std::string righ
   return {"kelvm", {args, std::move(wrong)}, std::move(message), {args, std::move(right)}};
 }
 
+// A message of the loader about one line of a program.
+message_entry loading(std::string id, std::string text, std::string rule, std::string why,
+                      std::optional<message_example> example, std::string no_example, load_error_kind kind) {
+  return {std::move(id),
+          "kelvm",
+          "kelvm: <program>:<line>: " + text,
+          std::move(rule),
+          std::move(why),
+          std::move(example),
+          std::move(no_example),
+          {},
+          {},
+          kind};
+}
+
 const std::string deep = std::string(200, '(') + "1" + std::string(200, ')');
 
 std::vector<message_entry> made() {
@@ -274,18 +289,275 @@ std::vector<message_entry> made() {
        "",
        {},
        runtime_error_kind::ran_past_the_end});
-  add({"bad-program",
+  add({"step-limit",
+       "kelvm (and kelrun, at the source token: \"stopped: step limit of <n> reached (--max-steps)\")",
+       "kelvm: <program>:<line>: stopped after <n> steps (--max-steps)",
+       "A run takes at most --max-steps instructions (unlimited unless set); the partial results go to standard "
+       "output (status 3).",
+       "A program that loops without end would never stop: a step limit lets a course run a learner's program "
+       "safely.",
+       machine(main_block("aLoop:\n\tJMP aLoop\n"), "kelvm: FILE:5: stopped after 10 steps (--max-steps)\n",
+               main_block(""), {"--max-steps=10", "FILE"}),
+       "",
+       {},
+       {}});
+  add({"kelvm-write-error",
        "kelvm",
-       "kelvm: <program>:<line>: <what is wrong with the line>",
-       "kelvm runs a program as the compilers write it: one instruction or label a line, each mnemonic one of the "
-       "machine's, every label used defined once.",
-       "A line the loader cannot read would leave the program without a meaning; nothing runs (status 2).",
-       message_example{"kelvm", file("\tFOO 1\n"), "kelvm: FILE:1: unknown mnemonic 'FOO'\n", file(main_block(""))},
+       "kelvm: standard output: <reason>",
+       "The results are written whole to standard output.",
+       "An output that refuses them (a full disk) would leave them cut short: kelvm says so, with status 2.",
+       message_example{"kelvm", file(main_block("\tLOAD 1 1\n\tSTO 1 1\n")),
+                       "kelvm: standard output: No space left on device\n", file(main_block("\tLOAD 1 1\n\tSTO 1 1\n")),
+                       true},
+       "",
+       {},
+       {}});
+  // The loader's: nothing runs (status 2).
+  add(loading("empty-line", "empty line", "Every line of a program holds an instruction or a label.",
+              "An empty line is no instruction: a program the compilers write has none, so one is a sign of a program "
+              "edited by hand.",
+              machine("\n" + main_block(""), "kelvm: FILE:1: empty line\n", main_block("")), "",
+              load_error_kind::empty_line));
+  add(loading("blank-line", "a line of only blanks", "Every line of a program holds an instruction or a label.",
+              "A line of only blanks and tabs is an instruction without a mnemonic.",
+              machine("  \n" + main_block(""), "kelvm: FILE:1: a line of only blanks\n", main_block("")), "",
+              load_error_kind::blank_line));
+  add(loading("carriage-return", "carriage return in the line (DOS line ends?)", "A line ends with a line feed alone.",
+              "A carriage return would be read as part of the last operand or label; a program saved with Windows line "
+              "ends has one on every line.",
+              machine("\tCALL aGamma 1 0\r\n\tJMP 0\naGamma:\n\tRET\n",
+                      "kelvm: FILE:1: carriage return in the line (DOS line ends?)\n", main_block("")),
+              "", load_error_kind::carriage_return));
+  add(loading(
+      "not-a-line-of-code", "neither an instruction (indented) nor a label (a name and ':')",
+      "An instruction is indented (by tabs or blanks); a label starts the line and ends with ':'.",
+      "The indentation is how the machine tells an instruction from a label.",
+      machine("CALL aGamma 1 0\n\tJMP 0\naGamma:\n\tRET\n",
+              "kelvm: FILE:1: neither an instruction (indented) nor a label (a name and ':')\n", main_block("")),
+      "", load_error_kind::neither_instruction_nor_label));
+  add(loading("label-with-blanks", "a label is one name without blanks, then ':'",
+              "A label is one name, with no blank, tab or ':' in it, then ':'.",
+              "An instruction names a label by one operand, which holds no blank.",
+              machine("\tCALL aGamma 1 0\n\tJMP 0\na Gamma:\n\tRET\n",
+                      "kelvm: FILE:3: a label is one name without blanks, then ':'\n", main_block("")),
+              "", load_error_kind::label_with_blanks));
+  add(loading("label-without-name", "a label needs a name before ':'", "A label line has a name before its ':'.",
+              "A label without a name cannot be jumped to or called.",
+              machine("\tCALL aGamma 1 0\n\tJMP 0\naGamma:\n:\n\tRET\n",
+                      "kelvm: FILE:4: a label needs a name before ':'\n", main_block("")),
+              "", load_error_kind::label_without_name));
+  add(loading("label-zero", "0 is the halt address and cannot be a label", "No label is named 0.",
+              "JMP 0 ends the program: a label 0 would make that jump go somewhere else.",
+              machine("\tCALL aGamma 1 0\n\tJMP 0\naGamma:\n0:\n\tRET\n",
+                      "kelvm: FILE:4: 0 is the halt address and cannot be a label\n", main_block("")),
+              "", load_error_kind::label_at_halt_address));
+  add(loading("label-defined-twice", "label '<name>' is defined twice (first on line <line>)",
+              "Every label is defined once.", "A jump or a call to a label defined twice would have two places to go.",
+              machine(main_block("") + "aGamma:\n\tRET\n",
+                      "kelvm: FILE:5: label 'aGamma' is defined twice (first on line 3)\n", main_block("")),
+              "", load_error_kind::label_defined_twice));
+  add(loading("unknown-mnemonic", "unknown mnemonic '<mnemonic>'",
+              "Each instruction's mnemonic is one of the machine's, in capitals (kelvm(1)).",
+              "The machine does not know what another word would do.",
+              machine(main_block("\tFOO 1\n"), "kelvm: FILE:4: unknown mnemonic 'FOO'\n", main_block("")), "",
+              load_error_kind::unknown_mnemonic));
+  add(loading("trailing-blanks", "the line has trailing blanks", "An instruction's line ends at its last operand.",
+              "A blank at the end would start one more operand, empty; the compilers never write one.",
+              machine(main_block("\tLIT 1 \n\tSTO 1 1\n"), "kelvm: FILE:4: the line has trailing blanks\n",
+                      main_block("\tLIT 1\n\tSTO 1 1\n")),
+              "", load_error_kind::trailing_blanks));
+  add(loading("operand-count", "<mnemonic> takes <n> operand[s], not <m>",
+              "Each instruction has exactly its number of operands, one blank between each (kelvm(1)).",
+              "An operand left out or one too many would leave the instruction without one meaning.",
+              machine(main_block("\tLIT\n\tSTO 1 1\n"), "kelvm: FILE:4: LIT takes 1 operand, not 0\n",
+                      main_block("\tLIT 1\n\tSTO 1 1\n")),
+              "", load_error_kind::operand_count));
+  add(loading("too-many-instructions", "too many instructions", "A program holds fewer than 4294967295 instructions.",
+              "An instruction's place is a 32-bit number.", {}, "it needs some four billion lines",
+              load_error_kind::too_many_instructions));
+  add(loading("operand-missing",
+              "<mnemonic> has no <operand>[: the name is used outside the procedure that declares it (as kelc-proc "
+              "allows), where no frame holds it]",
+              "Every operand is written: two blanks in a row leave one empty.",
+              "kelc-proc leaves a LOAD's or a STO's level difference empty where a name is used outside the procedure "
+              "that declares it: no frame of the machine holds that name there.",
+              machine(main_block("\tLOAD  1\n\tSTO 1 1\n"),
+                      "kelvm: FILE:4: LOAD has no level difference: the name is used outside the procedure that "
+                      "declares it (as kelc-proc allows), where no frame holds it\n",
+                      main_block("\tLOAD 1 1\n\tSTO 1 1\n")),
+              "", load_error_kind::operand_missing));
+  add(loading(
+      "operand-negative", "<mnemonic> <operand> '<text>' is negative",
+      "A level difference, an offset and a variable count are never negative; only LIT's value may be.",
+      "A frame is found by going up a number of levels, a variable by counting places in it: neither goes below zero.",
+      machine(main_block("\tLOAD -1 1\n\tSTO 1 1\n"), "kelvm: FILE:4: LOAD level difference '-1' is negative\n",
+              main_block("\tLOAD 1 1\n\tSTO 1 1\n")),
+      "", load_error_kind::operand_negative));
+  add(loading("operand-not-a-number", "<mnemonic> <operand> '<text>' is not a decimal number",
+              "A number operand is written in decimal: an optional '-', then digits.",
+              "Any other text has no value the machine could take.",
+              machine(main_block("\tLIT x\n\tSTO 1 1\n"), "kelvm: FILE:4: LIT value 'x' is not a decimal number\n",
+                      main_block("\tLIT 1\n\tSTO 1 1\n")),
+              "", load_error_kind::operand_not_decimal));
+  add(loading("operand-out-of-range", "<mnemonic> <operand> '<text>' is out of the 64-bit range",
+              "A number operand is a 64-bit integer, from -9223372036854775808 to 9223372036854775807.",
+              "Every value of the machine is a 64-bit integer (kel(7), ARITHMETIC).",
+              machine(main_block("\tLIT 99999999999999999999\n\tSTO 1 1\n"),
+                      "kelvm: FILE:4: LIT value '99999999999999999999' is out of the 64-bit range\n",
+                      main_block("\tLIT 9223372036854775807\n\tSTO 1 1\n")),
+              "", load_error_kind::operand_out_of_range));
+  add(loading(
+      "call-to-zero", "CALL cannot go to the halt address 0", "A CALL names a procedure's label.",
+      "0 is where a program ends (JMP 0), not a procedure that returns.",
+      machine("\tCALL 0 1 0\n\tJMP 0\n", "kelvm: FILE:1: CALL cannot go to the halt address 0\n", main_block("")), "",
+      load_error_kind::call_to_halt_address));
+  add(loading("no-label", "<mnemonic> has no label", "CALL, JMP and JFALSE name the label they go to.",
+              "Without a label there is no place to go.",
+              machine(main_block("\tJMP \n"), "kelvm: FILE:4: JMP has no label\n", main_block("")), "",
+              load_error_kind::no_label));
+  add(loading("undefined-label", "undefined label '<name>'",
+              "Every label a CALL, JMP or JFALSE names is defined somewhere in the program.",
+              "A jump to a label that is nowhere has no place to go.",
+              machine(main_block("\tJMP nowhere\n"), "kelvm: FILE:4: undefined label 'nowhere'\n", main_block("")), "",
+              load_error_kind::undefined_label));
+  add({"no-instructions",
+       "kelvm",
+       "kelvm: <program>: no instructions",
+       "A program holds at least one instruction.",
+       "An empty file (a compile whose output went elsewhere) has nothing to run.",
+       machine("", "kelvm: FILE: no instructions\n", main_block("")),
+       "",
+       {},
+       {},
+       load_error_kind::no_instructions});
+  add({"unreadable",
+       "kelvm",
+       "kelvm: <program>: <reason>",
+       "The program is a file kelvm can open and read, or standard input (-).",
+       "A program that cannot be read (a directory, a file that is not there) cannot run: status 2.",
+       message_example{"kelvm", {{"/"}, ""}, "kelvm: /: Is a directory\n", file(main_block(""))},
+       "",
+       {},
+       {},
+       load_error_kind::unreadable});
+
+  add({"kelvm-usage",
+       "kelvm",
+       "kelvm: <what is wrong> (usage: kelvm [--trace] [--max-steps N] [--max-depth N] PROGRAM [VALUE ...])",
+       "kelvm is given its options, then the program to run, then at most one value for each of the main block's "
+       "variables, each a decimal integer in the 64-bit range (kelvm(1)).",
+       "A command it cannot read runs nothing (status 2): the line says what is wrong and how the command goes.",
+       message_example{"kelvm",
+                       {{"FILE", "one"}, main_block("\tLOAD 1 1\n\tSTO 1 1\n")},
+                       "kelvm: VALUE 'one' is not a decimal integer in the 64-bit range (usage: kelvm ",
+                       {{"FILE", "1"}, main_block("\tLOAD 1 1\n\tSTO 1 1\n")}},
        "",
        {},
        {}});
 
   // kelrun's own, around the compiler's messages.
+  add({"surplus-values",
+       "kelvm",
+       "kelvm: warning: the program uses <n> header variable[s], not <m>: the surplus VALUE[s] [is|are] written back "
+       "unchanged",
+       "kelvm is given at most one VALUE for each header variable the program's code uses.",
+       "kelvm knows no names, only the places the code addresses: a VALUE past them is written back as it was given, "
+       "which is most likely not what was meant. The program runs (a warning, not an error).",
+       message_example{"kelvm",
+                       {{"FILE", "1", "2"}, main_block("\tLOAD 1 1\n\tSTO 1 1\n")},
+                       "kelvm: warning: the program uses 1 header variable, not 2: the surplus VALUE is written back "
+                       "unchanged\n",
+                       {{"FILE", "1"}, main_block("\tLOAD 1 1\n\tSTO 1 1\n")}},
+       "",
+       {},
+       {}});
+  add({"kelrun-usage",
+       "kelrun",
+       "kelrun: <what is wrong> (usage: <how the command goes>)",
+       "kelrun is given its options, then the source, then NAME=VALUE settings; --test, --explain, --automaton and "
+       "--why each go as kelrun(1) says.",
+       "A command it cannot read runs nothing (status 2): the line says what is wrong and how the command goes.",
+       message_example{"kelrun",
+                       {{"--listing", "FILE", "x=1"}, header + "x := 1.\n"},
+                       "kelrun: --listing runs "
+                       "nothing: it takes no NAME=VALUE (usage: kelrun ",
+                       file(header + "x := 1.\n")},
+       "",
+       {},
+       {}});
+  add({"setting-no-such-name",
+       "kelrun",
+       "kelrun: no header variable '<name>' (<the names the header has>)",
+       "A NAME=VALUE setting names a variable of the source's in/out header; a --basic program has no header, and "
+       "all its variables start at 0.",
+       "A value for a name the header does not declare would be lost: the run would not be the one asked for.",
+       message_example{"kelrun",
+                       {{"FILE", "y=1"}, header + "x := 1.\n"},
+                       "kelrun: no header variable 'y' (the header has x)\n",
+                       {{"FILE", "x=1"}, header + "x := 1.\n"}},
+       "",
+       {},
+       {}});
+  add({"setting-not-a-value",
+       "kelrun",
+       "kelrun: '<text>' for <name> is not a decimal integer in the 64-bit range (<the names the header has>)",
+       "A setting's value is a decimal integer, from -9223372036854775808 to 9223372036854775807.",
+       "Every value of the machine is a 64-bit integer (kel(7), ARITHMETIC); any other text has no value it could "
+       "take.",
+       message_example{"kelrun",
+                       {{"FILE", "x=one"}, header + "x := x.\n"},
+                       "kelrun: 'one' for x is not a decimal integer in the 64-bit range (the header has x)\n",
+                       {{"FILE", "x=1"}, header + "x := x.\n"}},
+       "",
+       {},
+       {}});
+  add({"setting-twice",
+       "kelrun",
+       "kelrun: <name> is set twice (<the names the header has>)",
+       "Each header variable is set at most once.",
+       "Of two values for one variable, either would be a guess.",
+       message_example{"kelrun",
+                       {{"FILE", "x=1", "x=2"}, header + "x := x.\n"},
+                       "kelrun: x is set twice (the header has x)\n",
+                       {{"FILE", "x=2"}, header + "x := x.\n"}},
+       "",
+       {},
+       {}});
+  add({"cases-file",
+       "kelrun --test",
+       "kelrun: <cases>[:<line>]: <what is wrong with the line>",
+       "A CASES file holds a case a line, INPUTS -> EXPECTED, each input and each expected value NAME=VALUE with "
+       "every name once, or 'runtime error' [its words], or 'step limit'; 'max-steps N' lines set the step limit "
+       "of the cases after them; '#' starts a comment (kelrun(1), TESTING). It holds at least one case.",
+       "A line kelrun cannot read would leave a case untested, and every source's mark would be wrong: nothing is "
+       "tested (status 2), and the message names the line.",
+       message_example{"kelrun",
+                       {{"--test", "FILE", "SOURCE"}, "x=1 -> x=1\nx=2 x=2\n", header + "x := x.\n"},
+                       "kelrun: FILE:2: no '->': a case is INPUTS -> EXPECTED\n",
+                       {{"--test", "FILE", "SOURCE"}, "x=1 -> x=1\nx=2 -> x=2\n", header + "x := x.\n"}},
+       "",
+       {},
+       {}});
+  add({"kelrun-unreadable",
+       "kelrun",
+       "kelrun: <file>: <reason>",
+       "The source is a file kelrun can open and read (or standard input, -); a --map file is one it can write.",
+       "A source that cannot be read has nothing to compile, and a map that cannot be written would be lost: "
+       "nothing runs (status 2).",
+       message_example{"kelrun", {{"/"}, ""}, "kelrun: /: Is a directory\n", file(header + "x := 1.\n")},
+       "",
+       {},
+       {}});
+  add({"kelrun-write-error",
+       "kelrun",
+       "kelrun: standard output: <reason>",
+       "The results, the listing, an explanation or an entry are written whole to standard output.",
+       "An output that refuses them (a full disk) would leave them cut short: kelrun says so, with status 2.",
+       message_example{"kelrun", file(header + "x := 1.\n"), "kelrun: standard output: No space left on device\n",
+                       file(header + "x := 1.\n"), true},
+       "",
+       {},
+       {}});
   add({"not-run-stopped",
        "kelrun",
        "kelrun: <source>: not run: <compiler> ended with status <n>",
@@ -344,6 +616,20 @@ std::vector<message_entry> made() {
        "The source is what the learner wrote, so the stop is shown there.",
        message_example{"kelrun", file(header + "x := 1 / 0.\n"), "FILE:2:8: runtime error: division by zero: 1 / 0\n",
                        file(header + "x := 1 / 1.\n")},
+       "",
+       {},
+       {}});
+  add({"grouping",
+       "kelrun (and kel-lsp)",
+       "<source>:<line>:<column>: warning: '<expression>' groups as '<how it groups>', not as '<how it reads>'",
+       "All operators have one priority and group to the right (OPERATOR GROUPING in kel(7)): a - b - c is "
+       "a - (b - c).",
+       "An expression that a reader of other languages would group otherwise computes another value, silently; "
+       "parentheses say which grouping is meant.",
+       message_example{"kelrun", file(header + "x := x * 2 + 1 = 3.\n"),
+                       "FILE:2:6: warning: 'x * 2 + 1 = 3' groups as 'x * (2 + (1 = 3))', not as '((x * 2) + 1) = "
+                       "3'\n",
+                       file(header + "x := ((x * 2) + 1) = 3.\n")},
        "",
        {},
        {}});
@@ -480,29 +766,40 @@ std::string indented(std::string_view text) {
   return out;
 }
 
-// An example's file is shown as prog.kel, or prog.s for kelvm.
-std::string file_name(const std::string& program) { return program == "kelvm" ? "prog.s" : "prog.kel"; }
-
-std::string command_of(const std::string& program, const message_run& run, bool refused) {
-  std::string line = program;
-  for (const std::string& arg : run.args) line += " " + (arg == "FILE" ? file_name(program) : arg);
-  return line + (refused ? " > /dev/full" : "");
-}
-
-std::string shown_name(const std::string& program, std::string text) {
-  const std::string name = file_name(program);
-  for (std::size_t at = text.find("FILE"); at != std::string::npos; at = text.find("FILE", at + name.size()))
-    text.replace(at, 4, name);
-  return text;
-}
-
 bool has_file(const message_run& run) {
   for (const std::string& arg : run.args)
     if (arg == "FILE") return true;
   return false;
 }
 
+bool has_source(const message_run& run) {
+  for (const std::string& arg : run.args)
+    if (arg == "SOURCE") return true;
+  return false;
+}
+
+std::string replaced(std::string text, std::string_view what, const std::string& name) {
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + name.size()))
+    text.replace(at, what.size(), name);
+  return text;
+}
+
 }  // namespace
+
+std::string example_file_name(const message_example& x) {
+  if (x.program == "kelvm") return "prog.s";
+  return has_source(x.wrong) ? "prog.cases" : "prog.kel";
+}
+
+std::string example_command(const message_example& x, const message_run& run, bool refused) {
+  std::string line = x.program;
+  for (const std::string& arg : run.args) line += " " + with_example_names(x, arg);
+  return line + (refused ? " > /dev/full" : "");
+}
+
+std::string with_example_names(const message_example& x, std::string text) {
+  return replaced(replaced(std::move(text), "SOURCE", "prog.kel"), "FILE", example_file_name(x));
+}
 
 std::string entry_text(const message_entry& e) {
   std::string out = e.id + ": " + e.text + "\n";
@@ -511,9 +808,10 @@ std::string entry_text(const message_entry& e) {
   out += "Why: " + e.why + "\n";
   if (!e.example) return out + "No small program draws it: " + e.no_example + ".\n";
   const message_example& x = *e.example;
-  out += "\nThis draws it (" + command_of(x.program, x.wrong, x.output_refused) + "):\n";
+  out += "\nThis draws it (" + example_command(x, x.wrong, x.output_refused) + "):\n";
   if (has_file(x.wrong)) out += indented(x.wrong.text);
-  out += "and writes:\n" + indented(shown_name(x.program, x.message));
-  out += "Corrected (" + command_of(x.program, x.right, false) + "):\n" + indented(x.right.text);
+  if (has_source(x.wrong)) out += "with prog.kel:\n" + indented(x.wrong.source);
+  out += "and writes:\n" + indented(with_example_names(x, x.message));
+  out += "Corrected (" + example_command(x, x.right, false) + "):\n" + indented(x.right.text);
   return out;
 }

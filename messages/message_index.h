@@ -14,13 +14,17 @@
 #include <vector>
 
 #include "frontend/diagnostic_kind.h"
+#include "kelvm/load_error_kind.h"
 #include "kelvm/machine.h"
 
 // How an example is run: `program` (kelc, kelc-proc, kelc-basic, kelvm or
-// kelrun) with `args`, where FILE stands for a file holding the text.
+// kelrun) with `args`, where FILE stands for a file holding the text and
+// SOURCE for a second file holding `source` (kelrun --test's CASES file is
+// FILE, and the source it tests SOURCE).
 struct message_run {
   std::vector<std::string> args;
   std::string text;
+  std::string source = {};
 };
 
 struct message_example {
@@ -41,6 +45,7 @@ struct message_entry {
   std::string no_example;                     // why no small program draws it, when none does
   std::optional<diagnostic_kind> kind;        // the compilers' form it is
   std::optional<runtime_error_kind> runtime;  // the machine's kind it is
+  std::optional<load_error_kind> load = {};   // the loader's kind it is
 };
 
 // In the order of the page: the compilers', kelvm's, kelrun's.
@@ -52,6 +57,14 @@ const message_entry* message_entry_named(std::string_view id);
 // The entry of a compiler's message form; null if none (there is one for
 // every kind: the tests check it).
 const message_entry* message_entry_of(diagnostic_kind kind);
+
+// The names an example's files are shown by: FILE as prog.s for kelvm, as
+// prog.cases beside a SOURCE, else as prog.kel; SOURCE as prog.kel.
+std::string example_file_name(const message_example& example);
+// The command line of a run of the example, its files by those names.
+std::string example_command(const message_example& example, const message_run& run, bool refused);
+// `text` with FILE and SOURCE replaced by those names.
+std::string with_example_names(const message_example& example, std::string text);
 
 // An entry as kelrun --why prints it: plain text, lines ending in a line
 // feed.

@@ -46,32 +46,19 @@ std::string literal(std::string_view text) {
   return out + ".fi\n.RE\n";
 }
 
-std::string file_name(const std::string& program) { return program == "kelvm" ? "prog.s" : "prog.kel"; }
-
-std::string command(const message_example& x, const message_run& run, bool refused) {
-  std::string line = x.program;
-  for (const std::string& arg : run.args) line += " " + (arg == "FILE" ? file_name(x.program) : arg);
-  return line + (refused ? " > /dev/full" : "");
-}
-
-std::string named(const message_example& x, std::string text) {
-  for (std::size_t at = text.find("FILE"); at != std::string::npos; at = text.find("FILE", at + 1))
-    text.replace(at, 4, file_name(x.program));
-  return text;
-}
-
 std::string entry(const message_entry& e) {
   std::string out = ".SS " + roff(e.id) + "\n";
   out += ".B \"" + roff(e.text) + "\"\n.br\nwritten by " + roff(e.writers) + ".\n.PP\n";
   out += roff(e.rule) + "\n.PP\n" + roff(e.why) + "\n.PP\n";
   if (!e.example) return out + "No small program draws it: " + roff(e.no_example) + ".\n";
   const message_example& x = *e.example;
-  out += "This draws it (\\fB" + roff(command(x, x.wrong, x.output_refused)) + "\\fP):\n";
+  out += "This draws it (\\fB" + roff(example_command(x, x.wrong, x.output_refused)) + "\\fP):\n";
   bool file = false;
   for (const std::string& arg : x.wrong.args) file = file || arg == "FILE";
   if (file) out += literal(x.wrong.text);
-  out += "and writes:\n" + literal(named(x, x.message));
-  out += "Corrected (\\fB" + roff(command(x, x.right, false)) + "\\fP):\n" + literal(x.right.text);
+  if (!x.wrong.source.empty()) out += "with prog.kel:\n" + literal(x.wrong.source);
+  out += "and writes:\n" + literal(with_example_names(x, x.message));
+  out += "Corrected (\\fB" + roff(example_command(x, x.right, false)) + "\\fP):\n" + literal(x.right.text);
   return out;
 }
 

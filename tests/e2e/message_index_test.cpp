@@ -1,8 +1,8 @@
 // The index of every message (kel-messages(7), kelrun --why): each entry's
 // program draws its message byte for byte (a compiler's semantic and
 // lexical errors leave its status 0) and its corrected program draws
-// none, with status 0; every form of the compilers' messages and every kind of the
-// machine's runtime errors has an entry.
+// none, with status 0; every form of the compilers' messages, every kind of the
+// machine's runtime errors and every kind of its loader's errors has an entry.
 #include "messages/message_index.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +20,16 @@ run_result kelrun(std::vector<std::string> args) {
   return run_program(request);
 }
 
-std::string with_path(std::string text, const std::string& path) {
-  for (std::size_t at = text.find("FILE"); at != std::string::npos; at = text.find("FILE", at + path.size()))
-    text.replace(at, 4, path);
+std::string with_path(std::string text, const std::string& path, std::string_view name = "FILE") {
+  for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + path.size()))
+    text.replace(at, name.size(), path);
   return text;
+}
+
+// An example's argument: FILE and SOURCE are the files written for it.
+std::string path_of(const std::string& arg, const temp_file& file, const temp_file& source) {
+  if (arg == "FILE") return file.path();
+  return arg == "SOURCE" ? source.path() : arg;
 }
 
 TEST(MessageIndex, EachExampleDrawsItsMessageAndItsCorrectionNone) {
@@ -31,18 +37,20 @@ TEST(MessageIndex, EachExampleDrawsItsMessageAndItsCorrectionNone) {
     if (!e.example) continue;
     SCOPED_TRACE(e.id);
     const message_example& x = *e.example;
-    temp_file wrong(x.wrong.text);
+    temp_file wrong(x.wrong.text), wrong_source(x.wrong.source);
     run_request request;
     request.program = x.program;
-    for (const std::string& arg : x.wrong.args) request.args.push_back(arg == "FILE" ? wrong.path() : arg);
+    for (const std::string& arg : x.wrong.args) request.args.push_back(path_of(arg, wrong, wrong_source));
     if (x.output_refused) request.out = stdout_mode::full;
     run_result drawn = run_program(request);
-    EXPECT_NE(drawn.err.find(with_path(x.message, wrong.path())), std::string::npos) << drawn.err;
+    EXPECT_NE(drawn.err.find(with_path(with_path(x.message, wrong.path()), wrong_source.path(), "SOURCE")),
+              std::string::npos)
+        << drawn.err;
 
-    temp_file right(x.right.text);
+    temp_file right(x.right.text), right_source(x.right.source);
     run_request corrected;
     corrected.program = x.program;
-    for (const std::string& arg : x.right.args) corrected.args.push_back(arg == "FILE" ? right.path() : arg);
+    for (const std::string& arg : x.right.args) corrected.args.push_back(path_of(arg, right, right_source));
     run_result fixed = run_program(corrected);
     EXPECT_EQ(fixed.err, "");
     EXPECT_EQ(fixed.status, 0);
@@ -58,6 +66,13 @@ TEST(MessageIndex, EveryMessageFormAndRuntimeErrorHasAnEntry) {
   for (int k = static_cast<int>(runtime_error_kind::none) + 1;
        k <= static_cast<int>(runtime_error_kind::ran_past_the_end); ++k)
     EXPECT_TRUE(runtime.contains(static_cast<runtime_error_kind>(k))) << "runtime error kind " << k;
+  std::set<load_error_kind> load;
+  for (const message_entry& e : message_entries())
+    if (e.load) {
+      EXPECT_TRUE(load.insert(*e.load).second) << e.id << ": a second entry of one load error";
+    }
+  for (int k = static_cast<int>(load_error_kind::none) + 1; k <= static_cast<int>(load_error_kind::unreadable); ++k)
+    EXPECT_TRUE(load.contains(static_cast<load_error_kind>(k))) << "load error kind " << k;
 }
 
 // Identifiers are short and unique; an entry without an example says why,
@@ -73,7 +88,23 @@ TEST(MessageIndex, IdentifiersAreUniqueAndOnlyTheUnreachableLackAnExample) {
     if (!e.example) without.insert(e.id);
   }
   EXPECT_EQ(without, (std::set<std::string>{"no-buffer-memory", "buffer-overflow", "frames-limit", "variables-limit",
-                                            "stack-limit"}));
+                                            "stack-limit", "too-many-instructions"}));
+}
+
+// One entry of each writer: a compiler's, the machine's at run time and at
+// load, kelrun's own.
+TEST(MessageIndex, WhyPrintsAnEntryOfEachWriter) {
+  for (const char* id :
+       {"not-declared", "division-by-zero", "unknown-mnemonic", "kelvm-usage", "setting-twice", "grouping"}) {
+    SCOPED_TRACE(id);
+    run_result r = kelrun({"--why", id});
+    ASSERT_NE(message_entry_named(id), nullptr);
+    EXPECT_EQ(r.out, entry_text(*message_entry_named(id)));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+  }
+  EXPECT_TRUE(kelrun({"--why", "division-by-zero"})
+                  .out.starts_with("division-by-zero: kelvm: <program>:<line>: division by zero: <x> / 0\n"));
 }
 
 TEST(MessageIndex, WhyPrintsTheEntryAndRefusesAnUnknownName) {

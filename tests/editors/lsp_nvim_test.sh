@@ -2,7 +2,8 @@
 # kel-lsp in Neovim, headless (lsp/nvim_check.lua):
 #   lsp_nvim_test.sh SOURCE_DIR BUILD_DIR
 # The diagnostics Neovim receives for lsp/mistakes.kel are exactly what
-# kelc writes, each on the line its message quotes; a definition jumps
+# kelc writes, each on the line its message quotes; the hover on an
+# undeclared name gives its message's entry of the index; a definition jumps
 # through two levels of hiding; a rename changes the right names; a rename
 # that would change a name's meaning is refused. On lsp/layout.kel the
 # semantic tokens begin as the compile read it, the inlay hints are the

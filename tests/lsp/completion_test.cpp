@@ -5,7 +5,8 @@
 // server is asked for the completion, and for each name, in a copy of the
 // source with the name written at the cursor, what that use resolves to
 // (hover): an offered name resolves to the declaration its item
-// describes, a name not offered to none.
+// describes, a name not offered to none (its hover is only the entry of
+// the message that it is not declared).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -183,8 +184,9 @@ TEST_P(completion, offers_what_a_lookup_at_the_cursor_resolves) {
     const json* offered = nullptr;
     for (const json& item : items)
       if (item["label"] == c.declared[i]) offered = &item;
-    if (offered == nullptr) {
-      EXPECT_TRUE(hover.is_null()) << hover;
+    if (offered == nullptr) {  // no declaration: only the entry of the message that it is not declared
+      ASSERT_TRUE(hover.is_object()) << hover;
+      EXPECT_TRUE(hover["contents"]["value"].get<std::string>().starts_with("```\nnot-declared: ")) << hover;
       continue;
     }
     ASSERT_TRUE(hover.is_object()) << hover;

@@ -4,6 +4,7 @@
 // folding and renames, accepted and refused.
 #include <gtest/gtest.h>
 
+#include "messages/message_index.h"
 #include "tests/lsp/lsp_session.h"
 
 namespace {
@@ -123,6 +124,26 @@ json capture_diagnostics(const char* compiler = "kelc") {
            {"message", "ERROR (line 5): z is not declared\n"}}};
 }
 
+// A parse stopped at "do", where "then" was wanted.
+const std::string stopped = "in/out x;\nbegin\n  if x do x := 1\nend.\n";
+
+// An entry of the index of messages as hover shows it: as kelrun --why
+// prints it, in a block of its own.
+std::string entry_block(const char* id) { return "```\n" + entry_text(*message_entry_named(id)) + "```"; }
+
+json stopped_diagnostics() {
+  return {{{"range", range_in(stopped, "do", 0, 2)},
+           {"severity", 1},
+           {"source", "kelc"},
+           {"code", "syntax-error"},
+           {"message", "SYNTACTIC ERROR (Line 3): syntax error, unexpected DO\n 1 syntactic errors occured\n"},
+           {"relatedInformation",
+            {{{"location", {{"uri", uri}, {"range", range_in(stopped, "do", 0, 2)}}},
+              {"message",
+               "in an if statement, after its condition: one of these may come next: 'then', '+', '-', '*', '/', "
+               "'=', '<>', '>=', '>', '<=', '<', 'or', 'and'"}}}}}};
+}
+
 json trap_warning() {
   return {{"range", range_of(trap, "(s + 1) * (s + 1) <= x")},
           {"severity", 2},
@@ -216,13 +237,36 @@ std::vector<feature_case> cases() {
       {"hover_on_a_constant", basic, "textDocument/hover", at(basic, "< limit", 3),
        markdown("`constant limit = 10`\n\ndeclared in the main block, line 1\n\n```\nLIT 10\n```",
                 range_in(basic, "< limit", 2, 5))},
-      {"hover_on_an_undeclared_name",
+      {"hover_on_an_undeclared_name_gives_its_messages_entry",
        capture,
        "textDocument/hover",
        at(capture, "x := z", 5),
-       nullptr,
+       markdown(entry_block("not-declared"), range_in(capture, "x := z", 5, 1)),
        {},
        capture_diagnostics()},
+      {"hover_on_a_variable_in_a_grouping_trap_gives_both",
+       trap,
+       "textDocument/hover",
+       at(trap, "<= x", 3),
+       markdown("`variable x: level 0, offset 2`\n\ndeclared in the in/out header, line 1\n\n```\nLOAD 1 2\n```\n\n" +
+                    entry_block("grouping"),
+                range_in(trap, "<= x", 3, 1)),
+       {},
+       {trap_warning()}},
+      {"hover_on_a_syntax_errors_token_gives_its_entry",
+       stopped,
+       "textDocument/hover",
+       at(stopped, "do"),
+       markdown(entry_block("syntax-error"), range_in(stopped, "do", 0, 2)),
+       {},
+       stopped_diagnostics()},
+      {"hover_away_from_a_diagnostic_gives_no_entry",
+       trap,
+       "textDocument/hover",
+       at(trap, "begin"),
+       nullptr,
+       {},
+       {trap_warning()}},
       {"symbols_are_the_block_tree",
        commented,
        "textDocument/documentSymbol",

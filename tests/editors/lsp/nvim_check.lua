@@ -1,6 +1,7 @@
 -- kel-lsp in Neovim, headless: opens mistakes.kel with the server
 -- attached, writes the diagnostics it receives (their messages joined, and
--- each one's line) for the shell to compare with the compiler's own, jumps
+-- each one's line) for the shell to compare with the compiler's own, asks
+-- for the hover on an undeclared name (its message's entry), jumps
 -- to the definition of the innermost `a` through two levels of hiding,
 -- renames it, and asks for a rename the server must refuse; then, on
 -- layout.kel, asks for semantic tokens and inlay hints and formats it
@@ -34,6 +35,14 @@ for _, d in ipairs(vim.diagnostic.get(buf)) do
 end
 write('diagnostics', table.concat(joined))
 write('diagnostic-lines', table.concat(lines, '\n') .. '\n')
+
+-- Hover on the undeclared z: the entry of its message in the index of
+-- messages, as kelrun --why not-declared prints it.
+local hovered = vim.lsp.buf_request_sync(buf, 'textDocument/hover',
+  { textDocument = { uri = vim.uri_from_bufnr(buf) }, position = { line = 6, character = 27 } }, 5000) or {}
+local shown = ((hovered[client] or {}).result or {}).contents or {}
+check(type(shown.value) == 'string' and shown.value:find('not-declared: ERROR (line <line>): <name> is not declared', 1, true) ~= nil,
+  'hover on z did not give the entry of not-declared: ' .. vim.inspect(shown))
 
 -- Definition: the `a` of `y := a + z` is q's, which hides p's and the
 -- main block's.
