@@ -22,6 +22,9 @@ json semantic_tokens(session& s, const json& params);         // semantic_tokens
 json prepare_call_hierarchy(session& s, const json& params);  // call_hierarchy.cpp
 json incoming_calls(session& s, const json& params);
 json outgoing_calls(session& s, const json& params);
+json code_lenses(session& s, const json& params);      // code_lenses.cpp: Run, Run cases
+json execute_command(session& s, const json& params);  // the lenses' commands
+json run_commands();                                   // their names
 // The token types and modifiers semantic_tokens sends, by number.
 json semantic_tokens_legend();
 
