@@ -66,8 +66,15 @@ struct channel {
 
 // In the child, after fork: only calls that are safe there (the parent
 // has other threads, whose locks the child may hold).
-[[noreturn]] void become(const std::vector<char*>& argv, int input, int out, int err, int report, rlim_t memory) {
+[[noreturn]] void become(const std::vector<char*>& argv, const char* directory, int input, int out, int err, int report,
+                         rlim_t memory) {
   ::setpgid(0, 0);
+  if (::chdir(directory) != 0) {
+    int failure = errno;
+    ssize_t ignored = ::write(report, &failure, sizeof failure);
+    (void)ignored;
+    ::_exit(127);
+  }
   if (::dup2(input, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
   if (memory != 0) {
     rlimit limit{memory, memory};
@@ -150,8 +157,8 @@ void watch(pid_t child, descriptor& out, descriptor& err, const run_limits& limi
   if (WIFSIGNALED(status) && !(ours && !exited)) outcome.signal = WTERMSIG(status);
 }
 
-void run_one(std::vector<std::string> argv, const run_limits& limits, const std::atomic<bool>& cancel,
-             run_outcome& outcome) {
+void run_one(std::vector<std::string> argv, const std::string& directory, const run_limits& limits,
+             const std::atomic<bool>& cancel, run_outcome& outcome) {
   std::vector<char*> pointers;
   for (std::string& each : argv) pointers.push_back(each.data());
   pointers.push_back(nullptr);
@@ -167,7 +174,7 @@ void run_one(std::vector<std::string> argv, const run_limits& limits, const std:
     outcome.why_not_started = std::strerror(errno);
     return;
   }
-  if (child == 0) become(pointers, input.fd, out.write.fd, err.write.fd, report.write.fd, memory);
+  if (child == 0) become(pointers, directory.c_str(), input.fd, out.write.fd, err.write.fd, report.write.fd, memory);
   out.write.reset();
   err.write.reset();
   report.write.reset();
@@ -202,7 +209,8 @@ std::string program_path(const std::string& name) {
   return "";
 }
 
-void child_runs::start(const std::string& key, std::vector<std::string> argv, run_limits limits, finished done) {
+void child_runs::start(const std::string& key, std::vector<std::string> argv, std::string directory, run_limits limits,
+                       finished done) {
   std::unique_ptr<run> earlier;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -219,16 +227,17 @@ void child_runs::start(const std::string& key, std::vector<std::string> argv, ru
   join_ended();
   auto next = std::make_unique<run>();
   run* started = next.get();
-  started->thread = std::thread([started, argv = std::move(argv), limits, done = std::move(done)]() mutable {
-    run_outcome outcome;
-    if (argv.empty() || argv[0].empty())
-      outcome.why_not_started = "no program";
-    else
-      run_one(std::move(argv), limits, started->cancel, outcome);
-    if (started->cancel) outcome.cancelled = true;
-    done(outcome);
-    started->ended = true;
-  });
+  started->thread = std::thread(
+      [started, argv = std::move(argv), directory = std::move(directory), limits, done = std::move(done)]() mutable {
+        run_outcome outcome;
+        if (argv.empty() || argv[0].empty())
+          outcome.why_not_started = "not found";
+        else
+          run_one(std::move(argv), directory, limits, started->cancel, outcome);
+        if (started->cancel) outcome.cancelled = true;
+        done(outcome);
+        started->ended = true;
+      });
   std::lock_guard<std::mutex> lock(mutex_);
   runs_[key] = std::move(next);
 }

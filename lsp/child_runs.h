@@ -43,11 +43,13 @@ class child_runs {
   child_runs(const child_runs&) = delete;
   child_runs& operator=(const child_runs&) = delete;
 
-  // Runs `argv` (argv[0] a path, or a name looked up in PATH) with standard
-  // input from /dev/null, in a process group of its own. `done` is called
+  // Runs `argv` (argv[0] a path, or a name looked up in PATH) in the folder
+  // `directory`, with standard input from /dev/null, in a process group of
+  // its own. `done` is called
   // once, from the run's thread, when it has ended, been ended or could
   // not start. The run under `key` is ended (and waited for) first.
-  void start(const std::string& key, std::vector<std::string> argv, run_limits limits, finished done);
+  void start(const std::string& key, std::vector<std::string> argv, std::string directory, run_limits limits,
+             finished done);
   // Waits at most `most` for the runs to end of themselves, then ends the
   // rest.
   void wait(std::chrono::milliseconds most);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -48,7 +49,13 @@ std::optional<std::string> cases_beside(const std::string& uri) {
 // The kelrun a run takes: the one set, else the one beside this program,
 // else the first in PATH.
 std::string kelrun_path(const runs_state& runs) {
-  if (!runs.kelrun.empty()) return program_path(runs.kelrun);
+  if (!runs.kelrun.empty()) {
+    std::string path = program_path(runs.kelrun);
+    char here[4096];
+    // The run starts in a folder of its own: a path from here is made whole.
+    if (!path.empty() && path[0] != '/' && ::getcwd(here, sizeof here) != nullptr) path = here + ("/" + path);
+    return path;
+  }
   char self[4096];
   ssize_t size = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (size > 0) {
@@ -59,10 +66,12 @@ std::string kelrun_path(const runs_state& runs) {
   return program_path("kelrun");
 }
 
-// A private folder holding the text as source.kel; removed when its run
-// ends.
+// A private folder holding the text under the document's own file name
+// (so that kelrun's messages name it), or source.kel for a name that could
+// be taken for an option or is not plain; removed when its run ends.
 struct source_copy {
   std::string folder;
+  std::string name;
   std::string file;
   ~source_copy() {
     if (!file.empty()) ::unlink(file.c_str());
@@ -70,7 +79,17 @@ struct source_copy {
   }
 };
 
-std::shared_ptr<source_copy> copy_of(const std::string& text) {
+std::string plain_name(const std::string& uri) {
+  std::optional<std::string> path = file_path_of(uri);
+  if (!path) return "source.kel";
+  std::string name = path->substr(path->rfind('/') + 1);
+  if (name.empty() || name.size() > 100 || name[0] == '-' || name[0] == '.') return "source.kel";
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-') return "source.kel";
+  return name;
+}
+
+std::shared_ptr<source_copy> copy_of(const std::string& uri, const std::string& text) {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/kel-lsp-run-XXXXXX";
   auto copy = std::make_shared<source_copy>();
@@ -78,7 +97,8 @@ std::shared_ptr<source_copy> copy_of(const std::string& text) {
     throw request_error(error_code::request_failed,
                         "no temporary folder for the run: " + std::string(std::strerror(errno)));
   copy->folder = pattern;
-  copy->file = pattern + "/source.kel";
+  copy->name = plain_name(uri);
+  copy->file = pattern + "/" + copy->name;
   std::ofstream out(copy->file, std::ios::binary);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();
@@ -123,19 +143,20 @@ void start(session& s, const document& d, bool cases) {
   if (s.runs.children.running() >= most_runs)
     throw request_error(error_code::request_failed,
                         std::to_string(most_runs) + " runs are going on: wait for one to end");
-  std::shared_ptr<source_copy> copy = copy_of(d.text);
+  std::shared_ptr<source_copy> copy = copy_of(d.uri, d.text);
   std::vector<std::string> argv = {kelrun_path(s.runs)};
   if (cases) argv.insert(argv.end(), {"--test", *cases_file});
   compiler_option(d, argv);
   if (cases) argv.push_back("--json");
-  argv.push_back(copy->file);
+  argv.push_back(copy->name);
   int seconds = s.runs.seconds;
   run_limits limits;
   limits.time = std::chrono::seconds(seconds);
   std::string uri = d.uri, cases_path = cases_file.value_or("");
   std::int64_t version = d.version;
   s.runs.children.start(
-      key, std::move(argv), limits, [&s, copy, uri, cases_path, version, cases, seconds](const run_outcome& outcome) {
+      key, std::move(argv), copy->folder, limits,
+      [&s, copy, uri, cases_path, version, cases, seconds](const run_outcome& outcome) {
         if (outcome.cancelled) return;
         show(s, uri, version, cases,
              cases ? report_cases(uri, cases_path, outcome, seconds) : report_run(uri, outcome, seconds));

@@ -118,7 +118,9 @@ run_report report_cases(const std::string& uri, const std::string& cases, const 
     made = from_json(line, outcome.err);
   } else {
     made.failed = true;
-    if (why.empty()) why = "failed (status " + std::to_string(outcome.status) + ")";
+    // kelrun refused the cases file (its first line says why), or broke down.
+    std::string first = outcome.err.substr(0, outcome.err.find('\n'));
+    if (why.empty()) why = first.empty() ? "failed (status " + std::to_string(outcome.status) + ")" : first;
     made.title = why;
     made.log = lines_of(outcome.err);
   }
