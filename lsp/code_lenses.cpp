@@ -27,6 +27,9 @@ constexpr const char* run_command = "kel.run";
 constexpr const char* cases_command = "kel.runCases";
 // A client could start a run for each of thousands of documents.
 constexpr std::size_t most_runs = 8;
+// A Run's step limit: far more than a lesson's program takes, a fraction of
+// a second of the machine's time. (Run cases has each case's own.)
+constexpr long most_steps = 10000000;
 
 bool regular_file(const std::string& path) {
   struct stat found;
@@ -146,6 +149,8 @@ void start(session& s, const document& d, bool cases) {
   std::shared_ptr<source_copy> copy = copy_of(d.uri, d.text);
   std::vector<std::string> argv = {kelrun_path(s.runs)};
   if (cases) argv.insert(argv.end(), {"--test", *cases_file});
+  // A loop that never ends stops at once, not at the end of its time.
+  if (!cases) argv.insert(argv.end(), {"--max-steps", std::to_string(most_steps)});
   compiler_option(d, argv);
   if (cases) argv.push_back("--json");
   argv.push_back(copy->name);

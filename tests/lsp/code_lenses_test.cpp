@@ -89,13 +89,14 @@ TEST(code_lenses, run_sends_the_result_and_kelruns_output) {
       {"bad.kel", "in/out a, p;\nbegin p := 1 / end.\n", {}, "did not compile", 2},
       {"plain.kel", "var x;\nbegin x := 3 end.\n", {"--basic"}, "x = 3", 3},
       {"proc.kel", "in/out p;\nproc q; p := 7;\nq().\n", {"--proc"}, "p = 7", 3},
+      {"loop.kel", "in/out p;\nwhile 0 = 0 do p := p + 1.\n", {}, "step limit", 3},
   };
   for (const example& e : examples) {
     SCOPED_TRACE(e.name);
     folder here;
     here.write(e.name, e.text);
     std::vector<std::string> args = e.options;
-    args.push_back(e.name);
+    args.insert(args.end(), {"--max-steps", "10000000", e.name});
     run_result direct = run_program({.program = "kelrun", .args = args, .input = {}, .argv0 = {}, .dir = here.path});
     json options = std::string(e.name) == "proc.kel" ? json{{"compiler", "kelc-proc"}} : json(nullptr);
     std::string uri = here.uri(e.name);
