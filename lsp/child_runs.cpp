@@ -209,21 +209,22 @@ std::string program_path(const std::string& name) {
   return "";
 }
 
-void child_runs::start(const std::string& key, std::vector<std::string> argv, std::string directory, run_limits limits,
-                       finished done) {
+void child_runs::cancel(const std::string& key) {
   std::unique_ptr<run> earlier;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto found = runs_.find(key);
-    if (found != runs_.end()) {
-      earlier = std::move(found->second);
-      runs_.erase(found);
-    }
+    if (found == runs_.end()) return;
+    earlier = std::move(found->second);
+    runs_.erase(found);
   }
-  if (earlier) {
-    earlier->cancel = true;
-    earlier->thread.join();
-  }
+  earlier->cancel = true;
+  earlier->thread.join();
+}
+
+void child_runs::start(const std::string& key, std::vector<std::string> argv, std::string directory, run_limits limits,
+                       finished done) {
+  cancel(key);
   join_ended();
   auto next = std::make_unique<run>();
   run* started = next.get();

@@ -54,6 +54,8 @@ class child_runs {
   // rest.
   void wait(std::chrono::milliseconds most);
   void cancel_all();
+  // Ends the run under `key`, if one goes on, and waits for it.
+  void cancel(const std::string& key);
   // How many runs have not ended yet.
   std::size_t running();
 

@@ -128,6 +128,8 @@ void show(session& s, const std::string& uri, std::int64_t version, bool cases, 
   if (s.runs.refresh && s.runs.ask) s.runs.ask("workspace/codeLens/refresh");
 }
 
+std::string run_key(const std::string& uri, bool cases) { return (cases ? "cases " : "run ") + uri; }
+
 json lens(int line, const std::string& title, const char* command, const std::string& uri) {
   json at = {{"line", line}, {"character", 0}};
   return {{"range", {{"start", at}, {"end", at}}},
@@ -142,7 +144,7 @@ void start(session& s, const document& d, bool cases) {
     cases_file = cases_beside(d.uri);
     if (!cases_file) throw invalid_params("no NAME.cases or NAME.expected is beside " + d.uri);
   }
-  std::string key = (cases ? "cases " : "run ") + d.uri;
+  std::string key = run_key(d.uri, cases);
   if (s.runs.children.running() >= most_runs)
     throw request_error(error_code::request_failed,
                         std::to_string(most_runs) + " runs are going on: wait for one to end");
@@ -195,6 +197,13 @@ json execute_command(session& s, const json& params) {
   if (d == nullptr) throw invalid_params("the document " + (*arguments)[0].get<std::string>() + " is not open");
   start(s, *d, command == cases_command);
   return nullptr;
+}
+
+void forget_runs(session& s, const std::string& uri) {
+  s.runs.children.cancel(run_key(uri, false));
+  s.runs.children.cancel(run_key(uri, true));
+  std::lock_guard<std::mutex> lock(s.runs.mutex);
+  s.runs.titles.erase(uri);
 }
 
 // The commands executeCommandProvider offers.

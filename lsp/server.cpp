@@ -273,6 +273,7 @@ void server::change(const json& params) {
 void server::close(const json& params) {
   std::string uri = string_member(member(params, "textDocument"), "uri");
   if (!session_.documents.close(uri)) throw invalid_params("the document " + uri + " is not open");
+  forget_runs(session_, uri);
   send({{"jsonrpc", "2.0"},
         {"method", "textDocument/publishDiagnostics"},
         {"params", {{"uri", uri}, {"diagnostics", json::array()}}}},

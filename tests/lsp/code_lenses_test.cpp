@@ -236,32 +236,46 @@ TEST(code_lenses, a_kelrun_that_hangs_or_writes_without_end_is_stopped) {
 
 bool alive(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
-// A second run of a document ends the first; a client that leaves ends
-// the rest, without their results.
-TEST(code_lenses, a_new_run_ends_the_old_and_exit_ends_them_all) {
+// The ids the fake kelrun wrote, once there are `count`.
+std::vector<pid_t> started_runs(const std::string& pids, std::size_t count) {
+  std::vector<pid_t> started;
+  for (int wait = 0; wait < 500 && started.size() < count; ++wait) {
+    started.clear();
+    std::ifstream in(pids);
+    for (pid_t pid; in >> pid;) started.push_back(pid);
+    if (started.size() < count) ::usleep(20000);
+  }
+  return started;
+}
+
+// A second run of a document ends the first; closing the document ends
+// its run; a client that leaves ends the rest. None of them is reported.
+TEST(code_lenses, a_new_run_closing_and_exit_end_the_runs) {
   folder here;
   std::string pids = here.path + "/pids";
   std::string kelrun = here.write("fake", "#!/bin/sh\necho $$ >> " + pids + "\nexec sleep 30\n", true);
-  std::string uri = here.uri("p.kel");
+  std::string one = here.uri("one.kel"), other = here.uri("other.kel");
+  std::string text = "in/out p;\nbegin p := 4 end.\n";
   live_server server;
-  EXPECT_TRUE(server.write(framed_all({initialize_request(json::object(), {{"kelrun", kelrun}}),
-                                       open_notification(uri, "in/out p;\nbegin p := 4 end.\n"),
-                                       execute(2, "kel.run", {uri}), execute(3, "kel.run", {uri})})));
+  EXPECT_TRUE(server.write(
+      framed_all({initialize_request(json::object(), {{"kelrun", kelrun}}), open_notification(one, text),
+                  open_notification(other, text), execute(2, "kel.run", {one}), execute(3, "kel.run", {one})})));
   EXPECT_TRUE(server.wait_for("\"id\":3", 20));
-  for (int wait = 0; wait < 200; ++wait) {  // both scripts have written their ids
-    std::ifstream in(pids);
-    std::string first, second;
-    if (in >> first >> second) break;
-    ::usleep(20000);
-  }
+  std::vector<pid_t> first = started_runs(pids, 2);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_FALSE(alive(first[0])) << "the first run of one.kel goes on";
+  EXPECT_TRUE(server.write(framed(execute(4, "kel.run", {other}))));
+  EXPECT_TRUE(server.wait_for("\"id\":4", 20));
+  std::vector<pid_t> all = started_runs(pids, 3);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_TRUE(server.write(framed(notification("textDocument/didClose", {{"textDocument", {{"uri", one}}}}))));
+  EXPECT_TRUE(server.wait_for("\"diagnostics\":[],\"uri\":\"" + one + "\"}", 20));
+  EXPECT_FALSE(alive(all[1])) << "the run of one.kel outlived its document";
+  EXPECT_TRUE(alive(all[2])) << "the run of other.kel ended with one.kel";
   EXPECT_TRUE(server.write(framed(notification("exit", nullptr))));
   EXPECT_EQ(server.finish(20), 1);  // exit without shutdown
+  EXPECT_FALSE(alive(all[2])) << "the run of other.kel outlived the server";
   EXPECT_EQ(server.out().find("logMessage"), std::string::npos);
-  std::ifstream in(pids);
-  std::vector<pid_t> started;
-  for (pid_t pid; in >> pid;) started.push_back(pid);
-  ASSERT_EQ(started.size(), 2u);
-  for (pid_t pid : started) EXPECT_FALSE(alive(pid)) << pid;
 }
 
 TEST(code_lenses, file_uris_name_local_files_only) {
