@@ -23,6 +23,11 @@ json semantic_tokens(session& s, const json& params);         // semantic_tokens
 json prepare_call_hierarchy(session& s, const json& params);  // call_hierarchy.cpp
 json incoming_calls(session& s, const json& params);
 json outgoing_calls(session& s, const json& params);
+json code_lenses(session& s, const json& params);      // code_lenses.cpp: Run, Run cases
+json execute_command(session& s, const json& params);  // the lenses' commands
+json run_commands();                                   // their names
+// Ends the runs of a document that closes and forgets their titles.
+void forget_runs(session& s, const std::string& uri);
 // The token types and modifiers semantic_tokens sends, by number.
 json semantic_tokens_legend();
 

@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
     server serving(chosen.compiler_set, [&out](std::string body, const std::string& diagnostics_of) {
       out.post(framed_in_place(std::move(body)), diagnostics_of);
     });
+    serving.allow_runs();
     message_reader reader(read_input, largest_message);
     for (;;) {
       frame next = reader.next();

@@ -66,6 +66,8 @@ json capabilities(position_encoding encoding) {
           {"documentRangeFormattingProvider", true},
           {"inlayHintProvider", true},
           {"callHierarchyProvider", true},
+          {"codeLensProvider", {{"resolveProvider", false}}},
+          {"executeCommandProvider", {{"commands", run_commands()}}},
           {"semanticTokensProvider", {{"legend", semantic_tokens_legend()}, {"full", true}}}};
 }
 
@@ -74,6 +76,9 @@ server::server(const compiler* setting, std::function<void(std::string, const st
   session_.setting = setting;
   session_.notify = [this](const std::string& method, json params) {
     send({{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
+  };
+  session_.runs.ask = [this](const std::string& method) {
+    send({{"jsonrpc", "2.0"}, {"id", "kel-lsp-" + std::to_string(++asked_)}, {"method", method}});
   };
   auto feature = [this](json (*answer)(session&, const json&)) {
     return method{kind::request, false,
@@ -95,6 +100,8 @@ server::server(const compiler* setting, std::function<void(std::string, const st
        {kind::request, false,
         [this](const json&) {
           shut_down_ = true;
+          // The runs going on end first, their results sent, or are ended.
+          session_.runs.children.wait(std::chrono::seconds(5));
           return result(json());
         }}},
       {"exit",
@@ -124,10 +131,14 @@ server::server(const compiler* setting, std::function<void(std::string, const st
       {"textDocument/completion", feature(completion)},
       {"textDocument/foldingRange", feature(folding_ranges)},
       {"textDocument/codeAction", feature(code_actions)},
+      {"textDocument/codeLens", feature(code_lenses)},
+      {"workspace/executeCommand", feature(execute_command)},
   };
   // initialized, $/cancelRequest (every request is answered before the
   // next is read), $/setTrace, didSave and the rest: nothing to do.
 }
+
+server::~server() { session_.runs.children.cancel_all(); }
 
 // Whatever goes wrong while a message is taken (its parse, its answer, the
 // error answer itself) leaves the server reading the next one.
@@ -213,6 +224,10 @@ json server::initialize(const json& params) {
   if (offered != nullptr && offered->is_array())
     for (const json& encoding : *offered)
       if (encoding == "utf-8") session_.encoding = position_encoding::utf8;
+  if (const json* capabilities = optional_member(params, "capabilities")) {
+    if (capabilities->is_object() && capabilities->contains(json::json_pointer("/workspace/codeLens/refreshSupport")))
+      session_.runs.refresh = capabilities->at(json::json_pointer("/workspace/codeLens/refreshSupport")) == true;
+  }
   initialized_ = true;
   json answer = {{"capabilities", capabilities(session_.encoding)},
                  {"serverInfo", {{"name", "kel-lsp"}, {"version", KELC_VERSION}}}};
@@ -220,6 +235,7 @@ json server::initialize(const json& params) {
     if (options->is_object() && options->contains("compiler"))
       session_.setting = setting_named((*options)["compiler"], "initializationOptions.compiler");
     if (options->is_object()) read_inlay_hints(*options);
+    if (options->is_object()) read_run_settings(*options);
   }
   return answer;
 }
@@ -262,6 +278,7 @@ void server::change(const json& params) {
 void server::close(const json& params) {
   std::string uri = string_member(member(params, "textDocument"), "uri");
   if (!session_.documents.close(uri)) throw invalid_params("the document " + uri + " is not open");
+  forget_runs(session_, uri);
   send({{"jsonrpc", "2.0"},
         {"method", "textDocument/publishDiagnostics"},
         {"params", {{"uri", uri}, {"diagnostics", json::array()}}}},
@@ -289,6 +306,7 @@ void server::configure(const json& params) {
   if (settings == nullptr || !settings->is_object() || !settings->contains("kel")) return;
   const json& kel = (*settings)["kel"];
   if (kel.is_object()) read_inlay_hints(kel);
+  if (kel.is_object()) read_run_settings(kel);
   if (!kel.is_object() || !kel.contains("compiler")) return;
   session_.setting = setting_named(kel["compiler"], "kel.compiler");
   for (const std::string& uri : session_.documents.uris()) {
@@ -305,6 +323,17 @@ void server::configure(const json& params) {
 void server::read_inlay_hints(const json& settings) {
   auto found = settings.find("inlayHints");
   if (found != settings.end() && found->is_boolean()) session_.inlay_hints = found->get<bool>();
+}
+
+// kelrun, a path or a name looked up in PATH ("" for the one beside
+// kel-lsp), and runSeconds, from 1 to 600; another value leaves the
+// setting as it was.
+void server::read_run_settings(const json& settings) {
+  auto kelrun = settings.find("kelrun");
+  if (kelrun != settings.end() && kelrun->is_string()) session_.runs.kelrun = kelrun->get<std::string>();
+  auto seconds = settings.find("runSeconds");
+  if (seconds != settings.end() && seconds->is_number_integer() && *seconds >= 1 && *seconds <= 600)
+    session_.runs.seconds = seconds->get<int>();
 }
 
 // The setting a client gives: "auto" leaves the choice to each source;
@@ -357,5 +386,6 @@ void server::fail(const json& id, error_code code, const std::string& why) {
 // source that is not UTF-8) cannot go into JSON as it is: each such byte
 // is sent as U+FFFD.
 void server::send(const json& body, const std::string& diagnostics_of) {
+  std::lock_guard<std::mutex> lock(sending_);
   send_(body.dump(-1, ' ', false, json::error_handler_t::replace), diagnostics_of);
 }

@@ -7,8 +7,10 @@
 // memory exhausted) becomes an error answer or that line.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <variant>
 
@@ -28,6 +30,13 @@ class server {
   // later one supersedes); empty for every other message. `setting` is the
   // compiler chosen on the command line; null: each source chooses.
   server(const compiler* setting, std::function<void(std::string body, const std::string& diagnostics_of)> sender);
+
+  // Ends the code lenses' runs, whose results are no longer sent.
+  ~server();
+  server(const server&) = delete;
+  server& operator=(const server&) = delete;
+  // Lets the code lenses' commands start kelrun (only kel-lsp itself does).
+  void allow_runs() { session_.runs.allowed = true; }
 
   void receive(const frame& received);
   // After `exit`: the status to end with, 0 if `shutdown` came first.
@@ -55,6 +64,7 @@ class server {
   void configure(const json& params);
   const compiler* setting_named(const json& value, const char* where);
   void read_inlay_hints(const json& settings);
+  void read_run_settings(const json& settings);
   void publish(const document& d);
   void forget(const std::string& uri, const std::string& why);
   void respond(const json& id, result answer);
@@ -67,4 +77,6 @@ class server {
   bool initialized_ = false;
   bool shut_down_ = false;
   bool exited_ = false;
+  std::mutex sending_;          // the runs' threads send too
+  std::atomic<long> asked_{0};  // the requests the server sent
 };

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lsp/documents.h"
+#include "lsp/runs.h"
 
 using nlohmann::json;
 
@@ -21,4 +22,6 @@ struct session {
   bool inlay_hints = true;
   // Sends a notification to the client.
   std::function<void(const std::string& method, json params)> notify;
+  // The runs of the code lenses; last, so that they end first.
+  runs_state runs;
 };

@@ -14,7 +14,7 @@
 // rebuilt from the checkpoint before it, which is never far.
 //
 // compilerView (this module's export): {explain(), go(index), state(n),
-// steps(), stale(), ready()} for tests and other panels.
+// steps(), rows(index), stale(), ready()} for tests and other panels.
 import { page } from './playground.js';
 
 const $ = (id) => document.getElementById(id);
@@ -335,6 +335,7 @@ export const compilerView = {
   go,
   state: showState,
   steps: () => (explained ? explained.steps : []),
+  rows: (index) => stateAt(index).rows.length,  // the name table's rows after step `index`
   stale,
   ready: () => instance().then(() => true),
 };

@@ -36,6 +36,9 @@ async function start() {
     initializationOptions: {
       compiler: settings.get('compiler') || 'auto',
       inlayHints: settings.get('inlayHints') !== false,
+      // The code lenses Run and Run cases: which kelrun, and for how long.
+      kelrun: settings.get('kelrun') || '',
+      runSeconds: settings.get('runSeconds') || 10,
     },
   });
   try {
@@ -68,7 +71,7 @@ function activate(context) {
   context.subscriptions.push(
     vscode.commands.registerCommand('kel.restartServer', restart),
     vscode.workspace.onDidChangeConfiguration((change) => {
-      const affects = ['kel.server.path', 'kel.compiler', 'kel.inlayHints'];
+      const affects = ['kel.server.path', 'kel.compiler', 'kel.inlayHints', 'kel.kelrun', 'kel.runSeconds'];
       if (affects.some((setting) => change.affectsConfiguration(setting))) {
         return restart();
       }

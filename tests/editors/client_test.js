@@ -61,7 +61,8 @@ async function activate(values) {
   return context;
 }
 
-// Settings -> the server's command line and initializationOptions.
+// Settings -> the server's command line and initializationOptions (the
+// code lenses' kelrun and run time last: their defaults, but where set).
 const cases = [
   [{}, 'kel-lsp', [], 'auto', true],
   [{ 'kel.compiler': 'auto' }, 'kel-lsp', [], 'auto', true],
@@ -69,15 +70,16 @@ const cases = [
   [{ 'kel.compiler': 'kelc-proc', 'kel.inlayHints': false }, 'kel-lsp', ['--compiler', 'kelc-proc'], 'kelc-proc', false],
   [{ 'kel.compiler': 'kelc-basic', 'kel.server.path': '/opt/kel/bin/kel-lsp' }, '/opt/kel/bin/kel-lsp',
     ['--compiler', 'kelc-basic'], 'kelc-basic', true],
+  [{ 'kel.kelrun': '/opt/kel/bin/kelrun', 'kel.runSeconds': 30 }, 'kel-lsp', [], 'auto', true, '/opt/kel/bin/kelrun', 30],
 ];
 
 async function main() {
-  for (const [values, command, args, compiler, inlayHints] of cases) {
+  for (const [values, command, args, compiler, inlayHints, kelrun = '', runSeconds = 10] of cases) {
     await activate(values);
     assert.strictEqual(clients.length, 1);
     const [client] = clients;
     assert.deepStrictEqual(client.server, { command, args }, JSON.stringify(values));
-    assert.deepStrictEqual(client.options.initializationOptions, { compiler, inlayHints });
+    assert.deepStrictEqual(client.options.initializationOptions, { compiler, inlayHints, kelrun, runSeconds });
     assert.deepStrictEqual(client.options.documentSelector, [{ language: 'kel' }]);
     assert.ok(client.running);
     await extension.deactivate();
@@ -97,19 +99,23 @@ async function main() {
   await configurationListener(changed('kel.server.path'));
   settings = { 'kel.compiler': 'kelc-proc', 'kel.server.path': './kel-lsp', 'kel.inlayHints': false };
   await configurationListener(changed('kel.inlayHints'));
+  settings = { 'kel.compiler': 'kelc-proc', 'kel.server.path': './kel-lsp', 'kel.inlayHints': false, 'kel.runSeconds': 5 };
+  await configurationListener(changed('kel.runSeconds'));
   assert.strictEqual(configurationListener(changed('editor.tabSize')), undefined);
   assert.deepStrictEqual(clients.map((c) => [c.server.command, ...c.server.args, c.running]), [
     ['kel-lsp', '--compiler', 'kelc', false],
     ['kel-lsp', '--compiler', 'kelc-proc', false],
     ['kel-lsp', '--compiler', 'kelc-proc', false],
     ['./kel-lsp', '--compiler', 'kelc-proc', false],
+    ['./kel-lsp', '--compiler', 'kelc-proc', false],
     ['./kel-lsp', '--compiler', 'kelc-proc', true],
   ]);
   assert.strictEqual(clients[4].options.initializationOptions.inlayHints, false);
+  assert.strictEqual(clients[5].options.initializationOptions.runSeconds, 5);
   const restart = context.subscriptions.find((s) => s.name === 'kel.restartServer');
   await restart.run();
-  assert.strictEqual(clients.length, 6);
-  assert.deepStrictEqual(clients.map((c) => c.running), [false, false, false, false, false, true]);
+  assert.strictEqual(clients.length, 7);
+  assert.deepStrictEqual(clients.map((c) => c.running), [false, false, false, false, false, false, true]);
   await extension.deactivate();
 
   // A server that does not start is named in the message.

@@ -8,7 +8,8 @@
 # that would change a name's meaning is refused. On lsp/layout.kel the
 # semantic tokens begin as the compile read it, the inlay hints are the
 # addresses and values in lsp/layout.hints, and formatting gives kelfmt's
-# text (lsp/layout.formatted). Without nvim the test is skipped (status 77).
+# text (lsp/layout.formatted), and its code lens Run shows the result of
+# its run (lsp/layout.lenses). Without nvim the test is skipped (status 77).
 set -euo pipefail
 src=$(cd "$1" && pwd)
 build=$(cd "$2" && pwd)

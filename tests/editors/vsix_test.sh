@@ -51,14 +51,19 @@ diff "$work/runtime" "$work/packages" || failed=1
 grep -qx 'extension/node_modules/vscode-languageclient/node.js' "$work/files" || failed=1
 
 # The packaged extension offers the inlay hints' setting and passes it on,
-# and names the semantic tokens' own modifiers.
+# names the semantic tokens' own modifiers, and offers the settings of the
+# code lenses' runs and passes them on.
 unzip -p "$vsix" extension/package.json | node -e '
   const manifest = JSON.parse(require("fs").readFileSync(0, "utf8"));
   const contributes = manifest.contributes;
   const modifiers = contributes.semanticTokenModifiers.map((m) => m.id);
   if (contributes.configuration.properties["kel.inlayHints"].default !== true) process.exit(1);
   if (!modifiers.includes("refused") || !modifiers.includes("level0") || !modifiers.includes("level15")) process.exit(1);
+  const properties = contributes.configuration.properties;
+  if (properties["kel.kelrun"].default !== "" || properties["kel.runSeconds"].default !== 10) process.exit(1);
 ' || failed=1
+unzip -p "$vsix" extension/extension.js | grep -q "kelrun: settings.get('kelrun') || ''," || failed=1
+unzip -p "$vsix" extension/extension.js | grep -q "runSeconds: settings.get('runSeconds') || 10," || failed=1
 unzip -p "$vsix" extension/extension.js | grep -q "inlayHints: settings.get('inlayHints') !== false" || failed=1
 
 for grammar in kel kelasm; do

@@ -63,6 +63,7 @@ std::map<std::string, asked> requests() {
       {"completionProvider", {"textDocument/completion", at("p()")}},
       {"foldingRangeProvider", {"textDocument/foldingRange", json::object()}},
       {"codeActionProvider", {"textDocument/codeAction", trap}},
+      {"codeLensProvider", {"textDocument/codeLens", json::object()}},
   };
 }
 
@@ -108,6 +109,8 @@ TEST(Capabilities, EachOfferedIsAnswered) {
     asked_for[id] = path;
     id_of[path] = id;
   }
+  // The lenses' command: its answer is null, its result a message.
+  in.push_back(request(98, "workspace/executeCommand", {{"command", "kel.run"}, {"arguments", {uri}}}));
   // Full sync: a change sends the whole text again.
   in.push_back(notification("textDocument/didChange", {{"textDocument", {{"uri", uri}, {"version", 2}}},
                                                        {"contentChanges", {{{"text", "in/out x;\nx := y.\n"}}}}}));
@@ -151,6 +154,17 @@ TEST(Capabilities, EachOfferedIsAnswered) {
       const json& kinds = offered["codeActionProvider"]["codeActionKinds"];
       for (const json& action : answers[id_of["codeActionProvider"]]["result"])
         EXPECT_NE(std::find(kinds.begin(), kinds.end(), action["kind"]), kinds.end()) << action.dump();
+    } else if (path == "codeLensProvider.resolveProvider") {
+      EXPECT_EQ(offered[path.substr(0, path.find('.'))]["resolveProvider"], false);  // lenses come whole
+    } else if (path == "executeCommandProvider" || path == "executeCommandProvider.commands") {
+      EXPECT_EQ(offered["executeCommandProvider"]["commands"], json({"kel.run", "kel.runCases"}));
+      EXPECT_EQ(answers[98], result_answer(98, nullptr));
+      bool logged = false;
+      for (const json& m : messages_of(got.out))
+        logged = logged ||
+                 (m.value("method", "") == "window/logMessage" &&
+                  m["params"]["message"].get<std::string>().starts_with("kel-lsp: Run " + uri + ": s = 0, x = 0\n"));
+      EXPECT_TRUE(logged) << got.out;
     } else if (path == "semanticTokensProvider.full") {
       EXPECT_EQ(offered["semanticTokensProvider"]["full"], true);  // answered above
     } else if (path.starts_with("semanticTokensProvider.legend")) {

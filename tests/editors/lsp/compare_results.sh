@@ -21,5 +21,7 @@ compare_results() {
   # addresses and values its uses compiled to as inlay hints.
   diff "$here/layout.formatted" "$work/formatted" || failed=1
   diff "$here/layout.hints" "$work/inlay-hints" || failed=1
+  # Its code lens Run, before and after its run (an editor that checks it).
+  [ ! -e "$work/lenses" ] || diff "$here/layout.lenses" "$work/lenses" || failed=1
   exit $failed
 }

@@ -5,7 +5,8 @@
 ;; the compiler's own, jumps to the definition of the innermost `a'
 ;; through two levels of hiding, renames it, and asks for a rename the
 ;; server must refuse; then, on layout.kel, asks for semantic tokens and
-;; inlay hints and formats the buffer. Failures go to KEL_WORK/failures.
+;; inlay hints, formats the buffer and runs it through its code lens.
+;; Failures go to KEL_WORK/failures.
 (require 'eglot)
 (require 'flymake)
 (require 'xref)
@@ -94,6 +95,20 @@
              (concat (mapconcat (lambda (h) (plist-get h :label)) (append hints nil) " ") "\n")))
 (eglot-format-buffer)
 (kel-write "formatted" (buffer-substring-no-properties (point-min) (point-max)))
+
+;; The code lens Run, whose command runs kelrun off the request loop: its
+;; title then shows the result.
+(let* ((server (eglot-current-server))
+       (doc (eglot--TextDocumentIdentifier))
+       (titles (lambda ()
+                 (mapconcat (lambda (l) (plist-get (plist-get l :command) :title))
+                            (append (jsonrpc-request server :textDocument/codeLens (list :textDocument doc)) nil)
+                            " | ")))
+       (before (funcall titles)))
+  (jsonrpc-request server :workspace/executeCommand
+                   (list :command "kel.run" :arguments (vector (plist-get doc :uri))))
+  (kel-wait (lambda () (not (string= (funcall titles) before))))
+  (kel-write "lenses" (concat before "\n" (funcall titles) "\n")))
 
 (ignore-errors (eglot-shutdown (eglot-current-server)))
 (kel-write "failures" (mapconcat #'identity (reverse kel-failures) "\n"))

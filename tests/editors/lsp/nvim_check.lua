@@ -6,7 +6,7 @@
 -- renames it, and asks for a rename the server must refuse; then, on
 -- layout.kel, asks for semantic tokens and inlay hints and formats it
 -- (Neovim 0.7 shows neither tokens nor hints, so they are asked for as
--- requests). Any failure
+-- requests), and runs it through its code lens. Any failure
 -- is written to KEL_WORK/failures; the shell test reads it.
 -- Works with Neovim 0.7 (vim.lsp.start_client) and later.
 local work = os.getenv('KEL_WORK')
@@ -95,6 +95,19 @@ for _, h in ipairs(hints or {}) do table.insert(labels, h.label) end
 write('inlay-hints', table.concat(labels, ' ') .. '\n')
 if vim.lsp.buf.format then vim.lsp.buf.format({ async = false }) else vim.lsp.buf.formatting_sync(nil, 5000) end
 write('formatted', table.concat(vim.api.nvim_buf_get_lines(layout, 0, -1, false), '\n') .. '\n')
+
+-- The code lenses: Run (no cases beside layout.kel), whose command runs
+-- kelrun off the request loop; its title then shows the result.
+local function titles()
+  local lenses = ask('textDocument/codeLens') or {}
+  local shown = {}
+  for _, l in ipairs(lenses) do table.insert(shown, l.command.title) end
+  return table.concat(shown, ' | ')
+end
+local before_run = titles()
+ask('workspace/executeCommand', { command = 'kel.run', arguments = { doc.uri } })
+vim.wait(10000, function() return titles() ~= before_run end, 50)
+write('lenses', before_run .. '\n' .. titles() .. '\n')
 
 vim.lsp.stop_client(client)
 vim.wait(2000, function() return vim.lsp.get_client_by_id(client) == nil end, 20)
