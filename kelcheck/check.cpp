@@ -123,7 +123,6 @@ void group(check_result& result) {
       failure_group g;
       g.signature = c.signature;
       g.verdict = c.verdict;
-      g.area = result.programs[i].expected.area;
       result.groups.push_back(std::move(g));
     }
     result.groups[place->second].programs.push_back(i);
@@ -131,6 +130,14 @@ void group(check_result& result) {
   std::stable_sort(result.groups.begin(), result.groups.end(), [](const failure_group& a, const failure_group& b) {
     return a.programs.size() > b.programs.size();
   });
+  // The example is one that can be shrunk where there is one: a program
+  // given as a file, not one of the driver's cases.
+  for (failure_group& g : result.groups) {
+    auto plain = std::find_if(g.programs.begin(), g.programs.end(),
+                              [&](std::size_t i) { return result.programs[i].how == driver_case::none; });
+    if (plain != g.programs.end()) std::rotate(g.programs.begin(), plain, plain + 1);
+    g.area = result.programs[g.programs.front()].expected.area;
+  }
 }
 
 // The group's example, shrunk while it fails with the same signature.

@@ -63,6 +63,7 @@ const grammar_text& grammar_of(const compiler& chosen) {
 }
 
 std::string place(const source_span& span, std::string_view source) {
+  if (span.size() == 0) return "end of the input at " + std::to_string(span.line) + ":" + std::to_string(span.column);
   return "'" + escaped(span.text(source)) + "' at " + std::to_string(span.line) + ":" + std::to_string(span.column);
 }
 
@@ -105,6 +106,16 @@ std::string_view message_from(std::string_view text, std::size_t begin) {
   if (begin >= text.size()) return {};
   std::size_t end = text.find('\n', begin);
   return text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end + 1 - begin);
+}
+
+// The candidate's bytes where the reference's message stands: as many,
+// and if they differ, on to the end of the line they end in.
+std::string_view same_part(std::string_view got, std::size_t begin, std::string_view want) {
+  if (begin >= got.size()) return {};
+  std::string_view have = got.substr(begin, want.size());
+  if (have == want || have.empty()) return have;
+  std::size_t end = got.find('\n', begin + have.size() - 1);
+  return got.substr(begin, end == std::string_view::npos ? std::string_view::npos : end + 1 - begin);
 }
 
 }  // namespace
@@ -180,8 +191,7 @@ first_difference stderr_difference(const expected_result& e, std::string_view go
              (have.empty() ? std::string("no more") : quoted(have));
     return d;
   }
-  std::string_view want = m->text_in(e.err), have = message_from(got, m->begin);
-  if (have.size() > want.size() && !want.ends_with('\n')) have = have.substr(0, want.size() + 1);
+  std::string_view want = m->text_in(e.err), have = same_part(got, m->begin, want);
   d.kind = std::string(have.empty() ? "a message missing" : "a message differs") + ": " + kind_words(m->kind);
   d.text = "standard error: expected " + quoted(want) + ", got " + (have.empty() ? "no more" : quoted(have)) +
            "; the reference's message is '" + kind_words(m->kind) + "'";
