@@ -39,11 +39,13 @@ const std::vector<generated_program>& full_programs() {
       {"in/out x;\nvar x;\nbegin\n  x := 1\nend.\n", "message: already declared"},
       {"in/out x;\nconst c = 1;\nbegin\n  c := x\nend.\n", "message: not a variable"},
       {"in/out x;\nbegin\n  x()\nend.\n", "message: not a procedure"},
-      {"in/out x;\nproc p;\n  var z;\n  z := 1;\nbegin\n  z := 2\nend.\n", "a name that vanishes when its procedure ends"},
+      {"in/out x;\nproc p;\n  var z;\n  z := 1;\nbegin\n  z := 2\nend.\n",
+       "a name that vanishes when its procedure ends"},
       {"in/out x;\nbegin\n  x := 1 +\nend.\n", "a syntax error in an expression"},
       {"in/out x;\nbegin x := 1 end. x", "an error after the final '.'"},
       {"", "an empty source"},
-      {"in/out x;\n// a line comment\n/* a block\ncomment */\nbegin\n  x := 1\nend.\n// at the end", "both comment forms"},
+      {"in/out x;\n// a line comment\n/* a block\ncomment */\nbegin\n  x := 1\nend.\n// at the end",
+       "both comment forms"},
       {"in/out x;\nbegin\n  x := 1 # 2\nend.\n", "scanner: a byte that starts no token"},
       {"in/out x;\n/* two\nlines */ begin\n  // one\n  x := y\nend.\n", "comments before a message: its line"},
       {"in/out x;\nbegin\n  x := 1;\n  x := x\nend.\n", "a statement list"},
@@ -80,8 +82,8 @@ const std::vector<generated_program>& basic_programs() {
   return programs;
 }
 
-const char* const pieces[] = {";", "begin", "end", ":=", "x", "1", "(", ")", ".", "if", "then", "else",
-                              "while", "do", "var", "const", "proc", "+", "\n", "/*", "*/", "//", "y"};
+const char* const pieces[] = {";",     "begin", "end", ":=",    "x",    "1", "(",  ")",  ".",  "if", "then", "else",
+                              "while", "do",    "var", "const", "proc", "+", "\n", "/*", "*/", "//", "y"};
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -106,17 +108,12 @@ std::string varied(const std::string& base, random_numbers& random) {
   if (lines.empty()) return pieces[random.below(std::size(pieces))];
   std::size_t at = random.below(lines.size());
   switch (random.below(5)) {
-    case 0:
-      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
-      break;
-    case 1:
-      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), lines[at]);
-      break;
-    case 2:
-      std::swap(lines[at], lines[random.below(lines.size())]);
-      break;
+    case 0: lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at)); break;
+    case 1: lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), lines[at]); break;
+    case 2: std::swap(lines[at], lines[random.below(lines.size())]); break;
     case 3:
-      lines[at].insert(random.below(lines[at].size() + 1), std::string(" ") + pieces[random.below(std::size(pieces))] + " ");
+      lines[at].insert(random.below(lines[at].size() + 1),
+                       std::string(" ") + pieces[random.below(std::size(pieces))] + " ");
       break;
     default:
       if (!lines[at].empty()) lines[at].erase(random.below(lines[at].size()), 1 + random.below(3));

@@ -45,7 +45,8 @@ std::string read_source(const std::string& path) {
   return text;
 }
 
-// A FOLDER's .kel files, in name order (its sub-folders are not read).
+}  // namespace
+
 std::vector<std::string> sources_in(const std::string& folder) {
   std::vector<std::string> names;
   DIR* dir = opendir(folder.c_str());
@@ -59,11 +60,15 @@ std::vector<std::string> sources_in(const std::string& folder) {
   return names;
 }
 
+namespace {
+
 void add_driver_cases(const compiler& chosen, std::vector<check_program>& programs) {
   std::string small = chosen.tables == kelc_basic_compiler.tables ? "var x;\nx := 1.\n" : "in/out x;\nx := 1.\n";
   programs.push_back({"", "the driver: no source named", driver_case::no_argument, {}});
-  programs.push_back({small, "the driver: a source that cannot be opened, so the program is read on standard input",
-                      driver_case::missing_file, {}});
+  programs.push_back({small,
+                      "the driver: a source that cannot be opened, so the program is read on standard input",
+                      driver_case::missing_file,
+                      {}});
   programs.push_back({"", "the driver: a folder named as the source", driver_case::folder, {}});
   programs.push_back({small, "the driver: an argument after the source", driver_case::extra_arguments, {}});
 }
@@ -165,8 +170,8 @@ void shrink_group(failure_group& g, const check_result& result, const check_opti
 
 }  // namespace
 
-std::vector<check_program> collect_programs(const check_options& options, const reference& ref,
-                                            const work_folder& work, const sandbox_limits& limits) {
+std::vector<check_program> collect_programs(const check_options& options, const reference& ref, const work_folder& work,
+                                            const sandbox_limits& limits) {
   std::vector<check_program> programs;
   add_driver_cases(ref.chosen(), programs);
   add_operands(options, programs);

@@ -21,9 +21,9 @@ struct failure_group {
   ::area area = area::code;
   std::vector<std::size_t> programs;  // by index into check_result::programs, the first the example
   bool shrunk = false;
-  std::string reduced;            // the example shrunk (the example itself if not shrunk)
-  expected_result expected;       // the reference's result for `reduced`
-  sandbox_run got;                // the candidate's for `reduced`
+  std::string reduced;                   // the example shrunk (the example itself if not shrunk)
+  expected_result expected;              // the reference's result for `reduced`
+  sandbox_run got;                       // the candidate's for `reduced`
   std::vector<std::string> explanation;  // of `reduced`
 };
 
@@ -43,8 +43,12 @@ struct check_result {
 
 // The programs of a check, with the reference's result of each. Throws
 // std::runtime_error for a source that cannot be read.
-std::vector<check_program> collect_programs(const check_options& options, const reference& ref,
-                                            const work_folder& work, const sandbox_limits& limits);
+std::vector<check_program> collect_programs(const check_options& options, const reference& ref, const work_folder& work,
+                                            const sandbox_limits& limits);
+
+// A FOLDER's .kel files, in name order (its sub-folders are not read).
+// Throws std::runtime_error when it cannot be read.
+std::vector<std::string> sources_in(const std::string& folder);
 
 using progress_callback = std::function<void(std::size_t done, std::size_t total)>;
 

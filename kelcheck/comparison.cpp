@@ -6,34 +6,23 @@
 
 const char* verdict_name(verdict v) {
   switch (v) {
-    case verdict::same:
-      return "same";
-    case verdict::differs:
-      return "differs";
-    case verdict::open_point:
-      return "open point";
-    case verdict::timed_out:
-      return "timed out";
-    case verdict::crashed:
-      return "crashed";
-    case verdict::output_limit:
-      return "output limit";
-    case verdict::could_not_start:
-      return "could not start";
+    case verdict::same: return "same";
+    case verdict::differs: return "differs";
+    case verdict::open_point: return "open point";
+    case verdict::timed_out: return "timed out";
+    case verdict::crashed: return "crashed";
+    case verdict::output_limit: return "output limit";
+    case verdict::could_not_start: return "could not start";
   }
   return "differs";
 }
 
 std::string status_meaning(int status) {
   switch (status) {
-    case 0:
-      return "compiled: no syntax error";
-    case 1:
-      return "a syntax error, an exhausted stack, or no source named";
-    case 2:
-      return "the input could not be read or the output not written";
-    default:
-      return "no status the compilers use";
+    case 0: return "compiled: no syntax error";
+    case 1: return "a syntax error, an exhausted stack, or no source named";
+    case 2: return "the input could not be read or the output not written";
+    default: return "no status the compilers use";
   }
 }
 

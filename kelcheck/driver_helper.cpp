@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string_view name = argv[1];
-  const compiler* chosen = name == "kelc"        ? &kelc_compiler
+  const compiler* chosen = name == "kelc"         ? &kelc_compiler
                            : name == "kelc-proc"  ? &kelc_proc_compiler
                            : name == "kelc-basic" ? &kelc_basic_compiler
                                                   : nullptr;

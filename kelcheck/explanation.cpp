@@ -124,31 +124,19 @@ std::string quoted(std::string_view bytes) { return "\"" + escaped(bytes) + "\""
 
 const char* kind_words(diagnostic_kind kind) {
   switch (kind) {
-    case diagnostic_kind::lexical_error:
-      return "lexical error";
-    case diagnostic_kind::syntax_error:
-      return "syntax error";
-    case diagnostic_kind::stack_exhausted:
-      return "memory exhausted";
-    case diagnostic_kind::syntax_error_count:
-      return "count of syntax errors";
-    case diagnostic_kind::already_declared:
-      return "already declared";
-    case diagnostic_kind::not_declared:
-      return "not declared";
-    case diagnostic_kind::not_a_variable:
-      return "not a variable";
-    case diagnostic_kind::not_a_procedure:
-      return "not a procedure";
-    case diagnostic_kind::usage:
-      return "no source named";
-    case diagnostic_kind::write_error:
-      return "write error";
+    case diagnostic_kind::lexical_error: return "lexical error";
+    case diagnostic_kind::syntax_error: return "syntax error";
+    case diagnostic_kind::stack_exhausted: return "memory exhausted";
+    case diagnostic_kind::syntax_error_count: return "count of syntax errors";
+    case diagnostic_kind::already_declared: return "already declared";
+    case diagnostic_kind::not_declared: return "not declared";
+    case diagnostic_kind::not_a_variable: return "not a variable";
+    case diagnostic_kind::not_a_procedure: return "not a procedure";
+    case diagnostic_kind::usage: return "no source named";
+    case diagnostic_kind::write_error: return "write error";
     case diagnostic_kind::no_buffer_memory:
-    case diagnostic_kind::buffer_overflow:
-      return "scanner buffer";
-    case diagnostic_kind::read_failed:
-      return "input failed";
+    case diagnostic_kind::buffer_overflow: return "scanner buffer";
+    case diagnostic_kind::read_failed: return "input failed";
   }
   return "message";
 }

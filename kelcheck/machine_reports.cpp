@@ -44,23 +44,12 @@ std::string xml_text(std::string_view bytes) {
   std::string out;
   for (char c : printable(bytes)) {
     switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += c;
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
     }
   }
   // U+FFFE and U+FFFF are valid UTF-8 but no XML character.
@@ -80,12 +69,18 @@ std::string json_report(const report_heading& h, const check_result& r) {
                      {"open_points", t.open_points}});
   }
   for (const failure_group& g : r.groups) groups.push_back(group_json(g, r));
-  nlohmann::json report = {{"compiler", h.compiler_name},   {"command", printable(h.command)},
-                           {"seed", h.seed},                {"strict", h.strict},
-                           {"programs", r.programs.size()}, {"same", r.same},
-                           {"faults", r.faults},            {"open_points", r.open_points},
-                           {"network_namespace", r.own_network}, {"coverage", r.coverage},
-                           {"areas", areas},                {"groups", groups}};
+  nlohmann::json report = {{"compiler", h.compiler_name},
+                           {"command", printable(h.command)},
+                           {"seed", h.seed},
+                           {"strict", h.strict},
+                           {"programs", r.programs.size()},
+                           {"same", r.same},
+                           {"faults", r.faults},
+                           {"open_points", r.open_points},
+                           {"network_namespace", r.own_network},
+                           {"coverage", r.coverage},
+                           {"areas", areas},
+                           {"groups", groups}};
   return report.dump(2) + "\n";
 }
 
@@ -97,7 +92,8 @@ std::string junit_report(const report_heading& h, const check_result& r) {
     if (t.programs == 0) continue;
     ++tests;
     area which = static_cast<area>(a);
-    cases += "    <testcase classname=\"kelcheck." + xml_text(h.compiler_name) + "\" name=\"" + xml_text(area_name(which)) + "\">\n";
+    cases += "    <testcase classname=\"kelcheck." + xml_text(h.compiler_name) + "\" name=\"" +
+             xml_text(area_name(which)) + "\">\n";
     if (t.passed != t.programs) {
       ++failing;
       cases += "      <failure message=\"" + std::to_string(t.programs - t.passed) + " of " +

@@ -42,7 +42,7 @@ std::vector<std::string> files_read(const check_options& o, const std::vector<st
     files.push_back(operand);
     struct stat st;
     if (stat(operand.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-      for (const std::string& inner : class_candidates(operand, "")) files.push_back(inner);
+      for (const std::string& inner : sources_in(operand)) files.push_back(inner);
   }
   return files;
 }
@@ -73,6 +73,7 @@ sandbox_limits chosen_limits(const check_options& o) {
   sandbox_limits limits;
   limits.timeout_seconds = o.timeout_seconds;
   limits.own_network = network_namespace_available();
+  limits.as_nobody = geteuid() == 0;
   return limits;
 }
 
@@ -88,7 +89,7 @@ int check_one(const check_options& o, const std::string& helper) {
   sandbox_limits limits = chosen_limits(o);
   candidate checked(o.command, limits);
   reference ref(*o.chosen, o.compiler_name, helper, checked.command()[0]);
-  work_folder work;
+  work_folder work(limits.as_nobody);
   std::vector<check_program> programs = collect_programs(o, ref, work, limits);
   sandbox_run first = checked.run(programs.front(), work, 0);
   if (first.start_error != 0)
@@ -112,7 +113,7 @@ int check_class(const check_options& o, const std::string& helper) {
     throw set_up_failure("no executable named " + o.compiler_name + " under " + printable_name(*o.class_folder));
   sandbox_limits limits = chosen_limits(o);
   reference ref(*o.chosen, o.compiler_name, helper, o.compiler_name);
-  work_folder work;
+  work_folder work(limits.as_nobody);
   std::vector<check_program> programs = collect_programs(o, ref, work, limits);
   std::string table = "candidate";
   for (int a = 0; a < area_count; ++a) table += std::string("\t") + area_name(static_cast<area>(a));

@@ -119,10 +119,10 @@ class option_reader {
         error_ = bad + "WHEN is visible, hidden, after_due_date or after_published";
     } else {
       std::optional<std::string>& target = name == "--save"         ? o.save
-                                            : name == "--json"       ? o.json
-                                            : name == "--junit"      ? o.junit
-                                            : name == "--gradescope" ? o.gradescope
-                                                                     : o.class_folder;
+                                           : name == "--json"       ? o.json
+                                           : name == "--junit"      ? o.junit
+                                           : name == "--gradescope" ? o.gradescope
+                                                                    : o.class_folder;
       if (value.empty()) error_ = bad + "the name is empty";
       target = std::string(value);
     }

@@ -13,18 +13,12 @@
 
 const char* area_name(area a) {
   switch (a) {
-    case area::scanner:
-      return "scanner";
-    case area::grammar:
-      return "grammar and parse";
-    case area::names:
-      return "names and scopes";
-    case area::code:
-      return "code";
-    case area::driver:
-      return "driver";
-    case area::limits:
-      return "limits";
+    case area::scanner: return "scanner";
+    case area::grammar: return "grammar and parse";
+    case area::names: return "names and scopes";
+    case area::code: return "code";
+    case area::driver: return "driver";
+    case area::limits: return "limits";
   }
   return "code";
 }
@@ -67,7 +61,7 @@ bool is_refusal(diagnostic_kind kind) {
 }
 
 void write_whole(const std::string& path, std::string_view bytes) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
   bool ok = fd >= 0 && write_all(fd, bytes.data(), bytes.size());
   if (fd >= 0 && close(fd) != 0) ok = false;
   if (!ok) throw std::runtime_error("cannot write " + path);
@@ -143,8 +137,7 @@ run_layout lay_out_run(const check_program& program, const std::string& folder, 
       write_whole(path, program.source);
       layout.arguments = {"prog.kel"};
       break;
-    case driver_case::no_argument:
-      break;
+    case driver_case::no_argument: break;
     case driver_case::missing_file:
       write_whole(input_file, program.source);
       layout.input = input_file;

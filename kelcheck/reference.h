@@ -21,8 +21,7 @@ class reference {
   reference(const compiler& chosen, std::string name, std::string driver_helper, std::string argv0);
 
   // Fills program.expected. Not for two threads at once (describe()).
-  void expect(check_program& program, const class work_folder& work, std::size_t n,
-              const sandbox_limits& limits) const;
+  void expect(check_program& program, const class work_folder& work, std::size_t n, const sandbox_limits& limits) const;
   // Only describe()'s part, for a program the shrinker made.
   expected_result expect(const std::string& source) const;
 

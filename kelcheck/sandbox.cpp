@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -49,6 +51,7 @@ struct child_plan {
   std::string folder, input, uid_map, gid_map;
   std::vector<std::pair<int, rlim_t>> limits;
   bool own_network = false;
+  bool as_nobody = false;
 };
 
 void write_file(const char* path, const std::string& text) {
@@ -62,21 +65,32 @@ void write_file(const char* path, const std::string& text) {
 // The command's own namespaces: a user namespace (which an unprivileged
 // process may make) mapping this user to itself, and in it a network one
 // that has only a loopback device, down.
-void enter_namespaces(const child_plan& plan) {
-  if (!plan.own_network || unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return;
+// Returns whether it has them.
+bool enter_namespaces(const child_plan& plan) {
+  if (!plan.own_network || unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return false;
   write_file("/proc/self/setgroups", "deny");
   write_file("/proc/self/uid_map", plan.uid_map);
   write_file("/proc/self/gid_map", plan.gid_map);
+  return true;
 }
+
+// In a user namespace of its own the processes are counted afresh, so the
+// limit on new processes is the 64 alone.
+constexpr rlim_t processes_in_namespace = 64;
 
 [[noreturn]] void start_child(const child_plan& plan, int out_fd, int err_fd, int report_fd) {
   setsid();
-  enter_namespaces(plan);
+  int error = 0;
+  if (plan.as_nobody && (setgroups(0, nullptr) != 0 || setgid(nobody_group) != 0 || setuid(nobody_user) != 0))
+    error = errno;
+  // Changing user made the process undumpable, which would keep it from
+  // writing its own namespace's maps.
+  if (plan.as_nobody) prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+  bool own_namespace = error == 0 && enter_namespaces(plan);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGQUIT, SIGXFSZ, SIGCHLD}) signal(s, SIG_DFL);
-  int error = 0;
   int report = report_fd;  // 3 once the descriptors are in place
   int in_fd = open(plan.input.empty() ? "/dev/null" : plan.input.c_str(), O_RDONLY);
   if (in_fd < 0 || chdir(plan.folder.c_str()) != 0) error = errno;
@@ -86,7 +100,8 @@ void enter_namespaces(const child_plan& plan) {
     report = 3;
     fcntl(3, F_SETFD, FD_CLOEXEC);
     syscall(SYS_close_range, 4u, ~0u, 0u);
-    for (const auto& [resource, value] : plan.limits) {
+    for (auto [resource, value] : plan.limits) {
+      if (resource == RLIMIT_NPROC && own_namespace) value = processes_in_namespace;
       rlimit limit{value, value};
       if (setrlimit(resource, &limit) != 0) error = errno;
     }
@@ -111,9 +126,12 @@ child_plan make_plan(const std::vector<std::string>& argv, const std::string& fo
   plan.envp.push_back(nullptr);
   plan.folder = folder;
   plan.input = input;
-  plan.uid_map = std::to_string(getuid()) + " " + std::to_string(getuid()) + " 1\n";
-  plan.gid_map = std::to_string(getgid()) + " " + std::to_string(getgid()) + " 1\n";
+  uid_t user = limits.as_nobody ? nobody_user : getuid();
+  gid_t group = limits.as_nobody ? nobody_group : getgid();
+  plan.uid_map = std::to_string(user) + " " + std::to_string(user) + " 1\n";
+  plan.gid_map = std::to_string(group) + " " + std::to_string(group) + " 1\n";
   plan.own_network = limits.own_network;
+  plan.as_nobody = limits.as_nobody;
   rlim_t cpu = limits.timeout_seconds + 1;
   plan.limits = {{RLIMIT_CPU, cpu},
                  {RLIMIT_AS, limits.memory},

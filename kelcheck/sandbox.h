@@ -10,6 +10,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <cstddef>
 #include <string>
@@ -21,14 +22,21 @@ struct sandbox_limits {
   rlim_t memory = rlim_t(2) << 30;     // address space
   rlim_t file_size = rlim_t(64) << 20;
   rlim_t open_files = 64;
-  rlim_t processes = 0;  // 0: the processes of this user now, and 64 more
+  rlim_t processes = 0;      // 0: the processes of this user now, and 64 more
   bool own_network = false;  // try a network namespace of its own
+  // Started by root, a candidate runs as nobody: root is exempt from the
+  // limit on processes, and a student's program has no need of root.
+  bool as_nobody = false;
 };
+
+// The user and group a candidate of a root kelcheck runs as.
+constexpr uid_t nobody_user = 65534;
+constexpr gid_t nobody_group = 65534;
 
 struct sandbox_run {
   std::string out, err;
-  int status = 0;      // its exit status, if it exited
-  int signal = 0;      // the signal that ended it; 0: it exited
+  int status = 0;  // its exit status, if it exited
+  int signal = 0;  // the signal that ended it; 0: it exited
   bool timed_out = false;
   bool output_limit = false;
   int start_error = 0;  // errno of a command that could not be started; 0: it started

@@ -38,8 +38,8 @@ std::string area_score(const area_tally& t) { return std::to_string(t.passed) + 
 std::string group_text(const failure_group& g, std::size_t rank, const check_result& result) {
   const check_program& example = result.programs[g.programs.front()];
   std::string out = "group " + std::to_string(rank) + ": " + std::to_string(g.programs.size()) +
-                    (g.programs.size() == 1 ? " program" : " programs") + " (" + area_name(g.area) + "): " +
-                    printable_name(g.signature) + "\n";
+                    (g.programs.size() == 1 ? " program" : " programs") + " (" + area_name(g.area) +
+                    "): " + printable_name(g.signature) + "\n";
   out += "  first made for: " + printable_name(example.purpose) + "\n";
   for (const std::string& line : g.explanation) out += "  " + printable_name(line) + "\n";
   std::size_t lines = line_count(g.reduced);

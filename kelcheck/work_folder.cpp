@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "kelcheck/sandbox.h"
+
 namespace {
 
 constexpr int deepest = 512;
@@ -47,10 +49,11 @@ void empty_folder(int fd, int depth) {
 
 }  // namespace
 
-work_folder::work_folder() {
+work_folder::work_folder(bool for_nobody) : for_nobody_(for_nobody) {
   std::string name = temporary_root() + "/kelcheck-XXXXXX";
   if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make a folder in " + temporary_root());
   path_ = name;
+  if (for_nobody_) chmod(path_.c_str(), 0711);
 }
 
 work_folder::~work_folder() { remove_tree(path_); }
@@ -59,6 +62,8 @@ std::string work_folder::make_run_folder(std::size_t n) const {
   std::string folder = path_ + "/run" + std::to_string(n);
   remove_tree(folder);
   if (mkdir(folder.c_str(), 0700) != 0) throw std::runtime_error("cannot make the folder " + folder);
+  if (for_nobody_ && chown(folder.c_str(), nobody_user, nobody_group) != 0)
+    throw std::runtime_error("cannot give the folder " + folder + " to nobody");
   return folder;
 }
 

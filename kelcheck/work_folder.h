@@ -8,7 +8,10 @@
 
 class work_folder {
  public:
-  work_folder();  // throws std::runtime_error when no folder can be made
+  // Throws std::runtime_error when no folder can be made. `for_nobody`:
+  // the runs' folders belong to nobody, who runs the candidates of a root
+  // kelcheck, and the folder around them lets nobody through.
+  explicit work_folder(bool for_nobody = false);
   ~work_folder();
   work_folder(const work_folder&) = delete;
   work_folder& operator=(const work_folder&) = delete;
@@ -19,6 +22,7 @@ class work_folder {
 
  private:
   std::string path_;
+  bool for_nobody_;
 };
 
 // Removes `path` and all under it (to a depth of 512 folders).
