@@ -92,3 +92,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<planted_case>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Another choice on an open point is no fault, unless --strict: the same
+// differences are then faults, as many as there were open points.
+class other_choice : public testing::TestWithParam<const char*> {};
+
+TEST_P(other_choice, is_an_open_point_and_a_fault_with_strict) {
+  std::vector<std::string> command{planted(GetParam()), built("kelc")};
+  kelcheck_outcome lenient = run_kelcheck({"-n", "150", "-j", "4", "--no-shrink"}, command);
+  ASSERT_EQ(lenient.run.status, 0) << lenient.run.out;
+  ASSERT_TRUE(lenient.report.is_object());
+  EXPECT_EQ(lenient.report["faults"], 0);
+  EXPECT_GT(lenient.report["open_points"], 0);
+  kelcheck_outcome strict = run_kelcheck({"-n", "150", "-j", "4", "--no-shrink", "--strict"}, command);
+  ASSERT_EQ(strict.run.status, 1);
+  EXPECT_EQ(strict.report["open_points"], 0);
+  EXPECT_EQ(strict.report["faults"], lenient.report["open_points"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(kelcheck, other_choice, testing::Values("refused_text.sh", "high_bytes.sh"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           return name.substr(0, name.find('.'));
+                         });
+
+}  // namespace
