@@ -1,5 +1,6 @@
 // kelcheck: checks a compiler against the reference (kelcheck(1)).
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +68,18 @@ void check_outputs(const check_options& o, const std::vector<std::string>& read)
 void write_report(const std::optional<std::string>& path, const std::string& text) {
   if (path && !replace_file(*path, text))
     throw set_up_failure("cannot write " + printable_name(*path) + ": " + std::strerror(errno));
+}
+
+// Ended by a signal, kelcheck ends its candidates' runs with it (their
+// groups would otherwise go on without it), then ends as the signal asks.
+void end_with_candidates(int signal_number) {
+  end_running_groups();
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+void end_candidates_with_kelcheck() {
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) signal(s, end_with_candidates);
 }
 
 sandbox_limits chosen_limits(const check_options& o) {
@@ -156,6 +169,7 @@ int main(int argc, char** argv) {
     std::cout << "kelcheck " KELC_VERSION "\n";
     return 0;
   }
+  end_candidates_with_kelcheck();
   try {
     std::string helper = find_driver_helper();
     if (helper.empty()) throw set_up_failure("kelcheck-driver is not installed beside kelcheck");

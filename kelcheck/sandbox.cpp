@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -241,7 +243,34 @@ class watch {
   clock_type::time_point deadline_, grace_;
 };
 
+// The process groups of the runs going on, for end_running_groups: a slot
+// each, set and cleared without a lock, since a signal handler reads them.
+namespace running_groups {
+
+std::array<std::atomic<pid_t>, 1024> slots{};
+
+void add(pid_t group) {
+  for (auto& slot : slots) {
+    pid_t empty = 0;
+    if (slot.compare_exchange_strong(empty, group)) return;
+  }
+}
+
+void remove(pid_t group) {
+  for (auto& slot : slots) {
+    pid_t was = group;
+    if (slot.compare_exchange_strong(was, 0)) return;
+  }
+}
+
+}  // namespace running_groups
+
 }  // namespace
+
+void end_running_groups() {
+  for (auto& slot : running_groups::slots)
+    if (pid_t group = slot.load(); group > 0) kill(-group, SIGKILL);
+}
 
 sandbox_run run_sandboxed(const std::vector<std::string>& argv, const std::string& folder,
                           const std::string& input_path, const sandbox_limits& limits) {
@@ -267,6 +296,7 @@ sandbox_run run_sandboxed(const std::vector<std::string>& argv, const std::strin
     for (int fd : {out[0], err[0], report[0]}) close(fd);
     return run;
   }
+  running_groups::add(child);
   int error = 0;
   ssize_t got;
   while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
@@ -274,6 +304,7 @@ sandbox_run run_sandboxed(const std::vector<std::string>& argv, const std::strin
   close(report[0]);
   if (got == sizeof error) run.start_error = error;
   watch(child, out[0], err[0], limits, run).until_done();
+  running_groups::remove(child);
   return run;
 }
 

@@ -8,6 +8,7 @@
 //   signal             dies of SIGSEGV
 //   forks              forks children that sleep, up to 1000; writes how many it could
 //   network            writes the number of network devices it sees
+//   note-pid FILE      writes its process id to FILE, then sleeps for a minute
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,5 +72,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "network") std::printf("%d\n", count_devices());
+  if (mode == "note-pid" && argc > 2) {
+    std::FILE* note = std::fopen(argv[2], "w");
+    if (note == nullptr) return 4;
+    std::fprintf(note, "%d\n", static_cast<int>(getpid()));
+    std::fclose(note);
+    sleep(60);
+  }
   return 0;
 }

@@ -4,6 +4,8 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -66,6 +68,35 @@ TEST(kelcheck_sandbox, new_processes_are_limited) {
   nlohmann::json g = top_group("forks");
   ASSERT_TRUE(g.is_object());
   EXPECT_LT(std::stoi(g["got"]["stdout"].get<std::string>()), 1000);
+}
+
+// Whether the process is gone, or dead and not yet reaped.
+bool ended(int pid) {
+  std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
+  return status.empty() || status.find("State:\tZ") != std::string::npos;
+}
+
+// kelcheck ended by a signal ends the candidate it was running.
+TEST(kelcheck_sandbox, the_candidate_ends_with_kelcheck) {
+  test_folder folder;
+  std::string notes = folder.file("notes");
+  mkdir(notes.c_str(), 0777);
+  chmod(notes.c_str(), 0777);  // the candidate may run as nobody
+  std::string note = notes + "/pid";
+  std::string command = "cd '" + folder.path() + "' && { '" + built("kelcheck") + "' -n 0 -j 1 -- '" +
+                        sandbox_candidate() + "' note-pid '" + note +
+                        "' >/dev/null 2>&1 & k=$!; for i in $(seq 100); do [ -s '" + note +
+                        "' ] && break; sleep 0.05; done; kill -TERM $k; wait $k; }";
+  int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status));
+  std::string pid = read_file(note);
+  ASSERT_FALSE(pid.empty());
+  bool gone = false;
+  for (int i = 0; i < 100 && !gone; ++i) {
+    gone = ended(std::stoi(pid));
+    if (!gone) usleep(20000);
+  }
+  EXPECT_TRUE(gone);
 }
 
 // Where the kernel gives a network namespace, the candidate sees only the
