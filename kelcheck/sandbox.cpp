@@ -122,6 +122,12 @@ child_plan make_plan(const std::vector<std::string>& argv, const std::string& fo
   child_plan plan;
   plan.words = argv;
   plan.environment = {std::string("PATH=") + clean_path, "HOME=" + folder, "TMPDIR=" + folder, "LC_ALL=C"};
+#ifdef KELCHECK_SANITIZED
+  // A sanitized build runs sanitized programs (the driver's helper, the
+  // compilers in the tests); the leak check's stop of all threads does not
+  // survive the sandbox's limits under load, and other tests check leaks.
+  plan.environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+#endif
   for (std::string& w : plan.words) plan.argv.push_back(w.data());
   plan.argv.push_back(nullptr);
   for (std::string& e : plan.environment) plan.envp.push_back(e.data());

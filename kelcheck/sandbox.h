@@ -16,10 +16,20 @@
 #include <string>
 #include <vector>
 
+// A candidate's address space: 2 GiB. A build with the address sanitizer
+// (whose candidates in the tests are sanitized too, and so is the driver's
+// helper) sets none: the sanitizer reserves terabytes of address space at
+// start, and bounds its allocations itself.
+#ifdef KELCHECK_SANITIZED
+constexpr rlim_t default_memory = RLIM_INFINITY;
+#else
+constexpr rlim_t default_memory = rlim_t(2) << 30;
+#endif
+
 struct sandbox_limits {
   unsigned timeout_seconds = 10;
   std::size_t output_cap = 16u << 20;  // bytes per stream
-  rlim_t memory = rlim_t(2) << 30;     // address space
+  rlim_t memory = default_memory;      // address space
   rlim_t file_size = rlim_t(64) << 20;
   rlim_t open_files = 64;
   rlim_t processes = 0;      // 0: the processes of this user now, and 64 more

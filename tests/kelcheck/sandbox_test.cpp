@@ -50,6 +50,9 @@ TEST(kelcheck_sandbox, a_candidate_that_writes_without_end_meets_the_output_limi
 }
 
 TEST(kelcheck_sandbox, a_candidate_that_allocates_without_end_is_refused_memory) {
+#ifdef KELCHECK_SANITIZED
+  GTEST_SKIP() << "a sanitized kelcheck sets no memory limit (sandbox.h)";
+#endif
   nlohmann::json g = top_group("allocate");
   ASSERT_TRUE(g.is_object());
   EXPECT_EQ(g["verdict"], "crashed");
