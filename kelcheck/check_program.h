@@ -40,6 +40,11 @@ struct expected_result {
   bool matches = false;         // its text and messages are exactly `out` and `err`
   open_points touched;
   ::area area = area::code;
+  // For the case without a source: the usage message begins with the name
+  // the candidate was started as, this many bytes. A candidate may give
+  // itself another (an interpreted one names its script), so any name on
+  // that line is taken.
+  std::size_t usage_name = 0;
 };
 
 struct check_program {

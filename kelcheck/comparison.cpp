@@ -56,12 +56,22 @@ bool explained_by_open_point(const open_points& touched, bool out_differs, bool 
   return code_only && (touched.refused_name || touched.wide_constant);
 }
 
+// The usage message with the candidate's own name for itself.
+bool same_usage(const expected_result& expected, std::string_view got) {
+  if (expected.usage_name == 0) return false;
+  std::string_view tail = std::string_view(expected.err).substr(expected.usage_name);
+  if (!got.ends_with(tail)) return false;
+  std::string_view name = got.substr(0, got.size() - tail.size());
+  return name.find('\n') == std::string_view::npos;
+}
+
 }  // namespace
 
 comparison compare(const expected_result& expected, const sandbox_run& got, const compiler& chosen, bool strict) {
   comparison c;
   if (cut_short(got, c)) return c;
-  bool out_differs = got.out != expected.out, err_differs = got.err != expected.err;
+  bool out_differs = got.out != expected.out;
+  bool err_differs = got.err != expected.err && !same_usage(expected, got.err);
   bool status_differs = got.status != expected.status;
   if (!out_differs && !err_differs && !status_differs) return c;
   std::vector<std::string> kinds;

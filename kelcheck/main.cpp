@@ -134,11 +134,7 @@ int check_class(const check_options& o, const std::string& helper) {
   bool any_fault = false;
   for (const std::string& path : candidates) {
     candidate checked({path}, limits);
-    reference own(*o.chosen, o.compiler_name, helper, path);
-    std::vector<check_program> mine = programs;
-    for (check_program& p : mine)
-      if (p.how == driver_case::no_argument) own.expect(p, work, 0, limits);  // the usage names the candidate
-    check_result r = run_check(o, std::move(mine), own, checked, work, {}, false);
+    check_result r = run_check(o, programs, ref, checked, work, {}, false);
     std::size_t passed = r.same + r.open_points;
     std::cout << printable_name(path) << ": " << r.faults << " faults in " << r.groups.size() << " groups, "
               << r.open_points << " open points, " << passed << "/" << r.programs.size() << " passed\n";

@@ -120,6 +120,7 @@ void reference::expect(check_program& program, const work_folder& work, std::siz
   e.status = run.status;
   e.matches = e.out == e.described.text && e.err == e.described.diagnostics;
   e.area = area::driver;
+  if (program.how == driver_case::no_argument && e.err.starts_with(argv0_)) e.usage_name = argv0_.size();
 }
 
 std::string find_driver_helper() {

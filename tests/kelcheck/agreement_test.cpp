@@ -3,6 +3,7 @@
 // programs as shipped and the builds with a tiny input buffer, which read
 // the sources in many small pieces.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/kelcheck/kelcheck_run.h"
 
@@ -44,6 +45,20 @@ INSTANTIATE_TEST_SUITE_P(kelcheck, agreement,
                              if (c == '/' || c == '-') c = '_';
                            return name;
                          });
+
+// The usage message names the program as it was started, which for an
+// interpreted compiler is its script: a candidate that gives itself
+// another name than the command kelcheck started differs in nothing.
+TEST(kelcheck_programs, the_usage_message_may_name_the_candidate_otherwise) {
+  test_folder folder;
+  std::string script = folder.file("wrapper.sh");
+  write_file(script, "#!/bin/bash\nexec " + built("kelc") + " \"$@\"\n");
+  chmod(script.c_str(), 0755);
+  kelcheck_outcome o = run_kelcheck({"-n", "20", "--strict"}, {script});
+  EXPECT_EQ(o.run.status, 0) << o.run.out;
+  ASSERT_TRUE(o.report.is_object());
+  EXPECT_EQ(o.report["faults"], 0);
+}
 
 // Two kelcheck runs with the same seed check the same programs; another
 // seed checks others.
