@@ -188,16 +188,15 @@ check_result run_check(const check_options& options, std::vector<check_program> 
   result.programs = std::move(programs);
   result.comparisons.resize(result.programs.size());
   result.own_network = checked.limits().own_network;
-  std::atomic<std::size_t> done{0};
+  std::size_t done = 0;
   std::mutex progress_lock;
   in_parallel(result.programs.size(), options.jobs, [&](std::size_t i) {
     sandbox_run got = checked.run(result.programs[i], work, runs_made++);
     result.comparisons[i] = compare(result.programs[i].expected, got, ref.chosen(), options.strict);
-    std::size_t now = ++done;
-    if (progress) {
-      std::lock_guard<std::mutex> hold(progress_lock);
-      progress(now, result.programs.size());
-    }
+    // Counted under the lock, so that the bar never goes back.
+    std::lock_guard<std::mutex> hold(progress_lock);
+    ++done;
+    if (progress) progress(done, result.programs.size());
   });
   tally(result);
   group(result);

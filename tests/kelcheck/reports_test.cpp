@@ -75,3 +75,21 @@ TEST(kelcheck_reports, a_candidate_writing_any_bytes_leaves_the_report_valid) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a terminal a progress bar runs on standard error, and ends its line
+// when all are done; elsewhere (every other test) there is none.
+TEST(kelcheck_reports, a_progress_bar_on_a_terminal) {
+  if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "script(1) is not installed";
+  test_folder folder;
+  std::string command = "cd '" + folder.path() + "' && script -qec \"'" + built("kelcheck") + "' -n 50 -- '" +
+                        built("kelc") + "'\" /dev/null >'" + folder.file("terminal") + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string seen = read_file(folder.file("terminal"));
+  std::string full = "\r[" + std::string(40, '=') + "] 54/54\r\n";
+  EXPECT_NE(seen.find(full), std::string::npos) << seen;
+  EXPECT_NE(seen.find("\r[" + std::string(40, ' ') + "] 1/54"), std::string::npos) << seen;
+}
+
+}  // namespace
