@@ -82,6 +82,19 @@ void add_operands(const check_options& options, std::vector<check_program>& prog
   }
 }
 
+// The reference's results are made a batch at a time (describe() is for
+// one thread), and given up after their comparison, so that a check's
+// memory does not grow with its count by a description per program.
+constexpr std::size_t batch_size = 256;
+
+void give_up_result(expected_result& e) {
+  expected_result kept;
+  kept.status = e.status;
+  kept.touched = e.touched;
+  kept.area = e.area;
+  e = std::move(kept);
+}
+
 bool is_fault(verdict v) { return v != verdict::same && v != verdict::open_point; }
 
 // Runs `work_on(i)` for every i below `count` on `jobs` threads.
@@ -161,8 +174,10 @@ void shrink_group(failure_group& g, const check_result& result, const check_opti
     g.reduced = shrink(example.source, ref.chosen(), still_fails, shrink_budget{shrink_time, shrink_tests, 1});
     g.shrunk = true;
   }
+  // Each program's result was given up after its comparison: made again.
   check_program p = example;
-  if (g.shrunk) p = {g.reduced, "", driver_case::none, ref.expect(g.reduced)};
+  if (g.shrunk) p = {g.reduced, "", driver_case::none, {}};
+  ref.expect(p, work, runs_made++, checked.limits());
   g.expected = p.expected;
   g.got = checked.run(p, work, runs_made++);
   g.explanation = compare(g.expected, g.got, ref.chosen(), options.strict).explanation;
@@ -170,14 +185,12 @@ void shrink_group(failure_group& g, const check_result& result, const check_opti
 
 }  // namespace
 
-std::vector<check_program> collect_programs(const check_options& options, const reference& ref, const work_folder& work,
-                                            const sandbox_limits& limits) {
+std::vector<check_program> collect_programs(const check_options& options) {
   std::vector<check_program> programs;
-  add_driver_cases(ref.chosen(), programs);
+  add_driver_cases(*options.chosen, programs);
   add_operands(options, programs);
-  for (generated_program& g : generate_programs(ref.chosen(), options.seed, options.count))
+  for (generated_program& g : generate_programs(*options.chosen, options.seed, options.count))
     programs.push_back({std::move(g.source), std::move(g.purpose), driver_case::none, {}});
-  for (check_program& p : programs) ref.expect(p, work, runs_made++, limits);
   return programs;
 }
 
@@ -190,14 +203,20 @@ check_result run_check(const check_options& options, std::vector<check_program> 
   result.own_network = checked.limits().own_network;
   std::size_t done = 0;
   std::mutex progress_lock;
-  in_parallel(result.programs.size(), options.jobs, [&](std::size_t i) {
-    sandbox_run got = checked.run(result.programs[i], work, runs_made++);
-    result.comparisons[i] = compare(result.programs[i].expected, got, ref.chosen(), options.strict);
-    // Counted under the lock, so that the bar never goes back.
-    std::lock_guard<std::mutex> hold(progress_lock);
-    ++done;
-    if (progress) progress(done, result.programs.size());
-  });
+  for (std::size_t batch = 0; batch < result.programs.size(); batch += batch_size) {
+    std::size_t end = std::min(result.programs.size(), batch + batch_size);
+    for (std::size_t i = batch; i < end; ++i) ref.expect(result.programs[i], work, runs_made++, checked.limits());
+    in_parallel(end - batch, options.jobs, [&](std::size_t k) {
+      check_program& program = result.programs[batch + k];
+      sandbox_run got = checked.run(program, work, runs_made++);
+      result.comparisons[batch + k] = compare(program.expected, got, ref.chosen(), options.strict);
+      give_up_result(program.expected);
+      // Counted under the lock, so that the bar never goes back.
+      std::lock_guard<std::mutex> hold(progress_lock);
+      ++done;
+      if (progress) progress(done, result.programs.size());
+    });
+  }
   tally(result);
   group(result);
   for (std::size_t g = 0; g < result.groups.size(); ++g)

@@ -41,10 +41,9 @@ struct check_result {
   bool own_network = false;
 };
 
-// The programs of a check, with the reference's result of each. Throws
-// std::runtime_error for a source that cannot be read.
-std::vector<check_program> collect_programs(const check_options& options, const reference& ref, const work_folder& work,
-                                            const sandbox_limits& limits);
+// The programs of a check (the reference's results are made as they are
+// run). Throws std::runtime_error for a source that cannot be read.
+std::vector<check_program> collect_programs(const check_options& options);
 
 // A FOLDER's .kel files, in name order (its sub-folders are not read).
 // Throws std::runtime_error when it cannot be read.
@@ -52,8 +51,10 @@ std::vector<std::string> sources_in(const std::string& folder);
 
 using progress_callback = std::function<void(std::size_t done, std::size_t total)>;
 
-// Runs the candidate on every program and compares; groups and shrinks the
-// failures unless options.shrink is off.
+// Runs the reference and the candidate on every program and compares;
+// groups and shrinks the failures unless `shrink` is off. Of each
+// program's expected result only its status, open points and area are
+// kept; a group's is made again for its example.
 check_result run_check(const check_options& options, std::vector<check_program> programs, const reference& ref,
                        const candidate& checked, const work_folder& work, const progress_callback& progress,
                        bool shrink);

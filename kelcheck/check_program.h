@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "describe/describe.h"
@@ -36,8 +37,10 @@ struct expected_result {
   std::string source;  // the program, for the tokens the record places in it
   std::string out, err;
   int status = 0;
-  described_program described;  // the reference's record; used only when `matches`
-  bool matches = false;         // its text and messages are exactly `out` and `err`
+  // The reference's record; used only when `matches`. Held apart, and
+  // given up after the comparison: even empty, a description holds memory.
+  std::shared_ptr<const described_program> described;
+  bool matches = false;  // its text and messages are exactly `out` and `err`
   open_points touched;
   ::area area = area::code;
   // For the case without a source: the usage message begins with the name

@@ -69,8 +69,8 @@ std::string place(const source_span& span, std::string_view source) {
 
 // Where the reference's line came from: its production and its token.
 void origin_of(const expected_result& e, std::size_t index, const compiler& chosen, first_difference& d) {
-  if (!e.matches || index >= e.described.description.lines.size()) return;
-  const code_line& written = e.described.description.lines[index];
+  if (!e.matches || !e.described || index >= e.described->description.lines.size()) return;
+  const code_line& written = e.described->description.lines[index];
   if (!written.production || !written.token) {
     d.kind += ", the program's frame";
     d.text += "; the reference writes it as part of the program's frame";
@@ -85,9 +85,9 @@ void origin_of(const expected_result& e, std::size_t index, const compiler& chos
 }
 
 const diagnostic* message_at(const expected_result& e, std::size_t offset) {
-  if (!e.matches) return nullptr;
+  if (!e.matches || !e.described) return nullptr;
   const diagnostic* found = nullptr;
-  for (const diagnostic& m : e.described.description.diagnostics) {
+  for (const diagnostic& m : e.described->description.diagnostics) {
     if (m.begin > offset) break;
     found = &m;
   }

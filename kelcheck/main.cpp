@@ -103,7 +103,7 @@ int check_one(const check_options& o, const std::string& helper) {
   candidate checked(o.command, limits);
   reference ref(*o.chosen, o.compiler_name, helper, checked.command()[0]);
   work_folder work(limits.as_nobody);
-  std::vector<check_program> programs = collect_programs(o, ref, work, limits);
+  std::vector<check_program> programs = collect_programs(o);
   sandbox_run first = checked.run(programs.front(), work, 0);
   if (first.start_error != 0)
     throw set_up_failure("cannot start " + printable_name(o.command[0]) + ": " + std::strerror(first.start_error));
@@ -127,7 +127,7 @@ int check_class(const check_options& o, const std::string& helper) {
   sandbox_limits limits = chosen_limits(o);
   reference ref(*o.chosen, o.compiler_name, helper, o.compiler_name);
   work_folder work(limits.as_nobody);
-  std::vector<check_program> programs = collect_programs(o, ref, work, limits);
+  std::vector<check_program> programs = collect_programs(o);
   std::string table = "candidate";
   for (int a = 0; a < area_count; ++a) table += std::string("\t") + area_name(static_cast<area>(a));
   table += "\n";

@@ -85,16 +85,16 @@ expected_result reference::expect(const std::string& source) const {
   e.source = source;
   number_listener numbers(source);
   listen_to_compile(&numbers);
-  e.described = describe(*chosen_, source);
+  e.described = std::make_shared<const described_program>(describe(*chosen_, source));
   listen_to_compile(nullptr);
-  e.out = e.described.text;
-  e.err = e.described.diagnostics;
-  e.status = e.described.status;
+  e.out = e.described->text;
+  e.err = e.described->diagnostics;
+  e.status = e.described->status;
   e.matches = true;
-  for (const diagnostic& m : e.described.description.diagnostics) e.touched.refused_name |= is_refusal(m.kind);
+  for (const diagnostic& m : e.described->description.diagnostics) e.touched.refused_name |= is_refusal(m.kind);
   for (unsigned char c : source) e.touched.high_byte |= c >= 128;
   e.touched.wide_constant = numbers.wide;
-  e.area = area_of(e.described.description);
+  e.area = area_of(e.described->description);
   return e;
 }
 
@@ -118,7 +118,7 @@ void reference::expect(check_program& program, const work_folder& work, std::siz
   e.out = std::move(run.out);
   e.err = std::move(run.err);
   e.status = run.status;
-  e.matches = e.out == e.described.text && e.err == e.described.diagnostics;
+  e.matches = e.out == e.described->text && e.err == e.described->diagnostics;
   e.area = area::driver;
   if (program.how == driver_case::no_argument && e.err.starts_with(argv0_)) e.usage_name = argv0_.size();
 }
