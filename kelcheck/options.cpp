@@ -106,7 +106,7 @@ class option_reader {
       o.compiler_name = value;
       if (o.chosen == nullptr) error_ = bad + "no compiler is named so (kelc, kelc-proc or kelc-basic)";
     } else if (name == "-n") {
-      if (!read_number<std::size_t>(value, 0, 10000000, o.count)) error_ = bad + "COUNT is a number up to 10000000";
+      if (!read_number<std::size_t>(value, 0, 1000000, o.count)) error_ = bad + "COUNT is a number up to 1000000";
     } else if (name == "--seed") {
       if (!read_number<std::uint64_t>(value, 0, UINT64_MAX, o.seed)) error_ = bad + "S is a number";
     } else if (name == "-j") {
