@@ -117,3 +117,22 @@ TEST(kelcheck_command_line, help_and_version) {
 }
 
 }  // namespace
+
+namespace {
+
+// A report replaces its file whole: nothing of a longer old one is left.
+TEST(kelcheck_command_line, a_report_replaces_its_file_whole) {
+  test_folder folder;
+  std::string report = folder.file("old.json");
+  write_file(report, std::string(1 << 20, 'x'));
+  run_result r = run_program(
+      kelcheck_request({"-n", "3", "--json", report, "--gradescope", folder.file("results.json"), "--", built("kelc")},
+                       folder.path()),
+      {}, 60);
+  ASSERT_EQ(r.status, 0) << r.err;
+  nlohmann::json parsed = nlohmann::json::parse(read_file(report));
+  EXPECT_EQ(parsed["programs"], 7);
+  EXPECT_EQ(nlohmann::json::parse(read_file(folder.file("results.json")))["score"], 7);
+}
+
+}  // namespace
