@@ -17,7 +17,11 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+
+#include "kelcheck/read_only_mounts.h"
 
 const char clean_path[] = "/usr/local/bin:/usr/bin:/bin";
 
@@ -66,13 +70,17 @@ void write_file(const char* path, const std::string& text) {
 
 // The command's own namespaces: a user namespace (which an unprivileged
 // process may make) mapping this user to itself, and in it a network one
-// that has only a loopback device, down.
+// that has only a loopback device, down, and a mount namespace in which
+// every file system is read-only but the run's folder.
 // Returns whether it has them.
 bool enter_namespaces(const child_plan& plan) {
-  if (!plan.own_network || unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return false;
+  if (!plan.own_network) return false;
+  bool own_mounts = unshare(CLONE_NEWUSER | CLONE_NEWNET | CLONE_NEWNS) == 0;
+  if (!own_mounts && unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return false;
   write_file("/proc/self/setgroups", "deny");
   write_file("/proc/self/uid_map", plan.uid_map);
   write_file("/proc/self/gid_map", plan.gid_map);
+  if (own_mounts) make_mounts_read_only_but(plan.folder.c_str());
   return true;
 }
 
@@ -132,7 +140,9 @@ child_plan make_plan(const std::vector<std::string>& argv, const std::string& fo
   plan.argv.push_back(nullptr);
   for (std::string& e : plan.environment) plan.envp.push_back(e.data());
   plan.envp.push_back(nullptr);
-  plan.folder = folder;
+  // The mount table names the folder by its real path.
+  char real[PATH_MAX];
+  plan.folder = realpath(folder.c_str(), real) != nullptr ? real : folder;
   plan.input = input;
   uid_t user = limits.as_nobody ? nobody_user : getuid();
   gid_t group = limits.as_nobody ? nobody_group : getgid();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "tests/kelcheck/kelcheck_run.h"
 
@@ -82,14 +83,16 @@ bool ended(int pid) {
 // kelcheck ended by a signal ends the candidate it was running.
 TEST(kelcheck_sandbox, the_candidate_ends_with_kelcheck) {
   test_folder folder;
-  std::string notes = folder.file("notes");
-  mkdir(notes.c_str(), 0777);
-  chmod(notes.c_str(), 0777);  // the candidate may run as nobody
-  std::string note = notes + "/pid";
-  std::string command = "cd '" + folder.path() + "' && { '" + built("kelcheck") + "' -n 0 -j 1 -- '" +
-                        sandbox_candidate() + "' note-pid '" + note +
-                        "' >/dev/null 2>&1 & k=$!; for i in $(seq 100); do [ -s '" + note +
-                        "' ] && break; sleep 0.05; done; kill -TERM $k; wait $k; }";
+  // The candidate notes its process id in its own folder, which is
+  // inside kelcheck's temporary one, here.
+  std::string temporary = folder.file("tmp");
+  mkdir(temporary.c_str(), 0755);
+  std::string note = folder.file("pid");
+  std::string command = "cd '" + folder.path() + "' && { TMPDIR='" + temporary + "' '" + built("kelcheck") +
+                        "' -n 0 -j 1 -- '" + sandbox_candidate() +
+                        "' note-pid pid >/dev/null 2>&1 & k=$!; for i in $(seq 100); do f=$(find '" + temporary +
+                        "' -name pid -size +0 | head -n 1); [ -n \"$f\" ] && break; sleep 0.05; done; cp \"$f\" '" +
+                        note + "'; kill -TERM $k; wait $k; }";
   int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status));
   std::string pid = read_file(note);
@@ -114,6 +117,28 @@ TEST(kelcheck_sandbox, the_network_is_its_own_where_the_kernel_allows) {
   } else {
     EXPECT_NE(o.run.out.find("network: shared"), std::string::npos);
   }
+}
+
+// Where the kernel gives the candidate namespaces of its own, every file
+// system but its folder is read-only to it: it changes no file outside,
+// even in a folder anyone may write.
+TEST(kelcheck_sandbox, the_candidate_writes_only_in_its_own_folder) {
+  test_folder folder;
+  std::string open = folder.file("open");
+  mkdir(open.c_str(), 0777);
+  chmod(open.c_str(), 0777);
+  std::string script = folder.file("escape.sh");
+  write_file(script,
+             "#!/bin/bash\ntouch \"$1/escaped\" 2>/dev/null; outside=$?\ntouch own 2>/dev/null; inside=$?\n"
+             "echo \"$outside $inside\"\n");
+  chmod(script.c_str(), 0755);
+  kelcheck_outcome o = run_kelcheck({"-n", "1", "--no-shrink"}, {script, open});
+  ASSERT_TRUE(o.report.is_object()) << o.run.err;
+  if (o.report["network_namespace"] != true) GTEST_SKIP() << "the kernel gives no namespaces of its own";
+  ASSERT_FALSE(o.report["groups"].empty());
+  EXPECT_EQ(o.report["groups"][0]["got"]["stdout"], "1 0\n");
+  EXPECT_EQ(read_file(open + "/escaped"), "");
+  EXPECT_FALSE(std::ifstream(open + "/escaped").good());
 }
 
 // The candidate runs in an empty folder of its own, with a clean
