@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "kelcheck/class_check.h"
+#include "kelcheck/ending_signals.h"
 #include "kelcheck/machine_reports.h"
 #include "kelcheck/saved_groups.h"
 #include "runner/printable.h"
@@ -70,18 +71,6 @@ void write_report(const std::optional<std::string>& path, const std::string& tex
     throw set_up_failure("cannot write " + printable_name(*path) + ": " + std::strerror(errno));
 }
 
-// Ended by a signal, kelcheck ends its candidates' runs with it (their
-// groups would otherwise go on without it), then ends as the signal asks.
-void end_with_candidates(int signal_number) {
-  end_running_groups();
-  signal(signal_number, SIG_DFL);
-  raise(signal_number);
-}
-
-void end_candidates_with_kelcheck() {
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) signal(s, end_with_candidates);
-}
-
 sandbox_limits chosen_limits(const check_options& o) {
   sandbox_limits limits;
   limits.timeout_seconds = o.timeout_seconds;
@@ -103,6 +92,7 @@ int check_one(const check_options& o, const std::string& helper) {
   candidate checked(o.command, limits);
   reference ref(*o.chosen, o.compiler_name, helper, checked.command()[0]);
   work_folder work(limits.as_nobody);
+  remove_on_ending(work.path());
   std::vector<check_program> programs = collect_programs(o);
   sandbox_run first = checked.run(programs.front(), work, 0);
   if (first.start_error != 0)
@@ -127,6 +117,7 @@ int check_class(const check_options& o, const std::string& helper) {
   sandbox_limits limits = chosen_limits(o);
   reference ref(*o.chosen, o.compiler_name, helper, o.compiler_name);
   work_folder work(limits.as_nobody);
+  remove_on_ending(work.path());
   std::vector<check_program> programs = collect_programs(o);
   std::string table = "candidate";
   for (int a = 0; a < area_count; ++a) table += std::string("\t") + area_name(static_cast<area>(a));
@@ -151,6 +142,7 @@ int check_class(const check_options& o, const std::string& helper) {
 
 int main(int argc, char** argv) {
   open_standard_descriptors();
+  watch_ending_signals();
   parsed_options parsed = parse_options(argc, argv);
   const check_options& o = parsed.options;
   if (!parsed.error.empty()) {
@@ -165,7 +157,6 @@ int main(int argc, char** argv) {
     std::cout << "kelcheck " KELC_VERSION "\n";
     return 0;
   }
-  end_candidates_with_kelcheck();
   try {
     std::string helper = find_driver_helper();
     if (helper.empty()) throw set_up_failure("kelcheck-driver is not installed beside kelcheck");

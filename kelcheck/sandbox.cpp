@@ -283,6 +283,12 @@ void remove(pid_t group) {
 
 }  // namespace
 
+namespace {
+std::atomic<bool> stopping{false};
+}  // namespace
+
+void stop_starting_runs() { stopping = true; }
+
 void end_running_groups() {
   for (auto& slot : running_groups::slots)
     if (pid_t group = slot.load(); group > 0) kill(-group, SIGKILL);
@@ -304,7 +310,8 @@ sandbox_run run_sandboxed(const std::vector<std::string>& argv, const std::strin
     for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
     return run;
   }
-  pid_t child = fork();
+  pid_t child = stopping ? -1 : fork();
+  if (child < 0 && stopping) errno = EINTR;
   if (child == 0) start_child(plan, out[1], err[1], report[1]);
   for (int fd : {out[1], err[1], report[1]}) close(fd);
   if (child < 0) {

@@ -57,9 +57,10 @@ struct sandbox_run {
 sandbox_run run_sandboxed(const std::vector<std::string>& argv, const std::string& folder,
                           const std::string& input_path, const sandbox_limits& limits);
 
-// Kills the process groups of the runs going on; async-signal-safe, for
-// kelcheck's handler of the signals that end it.
+// Kills the process groups of the runs going on, for kelcheck ended by a
+// signal; after stop_starting_runs, no run starts (it could not start).
 void end_running_groups();
+void stop_starting_runs();
 
 // Whether this kernel lets a command have a network namespace of its own.
 bool network_namespace_available();

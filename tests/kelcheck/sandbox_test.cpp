@@ -74,13 +74,25 @@ TEST(kelcheck_sandbox, new_processes_are_limited) {
   EXPECT_LT(std::stoi(g["got"]["stdout"].get<std::string>()), 1000);
 }
 
+// The names in a folder.
+std::vector<std::string> entries_of(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (dirent* entry = readdir(dir))
+    if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+  closedir(dir);
+  return names;
+}
+
 // Whether the process is gone, or dead and not yet reaped.
 bool ended(int pid) {
   std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
   return status.empty() || status.find("State:\tZ") != std::string::npos;
 }
 
-// kelcheck ended by a signal ends the candidate it was running.
+// kelcheck ended by a signal ends the candidate it was running and
+// removes its temporary folder.
 TEST(kelcheck_sandbox, the_candidate_ends_with_kelcheck) {
   test_folder folder;
   // The candidate notes its process id in its own folder, which is
@@ -103,6 +115,7 @@ TEST(kelcheck_sandbox, the_candidate_ends_with_kelcheck) {
     if (!gone) usleep(20000);
   }
   EXPECT_TRUE(gone);
+  EXPECT_EQ(entries_of(temporary), std::vector<std::string>{});
 }
 
 // Where the kernel gives a network namespace, the candidate sees only the
@@ -155,12 +168,7 @@ TEST(kelcheck_sandbox, each_run_has_an_empty_folder_and_a_clean_environment) {
   kelcheck_outcome o = run_kelcheck({"-n", "3", "--no-shrink"}, {script});
   unsetenv("TMPDIR");
   unsetenv("SECRET_OF_THE_CALLER");
-  std::vector<std::string> left;
-  DIR* dir = opendir(folder.path().c_str());
-  while (dirent* entry = readdir(dir))
-    if (entry->d_name[0] != '.') left.push_back(entry->d_name);
-  closedir(dir);
-  EXPECT_EQ(left, std::vector<std::string>{"look.sh"});
+  EXPECT_EQ(entries_of(folder.path()), std::vector<std::string>{"look.sh"});
   ASSERT_TRUE(o.report.is_object()) << o.run.err;
   bool seen = false;
   for (const nlohmann::json& g : o.report["groups"]) {
