@@ -23,11 +23,14 @@ TEST(kelcheck_class, a_line_per_candidate_and_a_table_of_areas) {
   // Neither a file of another name nor a link is a candidate.
   write_file(folder.file("alice/notes.txt"), "not a compiler");
   symlink(folder.file("alice").c_str(), folder.file("carol").c_str());
+  // The first generated programs have no labels: a source with a loop and
+  // a choice shows bob's mistake.
+  std::string loop = std::string(KELC_FIXTURE_DIR) + "/kelc-worked-example.kel";
   run_result r =
-      run_program(kelcheck_request({"-n", "60", "-j", "4", "--class", folder.path()}, folder.path()), {}, 120);
+      run_program(kelcheck_request({"-n", "60", "-j", "4", "--class", folder.path(), loop}, folder.path()), {}, 120);
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.err, "");
-  std::string alice = folder.file("alice/kelc") + ": 0 faults in 0 groups, 0 open points, 64/64 passed\n";
+  std::string alice = folder.file("alice/kelc") + ": 0 faults in 0 groups, 0 open points, 65/65 passed\n";
   EXPECT_EQ(r.out.find(alice), 0u) << r.out;
   std::string bob = folder.file("bob/kelc") + ": ";
   std::size_t at = r.out.find(bob);

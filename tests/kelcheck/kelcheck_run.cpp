@@ -53,11 +53,12 @@ run_request kelcheck_request(const std::vector<std::string>& args, const std::st
 }
 
 kelcheck_outcome run_kelcheck(const std::vector<std::string>& options, const std::vector<std::string>& command,
-                              unsigned alarm_seconds) {
+                              unsigned alarm_seconds, const std::vector<std::string>& sources) {
   test_folder folder;
   std::vector<std::string> args = options;
   args.push_back("--json");
   args.push_back(folder.file("report.json"));
+  args.insert(args.end(), sources.begin(), sources.end());
   args.push_back("--");
   args.insert(args.end(), command.begin(), command.end());
   kelcheck_outcome outcome;

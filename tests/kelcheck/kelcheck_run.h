@@ -30,9 +30,9 @@ struct kelcheck_outcome {
 // kelcheck ARGS... in the folder `dir`.
 run_request kelcheck_request(const std::vector<std::string>& args, const std::string& dir);
 
-// kelcheck OPTIONS... --json FOLDER/report.json -- COMMAND...
+// kelcheck OPTIONS... --json FOLDER/report.json SOURCES... -- COMMAND...
 kelcheck_outcome run_kelcheck(const std::vector<std::string>& options, const std::vector<std::string>& command,
-                              unsigned alarm_seconds = 120);
+                              unsigned alarm_seconds = 120, const std::vector<std::string>& sources = {});
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);

@@ -27,7 +27,7 @@ class planted_mistake : public testing::TestWithParam<planted_case> {};
 
 TEST_P(planted_mistake, caught_shrunk_and_explained) {
   const planted_case& c = GetParam();
-  kelcheck_outcome o = run_kelcheck({"-n", "150", "-j", "4"}, command_of(c));
+  kelcheck_outcome o = run_kelcheck({"-j", "4"}, command_of(c));
   ASSERT_EQ(o.run.status, 1) << o.run.out << o.run.err;
   ASSERT_TRUE(o.report.is_object());
   const nlohmann::json* found = nullptr;
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         planted_case{"tab_as_spaces",
                      {"tab_as_spaces.sh", "kelc"},
                      "a line differs",
-                     "expected \"\\tCALL aGamma 1 0\", got \"    CALL aGamma 1 0\"",
+                     "expected \"\\tCALL aGamma 1 1\", got \"    CALL aGamma 1 1\"",
                      2},
         planted_case{"hiding_broken", {"kelc-proc"}, "stderr: an extra message", "is already declared", 6}),
     [](const testing::TestParamInfo<planted_case>& info) { return std::string(info.param.name); });
@@ -101,12 +101,12 @@ class other_choice : public testing::TestWithParam<const char*> {};
 
 TEST_P(other_choice, is_an_open_point_and_a_fault_with_strict) {
   std::vector<std::string> command{planted(GetParam()), built("kelc")};
-  kelcheck_outcome lenient = run_kelcheck({"-n", "150", "-j", "4", "--no-shrink"}, command);
+  kelcheck_outcome lenient = run_kelcheck({"-j", "4", "--no-shrink"}, command);
   ASSERT_EQ(lenient.run.status, 0) << lenient.run.out;
   ASSERT_TRUE(lenient.report.is_object());
   EXPECT_EQ(lenient.report["faults"], 0);
   EXPECT_GT(lenient.report["open_points"], 0);
-  kelcheck_outcome strict = run_kelcheck({"-n", "150", "-j", "4", "--no-shrink", "--strict"}, command);
+  kelcheck_outcome strict = run_kelcheck({"-j", "4", "--no-shrink", "--strict"}, command);
   ASSERT_EQ(strict.run.status, 1);
   EXPECT_EQ(strict.report["open_points"], 0);
   EXPECT_EQ(strict.report["faults"], lenient.report["open_points"]);

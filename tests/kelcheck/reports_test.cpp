@@ -12,7 +12,11 @@ namespace {
 TEST(kelcheck_reports, save_writes_a_folder_per_group) {
   test_folder folder;
   std::string save = folder.file("saved");
-  kelcheck_outcome o = run_kelcheck({"-n", "60", "--save", save}, {planted("label_order.sh"), built("kelc")});
+  // The first generated programs have no labels: a source with a loop and
+  // a choice shows the mistake.
+  std::string loop = std::string(KELC_FIXTURE_DIR) + "/kelc-worked-example.kel";
+  kelcheck_outcome o =
+      run_kelcheck({"-n", "60", "--save", save}, {planted("label_order.sh"), built("kelc")}, 120, {loop});
   ASSERT_EQ(o.run.status, 1) << o.run.err;
   ASSERT_TRUE(o.report.is_object());
   std::size_t groups = o.report["groups"].size();

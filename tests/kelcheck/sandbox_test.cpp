@@ -172,7 +172,8 @@ TEST(kelcheck_sandbox, each_run_has_an_empty_folder_and_a_clean_environment) {
   ASSERT_TRUE(o.report.is_object()) << o.run.err;
   bool seen = false;
   for (const nlohmann::json& g : o.report["groups"]) {
-    if (g["made_for"] != "an assignment") continue;
+    // The driver's own cases give the file another way, or none.
+    if (g["made_for"].get<std::string>().starts_with("the driver:")) continue;
     seen = true;
     EXPECT_EQ(g["got"]["stdout"], "prog.kel 0\n");
   }
