@@ -165,13 +165,30 @@ void shrink_group(failure_group& g, const check_result& result, const check_opti
   g.reduced = example.source;
   bool can = allowed && example.how == driver_case::none && g.verdict != verdict::timed_out;
   if (can) {
+    // The shrinker tests `jobs` candidates at once: the candidate's runs
+    // overlap, the reference's compiles (which share the compile's state)
+    // take turns.
+    std::mutex compiling;
+    // A signature that names the statuses names the reference's: a program
+    // the reference ends otherwise cannot differ in the same way, and is
+    // not run.
+    check_program first = example;
+    ref.expect(first, work, runs_made++, checked.limits());
+    int status_named =
+        checked.run(first, work, runs_made++).status != first.expected.status ? first.expected.status : -1;
     auto still_fails = [&](std::string_view text) {
-      check_program p{std::string(text), "", driver_case::none, ref.expect(std::string(text))};
+      check_program p{std::string(text), "", driver_case::none, {}};
+      {
+        std::lock_guard<std::mutex> hold(compiling);
+        p.expected = ref.expect(p.source);
+      }
+      if (status_named >= 0 && p.expected.status != status_named) return false;
       sandbox_run got = checked.run(p, work, runs_made++);
       comparison c = compare(p.expected, got, ref.chosen(), options.strict);
       return is_fault(c.verdict) && c.signature == g.signature;
     };
-    g.reduced = shrink(example.source, ref.chosen(), still_fails, shrink_budget{shrink_time, shrink_tests, 1});
+    g.reduced =
+        shrink(example.source, ref.chosen(), still_fails, shrink_budget{shrink_time, shrink_tests, options.jobs});
     g.shrunk = true;
   }
   // Each program's result was given up after its comparison: made again.

@@ -88,6 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "a line differs",
                      "expected \"\\tCALL aGamma 1 1\", got \"    CALL aGamma 1 1\"",
                      2},
+        planted_case{"stack_short",
+                     {"stack_short.sh", "kelc"},
+                     "stdout: a line missing, the program's frame; stderr: an extra message; status 1 for 0",
+                     "got \"SYNTACTIC ERROR (Line 1): memory exhausted\\n\"",
+                     2},
         planted_case{"hiding_broken", {"kelc-proc"}, "stderr: an extra message", "is already declared", 6}),
     [](const testing::TestParamInfo<planted_case>& info) { return std::string(info.param.name); });
 
