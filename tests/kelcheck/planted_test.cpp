@@ -124,3 +124,33 @@ INSTANTIATE_TEST_SUITE_P(kelcheck, other_choice, testing::Values("refused_text.s
                          });
 
 }  // namespace
+
+namespace {
+
+// A candidate with two mistakes (labels in the wrong order, and status 0
+// after a syntax error): a program cut short while shrinking a group of the
+// one shows the other too, and is not taken. Each group's shrunk program,
+// checked again, differs in its group's way.
+TEST(shrinking, never_drifts_to_another_fault) {
+  test_folder folder;
+  std::string save = folder.file("saved");
+  std::vector<std::string> command{planted("label_order.sh"), planted("status_zero.sh"), built("kelc")};
+  std::string loop = std::string(KELC_FIXTURE_DIR) + "/kelc-worked-example.kel";
+  kelcheck_outcome o = run_kelcheck({"-n", "0", "-j", "4", "--save", save}, command, 120, {loop});
+  ASSERT_EQ(o.run.status, 1) << o.run.out;
+  std::size_t groups = o.report["groups"].size(), shrunk = 0;
+  for (std::size_t g = 0; g < groups; ++g) {
+    const nlohmann::json& group = o.report["groups"][g];
+    if (!group["shrunk"].get<bool>()) continue;
+    ++shrunk;
+    std::string reduced = save + "/group-" + std::to_string(g + 1) + "/reduced.kel";
+    kelcheck_outcome again = run_kelcheck({"-n", "0", "--no-shrink"}, command, 120, {reduced});
+    bool same_way = false;
+    for (const nlohmann::json& h : again.report["groups"])
+      same_way |= h["made_for"] == reduced && h["signature"] == group["signature"];
+    EXPECT_TRUE(same_way) << group["signature"] << "\n" << again.run.out;
+  }
+  EXPECT_GE(shrunk, 1u) << o.run.out;
+}
+
+}  // namespace
