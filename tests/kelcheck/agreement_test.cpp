@@ -19,6 +19,18 @@ void PrintTo(const agreement_case& c, std::ostream* out) { *out << c.program; }
 
 class agreement : public testing::TestWithParam<agreement_case> {};
 
+// Whether each count of the coverage line ("productions 43/43, ...") is
+// all of what is reachable: the default COUNT reaches everything.
+bool all_reached(const std::string& line) {
+  std::size_t counts = 0;
+  for (std::size_t slash = line.find('/'); slash != std::string::npos; slash = line.find('/', slash + 1)) {
+    std::size_t begin = line.rfind(' ', slash) + 1, end = line.find_first_not_of("0123456789", slash + 1);
+    if (line.compare(begin, slash - begin, line, slash + 1, end - slash - 1) != 0) return false;
+    ++counts;
+  }
+  return counts == 5;
+}
+
 TEST_P(agreement, no_difference_with_strict) {
   const agreement_case& c = GetParam();
   kelcheck_outcome o = run_kelcheck({"--as", c.compiler, "--strict", "-n", c.count, "-j", "4"}, {built(c.program)});
@@ -30,6 +42,9 @@ TEST_P(agreement, no_difference_with_strict) {
   EXPECT_EQ(o.report["same"], o.report["programs"]);
   EXPECT_EQ(o.report["programs"], std::stoi(c.count) + 4);  // and the driver's four cases
   EXPECT_TRUE(o.report["groups"].empty());
+  if (std::string(c.count) == "1000") {
+    EXPECT_TRUE(all_reached(o.report["coverage"])) << o.report["coverage"];
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(kelcheck, agreement,
