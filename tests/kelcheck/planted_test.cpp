@@ -23,11 +23,21 @@ std::vector<std::string> command_of(const planted_case& c) {
   return {planted(c.command[0]), built(c.command[1])};
 }
 
+// The default COUNT; under the sanitizers, where every run of the candidate
+// (itself sanitized) costs many times more, the first 500 programs: all of
+// the covering ones, scanner corners and stack limits included.
+std::vector<std::string> at_default_count(std::vector<std::string> options) {
+#ifdef KELCHECK_SANITIZED
+  options.insert(options.begin(), {"-n", "500"});
+#endif
+  return options;
+}
+
 class planted_mistake : public testing::TestWithParam<planted_case> {};
 
 TEST_P(planted_mistake, caught_shrunk_and_explained) {
   const planted_case& c = GetParam();
-  kelcheck_outcome o = run_kelcheck({"-j", "4"}, command_of(c));
+  kelcheck_outcome o = run_kelcheck(at_default_count({"-j", "4"}), command_of(c));
   ASSERT_EQ(o.run.status, 1) << o.run.out << o.run.err;
   ASSERT_TRUE(o.report.is_object());
   const nlohmann::json* found = nullptr;
@@ -106,12 +116,12 @@ class other_choice : public testing::TestWithParam<const char*> {};
 
 TEST_P(other_choice, is_an_open_point_and_a_fault_with_strict) {
   std::vector<std::string> command{planted(GetParam()), built("kelc")};
-  kelcheck_outcome lenient = run_kelcheck({"-j", "4", "--no-shrink"}, command);
+  kelcheck_outcome lenient = run_kelcheck(at_default_count({"-j", "4", "--no-shrink"}), command);
   ASSERT_EQ(lenient.run.status, 0) << lenient.run.out;
   ASSERT_TRUE(lenient.report.is_object());
   EXPECT_EQ(lenient.report["faults"], 0);
   EXPECT_GT(lenient.report["open_points"], 0);
-  kelcheck_outcome strict = run_kelcheck({"-j", "4", "--no-shrink", "--strict"}, command);
+  kelcheck_outcome strict = run_kelcheck(at_default_count({"-j", "4", "--no-shrink", "--strict"}), command);
   ASSERT_EQ(strict.run.status, 1);
   EXPECT_EQ(strict.report["open_points"], 0);
   EXPECT_EQ(strict.report["faults"], lenient.report["open_points"]);
