@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const compiler& chosen = chosen_by(data[0]);
   std::string source(next_part(rest));
   std::string_view out = next_part(rest), err = rest;
-  reference ref(chosen, std::string(compiler_name(chosen)), "", "kelc");
+  reference ref(chosen, std::string(chosen.name), "", "kelc");
   expected_result e = ref.expect(source);
   int status = data[0] >> 6;
   check(e, sandbox_run{std::string(out), std::string(err), status}, chosen, data[0] & 8);
