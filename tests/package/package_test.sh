@@ -59,7 +59,8 @@ check_contents() {
   root=$work/root/usr
   local doc=$root/share/doc/kelc
   for file in bin/kelc bin/kelc-proc bin/kelc-basic share/man/man1/kelc.1.gz share/man/man1/kelc-proc.1.gz \
-    share/man/man1/kelc-basic.1.gz share/man/man7/kel.7.gz share/doc/kelc/copyright share/doc/kelc/changelog.gz; do
+    share/man/man1/kelc-basic.1.gz share/man/man7/kel.7.gz share/doc/kelc/copyright share/doc/kelc/changelog.gz \
+    bin/kelcheck libexec/kelc/kelcheck-driver share/man/man1/kelcheck.1.gz; do
     [ -e "$root/$file" ] || fail "the package lacks /usr/$file"
   done
 
@@ -106,6 +107,17 @@ check_contents() {
       [ "$status" = 0 ] || fail "kelfmt $example: status $status"
     done
     [ -e "$root/share/man/man1/kelfmt.1.gz" ] || fail "the package lacks /usr/share/man/man1/kelfmt.1.gz"
+  fi
+
+  # The packaged kelcheck finds its helper and finds no difference between
+  # the packaged compilers and themselves. (A root kelcheck runs the
+  # candidate as nobody, who must reach it.)
+  if [ -x "$root/bin/kelcheck" ]; then
+    chmod 755 "$work"
+    for program in kelc kelc-proc kelc-basic; do
+      "$root/bin/kelcheck" --as "$program" --strict -n 50 -- "$root/bin/$program" >"$work/check.out" 2>&1 ||
+        fail "kelcheck --as $program: $(cat "$work/check.out")"
+    done
   fi
 
   # The packaged language server answers a session's start and end.
