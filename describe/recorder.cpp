@@ -401,6 +401,9 @@ void order_lines(program_description& out) {
   out.lines.reserve(now.code.size() + std::size(program_frame));
   auto main = std::partition_point(now.code.begin(), now.code.end(),
                                    [](const placed_line& p) { return p.at < now.main_block; });
+  // Made to size: doubling would hold room for as many lines again, beside
+  // the records they are made of.
+  out.lines.reserve(now.code.size() + std::size(program_frame));
   for (frame_part part : program_frame) {
     switch (part) {
       case frame_part::procedures: append_records(out, now.code.begin(), main); break;
@@ -466,6 +469,7 @@ void finish_recording() {
   if (!active) return;
   program_description& out = *now.out;
   order_lines(out);
+  std::vector<placed_line>().swap(now.code);  // its lines are the description's now
   close_blocks(out);
   list_declarations(out);
   place_all(out);
