@@ -28,12 +28,25 @@ namespace {
 enum class about { nothing, use, declaration, token };
 
 // A record of the program's code as the recorder keeps it: where it was
-// put in and its line (see record_code_line), and the block whose name
-// label it is, if it is one.
+// put in and what its line will say (see record_code_line), and the block
+// whose name label it is, if it is one. Kept small, without optionals:
+// there is one per line of code, and they are many beside the source.
+constexpr list_index no_list_index = UINT32_MAX;
+
 struct placed_line {
   code_position at = 0;
-  code_line line;
-  std::optional<list_index> label_of;
+  std::uint64_t begin = 0;  // the token the line comes from
+  std::uint64_t end = 0;
+  std::uint32_t production = 0;         // 0: none
+  list_index use = no_list_index;       // the name use it is the code of
+  list_index label_of = no_list_index;  // the block whose name label it is
+
+  code_line line() const {
+    code_line made{source_span{begin, end}, {}, {}};
+    if (use != no_list_index) made.use = use;
+    if (production != 0) made.production = production;
+    return made;
+  }
 };
 
 struct recording {
@@ -222,13 +235,11 @@ void record_action(int rule) {
 // label slot waits to be filled in behind one.
 void record_code_line(code_position at, line_origin from) {
   if (!active) return;
-  placed_line placed{at, {source_span{from.begin, from.end}, {}, {}}, {}};
-  if (now.production != 0) placed.line.production = now.production;
+  placed_line placed{at, from.begin, from.end, now.production};
   if (now.open_names.back() == from.begin) {
     placed.label_of = now.open.back();  // the only line that comes from a procedure's own name
   } else {
-    if (now.next == about::use && now.out->uses[now.next_index].name.begin == from.begin)
-      placed.line.use = now.next_index;
+    if (now.next == about::use && now.out->uses[now.next_index].name.begin == from.begin) placed.use = now.next_index;
     now.next = about::nothing;  // the use went through: no report follows
   }
   // Most lines are appended at the end; a procedure's name label is put
@@ -244,7 +255,7 @@ void record_label_filled(code_position slot) {
   if (!active || now.production == 0) return;
   auto found = std::lower_bound(now.code.begin(), now.code.end(), slot,
                                 [](const placed_line& p, code_position at) { return p.at < at; });
-  if (found != now.code.end() && found->at == slot) found->line.production = now.production;
+  if (found != now.code.end() && found->at == slot) found->production = now.production;
 }
 
 void record_code_dropped(code_position at) {
@@ -386,8 +397,9 @@ namespace {
 void append_records(program_description& out, std::vector<placed_line>::iterator from,
                     std::vector<placed_line>::iterator to) {
   for (; from != to; ++from) {
-    out.lines.push_back(from->line);
-    if (from->label_of) out.blocks[*from->label_of].label_line = static_cast<std::uint32_t>(out.lines.size());
+    out.lines.push_back(from->line());
+    if (from->label_of != no_list_index)
+      out.blocks[from->label_of].label_line = static_cast<std::uint32_t>(out.lines.size());
   }
 }
 
