@@ -485,6 +485,11 @@ void finish_recording() {
   close_blocks(out);
   list_declarations(out);
   place_all(out);
+  // The lists grew by doubling; a host keeps the description (an editor's
+  // document as long as it is open), so it keeps only what they hold.
+  out.uses.shrink_to_fit();
+  out.operators.shrink_to_fit();
+  out.declarations.shrink_to_fit();
   stop_recording();
 }
 
