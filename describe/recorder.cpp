@@ -131,8 +131,11 @@ void record_shift(int code, semantic_value& value) {
   now.main_starts = false;
 }
 
-// The listener hears each token with its place, found as a shift finds it.
-void record_read(int code) { compile_events().read(code, scanned_token(code)); }
+// The listener hears each token with its place, found as a shift finds it
+// (only if it hears reads).
+void record_read(int code) {
+  if (compile_reads_heard()) compile_events().read(code, scanned_token(code));
+}
 
 // The description keeps where the parse stopped, in bytes until the end.
 void record_syntax_error(int state, int code) {

@@ -1,6 +1,5 @@
 #include "describe/source_lines.h"
 
-#include <algorithm>
 #include <cstring>
 
 source_lines::source_lines(std::string_view source) : source_(source) {
@@ -11,20 +10,26 @@ source_lines::source_lines(std::string_view source) : source_(source) {
     ++at;
     starts_.push_back(static_cast<std::uint64_t>(at - source.data()));
   }
+  // One more piece than the text fills: the end of input has a place too.
+  piece_lines_.resize((source.size() >> piece_shift) + 1);
+  std::size_t line = 0;
+  for (std::size_t piece = 0; piece < piece_lines_.size(); ++piece) {
+    std::uint64_t begin = std::uint64_t{piece} << piece_shift;
+    while (line + 1 < starts_.size() && starts_[line + 1] <= begin) ++line;
+    piece_lines_[piece] = static_cast<std::uint32_t>(line);
+  }
 }
 
-// Places come mostly in source order, a few lines apart: the line of the
-// last one, or the next, is tried before a search. Counted in 32 bits, as
-// the compilers count lines: a source of more than 2^32 lines wraps.
+// The line holding `offset` is its piece's line or one of the few that
+// begin in the piece (at most 32). Past the end of the text it is the last
+// line. Counted in 32 bits, as the compilers count lines: a source of more
+// than 2^32 lines wraps.
 void source_lines::locate(std::uint64_t offset, std::uint32_t& line, std::uint32_t& column) const {
-  auto holds = [&](std::size_t index) {
-    return index < starts_.size() && starts_[index] <= offset &&
-           (index + 1 == starts_.size() || offset < starts_[index + 1]);
-  };
-  std::size_t index = last_;
-  if (!holds(index) && !holds(++index)) {
-    auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
-    index = static_cast<std::size_t>(after - starts_.begin()) - 1;
+  std::uint64_t piece = offset >> piece_shift;
+  std::size_t index = starts_.size() - 1;
+  if (piece < piece_lines_.size()) {
+    index = piece_lines_[piece];
+    while (index + 1 < starts_.size() && starts_[index + 1] <= offset) ++index;
   }
   last_ = index;
   line = static_cast<std::uint32_t>(index + 1);

@@ -1,5 +1,7 @@
 // Lines and columns of byte offsets in a source: where each line starts,
-// found once, then a binary search per place.
+// and the line each 32 bytes of it begin in, found once; then a place is
+// found from its piece's line in a few steps, in whatever order places
+// come (a description's spans jump back and forth: code lines, operands).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,8 @@ class source_lines {
   void locate(std::uint64_t offset, std::uint32_t& line, std::uint32_t& column) const;
 
   std::string_view source_;
-  std::vector<std::uint64_t> starts_;  // the offset where each line starts
-  mutable std::size_t last_ = 0;       // the line found last
+  static constexpr unsigned piece_shift = 5;  // pieces of 32 bytes
+  std::vector<std::uint64_t> starts_;         // the offset where each line starts
+  std::vector<std::uint32_t> piece_lines_;    // the line (index) each piece begins in
+  mutable std::size_t last_ = 0;              // the line found last
 };
