@@ -26,11 +26,11 @@ class source_lines {
   std::string_view line_text(std::uint32_t line) const;
 
  private:
-  void locate(std::uint64_t offset, std::uint32_t& line, std::uint32_t& column) const;
+  std::size_t index_of(std::uint64_t offset) const;  // of the line holding `offset`
 
   std::string_view source_;
   static constexpr unsigned piece_shift = 5;  // pieces of 32 bytes
-  std::vector<std::uint64_t> starts_;         // the offset where each line starts
+  std::vector<std::uint64_t> starts_;         // the offset where each line starts, then UINT64_MAX
+  std::size_t lines_ = 0;                     // how many lines there are (one more start is kept)
   std::vector<std::uint32_t> piece_lines_;    // the line (index) each piece begins in
-  mutable std::size_t last_ = 0;              // the line found last
 };
