@@ -300,3 +300,17 @@ void write_instructions(code_position from, code_position to, text_source texts)
     }
   }
 }
+
+code_position record_end(code_position at) {
+  const std::uint8_t* const start = code_at(at);
+  const std::uint8_t* next = start;
+  record_kind kind = *next++;
+  if (kind == label_record || kind == record_of(opcode::jfalse) || kind == record_of(opcode::jmp)) {
+    next += sizeof(std::int32_t);
+  } else {
+    std::size_t numbers =
+        kind == name_label_record ? 1 : static_cast<std::size_t>(operand_count(static_cast<opcode>(kind)));
+    for (std::size_t k = 0; k < numbers; ++k) get(next);
+  }
+  return at + static_cast<code_position>(next - start);
+}

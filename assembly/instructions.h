@@ -48,3 +48,7 @@ void emit_label_use(line_origin from, label_use use, std::int32_t number);
 
 // Writes the text of the records [from, to) to the output stream.
 void write_instructions(code_position from, code_position to, text_source texts);
+
+// Where the record at `at` ends: the next one begins there. A reader that
+// keeps the code's lines apart (the compiler view) walks the records by it.
+code_position record_end(code_position at);

@@ -1,5 +1,6 @@
 #include "describe/description_json.h"
 
+#include <charconv>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -32,6 +33,21 @@ class json_writer {
     put(std::to_string(n));
   }
   void string(std::string_view s);
+  // [n, n, ...] of unsigned numbers, formatted in place: a span is six of
+  // them, and there are several spans per line of the program text.
+  template <std::size_t count>
+  void numbers(const std::uint64_t (&values)[count]) {
+    next();
+    char text[count * 21 + 2];
+    char* at = text;
+    *at++ = '[';
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i) *at++ = ',';
+      at = std::to_chars(at, text + sizeof text, values[i]).ptr;
+    }
+    *at++ = ']';
+    text_.append(text, static_cast<std::size_t>(at - text));
+  }
   template <typename T>
   void optional(const std::optional<T>& n) {
     n ? number(*n) : null();
@@ -76,7 +92,7 @@ class json_writer {
   static constexpr std::size_t piece_size = 1 << 16;
   const json_sink& out_;
   std::string text_;
-  std::vector<bool> first_;  // for each container open: nothing in it yet
+  std::vector<char> first_;  // for each container open: nothing in it yet (not vector<bool>: its bits cost)
   bool keyed_ = false;
   bool ok_ = true;
 };
@@ -103,11 +119,8 @@ void json_writer::string(std::string_view s) {
 // [line, column, end_line, end_column, begin, end]: an array rather than
 // an object, as there are several per line of the program text.
 void span(json_writer& w, const source_span& s) {
-  w.begin_array();
-  for (std::uint64_t n : {std::uint64_t{s.line}, std::uint64_t{s.column}, std::uint64_t{s.end_line},
-                          std::uint64_t{s.end_column}, s.begin, s.end})
-    w.number(n);
-  w.end_array();
+  w.numbers({std::uint64_t{s.line}, std::uint64_t{s.column}, std::uint64_t{s.end_line}, std::uint64_t{s.end_column},
+             s.begin, s.end});
 }
 
 void optional_span(json_writer& w, const std::optional<source_span>& s) { s ? span(w, *s) : w.null(); }

@@ -40,6 +40,13 @@ std::string one_line(std::string_view text) {
 
 std::string text_of(symbol name) { return std::string(symbol_text(name)); }
 
+// A table's row as a line: its label and its items.
+std::string row_line(const std::string& label, const std::vector<std::string>& items) {
+  std::string line = label + ":";
+  for (std::size_t i = 0; i < items.size(); ++i) line += (i ? ", " : " ") + items[i];
+  return items.empty() ? line + " (empty)" : line;
+}
+
 // What an entry is; with the level it belongs to when `level` is set.
 std::string described(const name_entry& e, bool level) {
   std::string at = level ? " of level " + std::to_string(e.info.decl_level) : "";
@@ -137,6 +144,7 @@ void compile_trace::stack_exhausted() {
 void compile_trace::diagnostic(std::string_view text, const ::diagnostic&) { note("message", one_line(text), true); }
 
 void compile_trace::code_changed(code_position at, std::size_t removed, std::size_t inserted) {
+  if (setup_.with_changes) code_changes_.changed(at, removed, inserted);
   if (inserted == 0) {  // the records from `at` on are dropped
     for (const std::string& line : text_.lines(at, at + removed)) note("drop", line);
     std::erase_if(fills_, [&](code_position fill) { return fill >= at; });
@@ -154,12 +162,14 @@ void compile_trace::code_changed(code_position at, std::size_t removed, std::siz
 
 // Noted as the table is about to take it; the note says so if it refuses.
 void compile_trace::name_declared(std::int32_t at, symbol name, const name_entry& entry) {
+  table_touched_ = true;
   std::string text = text_of(name) + " at level " + std::to_string(at) + ": ";
   note("declare", text + described(entry, false), true);
   declaring_ = declaring{text, effects_.size() - 1, name_effects_.size() - 1};
 }
 
 void compile_trace::declaration_refused() {
+  table_touched_ = true;
   if (!declaring_) return;
   const declaring& d = *declaring_;
   std::string refused = d.text + "not entered, the name is declared already";
@@ -168,7 +178,10 @@ void compile_trace::declaration_refused() {
   declaring_.reset();
 }
 
-void compile_trace::block_began(std::int32_t at) { note("block", "begins at level " + std::to_string(at), true); }
+void compile_trace::block_began(std::int32_t at) {
+  note("block", "begins at level " + std::to_string(at), true);
+  table_touched_ = true;
+}
 
 void compile_trace::name_looked_up(std::int32_t at, symbol name, const name_entry* found) {
   // A failed look-up is in the names view, beside the message it draws.
@@ -191,6 +204,7 @@ std::vector<std::string> compile_trace::code_effects(bool shifted) {
 
 void compile_trace::level_changed(std::int32_t to, std::string_view ended) {
   reading_ = to;
+  table_touched_ = true;
   ended_ = ended;
 }
 
@@ -200,8 +214,20 @@ void compile_trace::event(step_kind kind, const std::string& header, bool shifte
     if (reading_ < level_ && !ended_.empty()) change += ": procedure " + ended_ + " ends";
     note("level", change, true);
   }
-  explained_step step{kind,   header,       effects_,   name_effects_, table_lines(), yylineno,
-                      token_, token_begin_, token_end_, rule,          stack_,        {}};
+  explained_step step{kind,
+                      header,
+                      effects_,
+                      name_effects_,
+                      setup_.with_changes ? std::vector<std::string>{} : table_lines(),
+                      yylineno,
+                      token_,
+                      token_begin_,
+                      token_end_,
+                      rule,
+                      stack_,
+                      {},
+                      {},
+                      0};
   for (const std::string& line : code_effects(shifted)) step.effects.push_back(line);
   // The counter wraps as an unsigned number would.
   std::uint32_t first = static_cast<std::uint32_t>(labels_);
@@ -213,7 +239,11 @@ void compile_trace::event(step_kind kind, const std::string& header, bool shifte
   }
   for (std::string& line : text_.take_written())
     step.effects.push_back(padded("write") + line.erase(0, line.starts_with("\t")));
-  if (setup_.with_code) step.code = text_.lines(0, code_end());
+  if (setup_.with_changes) {
+    step.code = code_changes_.take(text_);
+    step.table_changes = table_changes();
+    step.table_rows = view_rows_;
+  }
   sink_.step(step);
   start_next();
 }
@@ -250,32 +280,76 @@ std::string compile_trace::stack_text() const {
 // every step: a large table shows its first name and its last ones, as a
 // deep stack does, so that the lines (and the work of making them) stay of
 // one size however many names the program declares.
-std::string compile_trace::one_table_line() const {
+std::vector<std::string> compile_trace::one_table_items() const {
   std::vector<visible_name> names;
   std::size_t total = visible_names({table_shown, 1, last_shown}, names);
-  if (names.empty()) return "table: (empty)";
+  std::vector<std::string> items;
   auto entry = [](const visible_name& named) {
     return text_of(named.name) + " (" + described(*named.entry, true) + ")";
   };
-  std::string line = "table: " + entry(names[0]);
-  if (total > table_shown) line += ", ... " + std::to_string(total - 1 - last_shown) + " more ...";
-  for (std::size_t i = 1; i < names.size(); ++i) line += ", " + entry(names[i]);
-  return line;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    items.push_back(entry(names[i]));
+    if (i == 0 && total > table_shown) items.push_back("... " + std::to_string(total - 1 - last_shown) + " more ...");
+  }
+  return items;
 }
 
 // kelc's tables, one per level, each with its names in the order made,
 // those an inner one hides as well.
-std::vector<std::string> compile_trace::table_lines() const {
-  if (!setup_.table_per_level) return {one_table_line()};
+// kelc's table by level, from level 0 to the one being read: each level's
+// names as its row shows them.
+std::vector<std::vector<std::string>> compile_trace::level_items() const {
   std::vector<visible_name> names;
   visible_names({}, names);
-  std::vector<std::string> levels;
+  std::vector<std::vector<std::string>> levels;
   auto next = names.begin();
   for (std::int32_t at = 0; at <= std::max(reading_, 0); ++at) {
-    std::string listed;
+    std::vector<std::string>& row = levels.emplace_back();
     for (; next != names.end() && next->level == at; ++next)
-      listed += (listed.empty() ? "" : ", ") + text_of(next->name) + " (" + described(*next->entry, false) + ")";
-    levels.push_back("level " + std::to_string(at) + ": " + (listed.empty() ? "(empty)" : listed));
+      row.push_back(text_of(next->name) + " (" + described(*next->entry, false) + ")");
   }
   return levels;
+}
+
+std::vector<std::string> compile_trace::table_lines() const {
+  if (!setup_.table_per_level) return {row_line("table", one_table_items())};
+  std::vector<std::string> lines;
+  std::int32_t at = 0;
+  for (const std::vector<std::string>& row : level_items())
+    lines.push_back(row_line("level " + std::to_string(at++), row));
+  return lines;
+}
+
+// The rows the view must change: the one table whenever a name came or
+// went (it is short); of kelc's levels, the rows shown that are new or
+// whose names the view does not hold, with only the names it lacks.
+std::vector<table_row_change> compile_trace::table_changes() {
+  // The table changes only by a declaration, a refusal, a block begun or a
+  // change of level: between them the rows stay as the view has them.
+  if (!table_touched_ && view_rows_ != 0) return {};
+  table_touched_ = false;
+  if (!setup_.table_per_level) {
+    view_rows_ = 1;
+    return {{0, "table", 0, one_table_items()}};
+  }
+  std::vector<std::vector<std::string>> levels = level_items();
+  std::size_t shown = levels.size();
+  if (view_items_.size() < std::max(shown, view_rows_)) view_items_.resize(std::max(shown, view_rows_));
+  for (std::size_t at = shown; at < view_rows_; ++at) view_items_[at].clear();  // the view drops these rows
+  std::vector<table_row_change> changes;
+  for (std::size_t at = 0; at < shown; ++at) {
+    std::vector<std::string>& had = view_items_[at];
+    std::vector<std::string>& has = levels[at];
+    // The names the view keeps: those its row begins with as the table's does.
+    std::size_t kept = 0;
+    if (at < view_rows_)
+      while (kept < had.size() && kept < has.size() && had[kept] == has[kept]) ++kept;
+    if (at < view_rows_ && kept == had.size() && kept == has.size()) continue;
+    table_row_change change{
+        at, "level " + std::to_string(at), kept, {has.begin() + static_cast<std::ptrdiff_t>(kept), has.end()}};
+    had = std::move(has);
+    changes.push_back(std::move(change));
+  }
+  view_rows_ = shown;
+  return changes;
 }

@@ -17,8 +17,11 @@
 // a deep one shows its bottom state and its top.
 //
 // Each step also notes, for a view that shows it, the token read last
-// and where it is, the whole stack, the name table after it and, if asked
-// for, the code so far. How steps are shown is up to a step_sink.
+// and where it is, the whole stack and the name table after it; or, if
+// asked for, in place of the table, what changed in the table and in the
+// code, for a view that keeps its own copy of both (the code and a large
+// table would otherwise go whole with every step). How steps are shown is
+// up to a step_sink.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +31,7 @@
 #include <vector>
 
 #include "describe/compile_listener.h"
+#include "explain/code_changes.h"
 #include "explain/code_text.h"
 #include "frontend/grammar.h"
 #include "frontend/parse_tables.h"
@@ -40,18 +44,33 @@ struct stack_entry {
   int state;
 };
 
+// A row of the name table as a view keeps it: its label ("level 1",
+// "table") and its items, shown as "label: item, item" or
+// "label: (empty)". A change keeps the row's first `kept` items and adds
+// `items` after them.
+struct table_row_change {
+  std::size_t row;
+  std::string label;
+  std::size_t kept;
+  std::vector<std::string> items;
+};
+
 struct explained_step {
   step_kind kind;
   std::string header;
   std::vector<std::string> effects;       // what it did, as listed under the header
   std::vector<std::string> name_effects;  // its declarations, blocks and level changes
-  std::vector<std::string> table;         // the name table after it, a line per level or one
+  std::vector<std::string> table;         // the name table after it, a line per level or one; not with changes
   int line;                               // the scanner's line
   int token;                              // the terminal read last
   std::uint64_t token_begin, token_end;   // its place in the source (bytes)
   int rule;                               // reduced (reduce), else 0
   std::vector<stack_entry> stack;         // from the bottom, after the step
-  std::vector<std::string> code;          // the code's lines after it, when asked for
+  // With changes: what it changed in the code (on the lines before it)
+  // and in the table, and the table's rows after it.
+  std::vector<code_splice> code;
+  std::vector<table_row_change> table_changes;
+  std::size_t table_rows;
 };
 
 class step_sink {
@@ -66,7 +85,7 @@ struct trace_setup {
   const parse_tables* tables;
   const grammar_text* grammar;  // the productions as written
   bool table_per_level;
-  bool with_code;  // each step carries the code so far
+  bool with_changes;  // each step carries its changes of the code and of the table
 };
 
 class compile_trace : public compile_listener {
@@ -99,7 +118,9 @@ class compile_trace : public compile_listener {
   void check_depth(int depth);
   std::string stack_text() const;
   std::vector<std::string> table_lines() const;
-  std::string one_table_line() const;
+  std::vector<std::string> one_table_items() const;
+  std::vector<table_row_change> table_changes();
+  std::vector<std::vector<std::string>> level_items() const;
 
   trace_setup setup_;
   code_text& text_;
@@ -125,4 +146,10 @@ class compile_trace : public compile_listener {
     std::size_t effect, name_effect;
   };
   std::optional<declaring> declaring_;
+  // With changes: the code's, and the table as the view has it: the rows
+  // it shows and, of kelc's levels, the names each row holds.
+  code_changes code_changes_;
+  std::size_t view_rows_ = 0;
+  bool table_touched_ = true;  // since the rows were last compared
+  std::vector<std::vector<std::string>> view_items_;
 };

@@ -12,7 +12,7 @@
 #include "explain/compile_trace.h"
 
 // Runs the compile with `chosen` (one of all_compilers, driver/compilers.h),
-// giving each step to `sink` (with the code so far if `with_code`), its
-// productions named as its grammar writes them and its name table shown
-// as it is laid out; returns the compiler's exit status.
-int explain_compile(const compiler& chosen, std::string_view source, bool with_code, step_sink& sink);
+// giving each step to `sink` (with its changes of the code and the table if
+// `with_changes`), its productions named as its grammar writes them and its
+// name table shown as it is laid out; returns the compiler's exit status.
+int explain_compile(const compiler& chosen, std::string_view source, bool with_changes, step_sink& sink);

@@ -181,6 +181,7 @@ int explain_usage_error(const std::string& what) {
 view view_of(std::string_view arg) {
   if (arg == "--explain") return view::steps;
   if (arg == "--explain=names") return view::names;
+  if (arg == "--explain=json") return view::json;
   if (arg == "--automaton") return view::automaton;
   if (arg == "--automaton=dot") return view::automaton_dot;
   return view::none;
@@ -218,7 +219,8 @@ int read_request(int argc, char** argv, explain_request& request) {
     } else if (arg.starts_with("--explain") || arg.starts_with("--automaton")) {
       return explain_usage_error(
           "'" + std::string(arg) +
-          "': --explain shows the steps or, with =names, the name tables; --automaton is text or, "
+          "': --explain shows the steps or, with =names, the name tables or, with =json, the steps as "
+          "JSON; --automaton is text or, "
           "with =dot, for Graphviz");
     } else if ((arg.starts_with("-") && arg != "-") || request.source != nullptr) {
       return explain_usage_error("'" + std::string(arg) + "' does not go with " +

@@ -18,7 +18,7 @@
 #include "driver/compilers.h"
 #include "kelvm/run_options.h"
 
-enum class view { none, steps, names, automaton, automaton_dot };
+enum class view { none, steps, names, json, automaton, automaton_dot };
 
 // What --explain or --automaton asks for.
 struct explain_request {

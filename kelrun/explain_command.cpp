@@ -12,6 +12,7 @@
 #include "explain/automaton_dot.h"
 #include "explain/automaton_report.h"
 #include "explain/explain_compile.h"
+#include "explain/steps_json.h"
 #include "explain/steps_text.h"
 #include "kelvm/text.h"
 #include "runner/exit_status.h"
@@ -58,6 +59,7 @@ int show_compile(const explain_request& request) {
   source_file file(request.source);
   std::string source;
   if (!file.read_into(source)) return exit_status::trouble;
+  if (request.shown == view::json) return flushed(write_explain_json(*request.chosen, source, stdout));
   steps_text text(request.shown == view::names ? trace_view::names : trace_view::steps, stdout);
   int status = explain_compile(*request.chosen, source, false, text);
   return flushed(status);

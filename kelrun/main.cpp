@@ -5,7 +5,7 @@
 //          [--map FILE] [--listing] [--no-warn] SOURCE [NAME=VALUE ...]
 //   kelrun --test CASES [--proc | --basic] [--max-steps N] [--max-depth N] [--max-memory MIB]
 //          [-j JOBS] [--json | --junit FILE] SOURCE...
-//   kelrun [--proc | --basic] --explain[=names] SOURCE | --automaton[=dot]   (kelrun/explain_command.h)
+//   kelrun [--proc | --basic] --explain[=names|=json] SOURCE | --automaton[=dot]   (kelrun/explain_command.h)
 //   kelrun --why ID   (kelrun/why_command.h)
 //
 // SOURCE is compiled exactly as kelc (default), kelc-proc (--proc) or

@@ -10,7 +10,8 @@
 #define KELRUN_TEST_SYNOPSIS \
   "--test CASES [--proc | --basic] [--max-steps N] [--max-depth N] [--max-memory MIB] [-j JOBS]"
 #define KELRUN_TEST_OUTPUTS "[--json | --junit FILE] SOURCE..."
-#define KELRUN_EXPLAIN_SYNOPSIS "[--proc | --basic] --explain[=names] SOURCE | --automaton | --automaton=dot [SOURCE]"
+#define KELRUN_EXPLAIN_SYNOPSIS \
+  "[--proc | --basic] --explain[=names|=json] SOURCE | --automaton | --automaton=dot [SOURCE]"
 
 inline constexpr char run_usage[] = "usage: kelrun " KELRUN_RUN_SYNOPSIS;
 inline constexpr char test_usage[] = "usage: kelrun " KELRUN_TEST_SYNOPSIS " " KELRUN_TEST_OUTPUTS;
@@ -37,7 +38,8 @@ inline constexpr char help[] =
     "  --map=FILE       write the description of the compiled program to FILE (JSON)\n"
     "  --listing        write the compiled program with its source lines; run nothing\n"
     "  --no-warn        no warnings about operators that group other than arithmetic\n"
-    "  --explain[=names] instead of a run: the compile step by step (the name tables)\n"
+    "  --explain[=names|=json] instead of a run: the compile step by step (the name\n"
+    "                   tables; the steps as JSON, each with its changes)\n"
     "  --automaton[=dot] instead of a run: the automaton of the compiler's grammar (with =dot\n"
     "                   and SOURCE: the states the compile of SOURCE passed through)\n"
     "  --why ID         instead of a run: the entry of message ID in kel-messages(7)\n" KELVM_RUN_OPTIONS_HELP

@@ -23,6 +23,10 @@ const compiler& compiler_for(std::string_view source, const compiler* setting) {
 
 const document& document_store::put(const std::string& uri, std::string text, std::int64_t version,
                                     const compiler* setting, position_encoding encoding) {
+  // The version before goes first: the two descriptions of a large
+  // document are never held at once. A compile that fails gives the
+  // document up anyway.
+  open_.erase(uri);
   const compiler& chosen = compiler_for(text, setting);
   auto made = std::make_unique<const document>(uri, std::move(text), version, chosen, encoding);
   auto& kept = open_[uri];

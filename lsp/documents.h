@@ -31,7 +31,8 @@ const compiler& compiler_for(std::string_view source, const compiler* setting);
 class document_store {
  public:
   // Compiles `text` and keeps it as the document `uri`, in place of what
-  // was kept under that name.
+  // was kept under that name, which is let go first; if the compile
+  // throws, nothing is kept under that name.
   const document& put(const std::string& uri, std::string text, std::int64_t version, const compiler* setting,
                       position_encoding encoding);
   const document* find(const std::string& uri) const;

@@ -3,14 +3,15 @@
 // throws request_error (lsp/protocol.h).
 #pragma once
 
+#include "lsp/json_text.h"
 #include "lsp/session.h"
 
 json definition(session& s, const json& params);          // navigation.cpp
-json references(session& s, const json& params);          // navigation.cpp
+json_text references(session& s, const json& params);     // navigation.cpp: as text, a location per use
 json document_highlight(session& s, const json& params);  // navigation.cpp
 json hover(session& s, const json& params);
 json prepare_rename(session& s, const json& params);  // rename.cpp
-json rename(session& s, const json& params);
+json_text rename(session& s, const json& params);     // as text, an edit per use
 json document_symbols(session& s, const json& params);
 json completion(session& s, const json& params);
 json folding_ranges(session& s, const json& params);

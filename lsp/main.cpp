@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
   {
     outbox out(1, chosen.unread_mib << 20);
     server serving(chosen.compiler_set, [&out](std::string body, const std::string& diagnostics_of) {
-      out.post(framed(body), diagnostics_of);
+      out.post(framed_in_place(std::move(body)), diagnostics_of);
     });
     message_reader reader(read_input, largest_message);
     for (;;) {

@@ -16,6 +16,22 @@ std::optional<name_at_place> find(const program_description& program, Test test)
   return {};
 }
 
+// The uses come as the compile records them: in source order but for an
+// assignment's target, recorded after its expression. Each place out of
+// order is moved back the little it is out of place; places that would
+// take more than a few moves each (a source made for it) are sorted
+// outright, so the work stays n log n at worst.
+void put_in_order(std::vector<occurrence>& found) {
+  auto earlier = [](const occurrence& a, const occurrence& b) { return a.name.begin < b.name.begin; };
+  std::size_t moves = 0;
+  const std::size_t most = 8 * found.size();
+  for (std::size_t i = 1; i < found.size(); ++i)
+    for (std::size_t j = i; j > 0 && earlier(found[j], found[j - 1]); --j) {
+      std::swap(found[j], found[j - 1]);
+      if (++moves > most) return std::sort(found.begin(), found.end(), earlier);
+    }
+}
+
 }  // namespace
 
 // A name the offset is inside wins over one it is just behind ("a+b" with
@@ -32,8 +48,7 @@ std::vector<occurrence> occurrences(const program_description& program, list_ind
     if (use.declaration != declaration) continue;
     found.push_back({use.name, use.role == use_role::store ? occurrence_kind::write : occurrence_kind::read});
   }
-  std::sort(found.begin(), found.end(),
-            [](const occurrence& a, const occurrence& b) { return a.name.begin < b.name.begin; });
+  put_in_order(found);
   auto same_place = [](const occurrence& a, const occurrence& b) { return a.name.begin == b.name.begin; };
   found.erase(std::unique(found.begin(), found.end(), same_place), found.end());
   return found;

@@ -24,19 +24,29 @@ json definition(session& s, const json& params) {
   return location_json(d, d.described.description.declarations[*declaration].name);
 }
 
-json references(session& s, const json& params) {
+json_text references(session& s, const json& params) {
   const document& d = document_of(s, params);
   auto declaration = declaration_at(d, params);
-  if (!declaration) return nullptr;
+  if (!declaration) return {"null"};
   bool with_declaration = false;
   if (const json* context = optional_member(params, "context")) {
     const json* include = optional_member(*context, "includeDeclaration");
     if (include != nullptr && !include->is_boolean()) throw invalid_params("\"includeDeclaration\" is not a boolean");
     with_declaration = include != nullptr && include->get<bool>();
   }
-  json found = json::array();
-  for (const occurrence& o : occurrences(d.described.description, *declaration))
-    if (with_declaration || o.kind != occurrence_kind::declaration) found.push_back(location_json(d, o.name));
+  std::string uri;
+  put_string(uri, d.uri);
+  json_text found{"["};
+  std::uint32_t near = 0;
+  for (const occurrence& o : occurrences(d.described.description, *declaration)) {
+    if (!with_declaration && o.kind == occurrence_kind::declaration) continue;
+    found.text += found.text.size() == 1 ? "{\"range\":" : ",{\"range\":";
+    put_range(found.text, d, o.name, near);
+    found.text += ",\"uri\":";
+    found.text += uri;
+    found.text += '}';
+  }
+  found.text += ']';
   return found;
 }
 

@@ -65,7 +65,26 @@ std::uint32_t line_index::units_between(std::uint64_t line_start, std::uint64_t 
 text_position line_index::position_of(std::uint64_t offset) const {
   offset = std::min<std::uint64_t>(offset, text_.size());
   auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
-  std::uint32_t line = static_cast<std::uint32_t>(after - starts_.begin() - 1);
+  return place_in_line(static_cast<std::uint32_t>(after - starts_.begin() - 1), offset);
+}
+
+// A few lines on are walked; a place farther on, or before `near`, is
+// searched for.
+text_position line_index::position_of(std::uint64_t offset, std::uint32_t& near) const {
+  offset = std::min<std::uint64_t>(offset, text_.size());
+  std::uint32_t line = near < starts_.size() && starts_[near] <= offset ? near : 0;
+  for (int steps = 0; line + 1 < starts_.size() && starts_[line + 1] <= offset; ++line) {
+    if (++steps < 8) continue;
+    auto after = std::upper_bound(starts_.begin() + line, starts_.end(), offset);
+    line = static_cast<std::uint32_t>(after - starts_.begin() - 1);
+    break;
+  }
+  near = line;
+  return place_in_line(line, offset);
+}
+
+// `offset` (not past the text) on line `line`.
+text_position line_index::place_in_line(std::uint32_t line, std::uint64_t offset) const {
   std::uint64_t at = starts_[line];
   offset = std::min(offset, line_end(line));
   if (encoding_ == position_encoding::utf8) return {line, static_cast<std::uint32_t>(offset - at)};

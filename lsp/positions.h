@@ -34,6 +34,10 @@ class line_index {
 
   std::size_t line_count() const { return starts_.size(); }
   text_position position_of(std::uint64_t offset) const;
+  // The same for places taken in order (an answer's locations): the line
+  // is looked for from `near`, the line of the place before, which it
+  // becomes, so that places close together cost a step each.
+  text_position position_of(std::uint64_t offset, std::uint32_t& near) const;
   // A character past the end of its line means the line's end, as the
   // protocol says; the caller checks that the line exists.
   std::uint64_t offset_of(text_position position) const;
@@ -58,6 +62,7 @@ class line_index {
   };
   std::vector<wide_character> wide_;
   std::uint64_t excess_before(std::size_t wide_index) const;
+  text_position place_in_line(std::uint32_t line, std::uint64_t offset) const;
   std::size_t first_wide_at_or_after(std::uint64_t offset) const;
   // The UTF-16 units from the start of its line to a place in it that is
   // not inside a sequence.

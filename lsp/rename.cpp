@@ -94,7 +94,7 @@ json prepare_rename(session& s, const json& params) {
   return {{"range", range_json(d, found.name)}, {"placeholder", found.name.text(d.text)}};
 }
 
-json rename(session& s, const json& params) {
+json_text rename(session& s, const json& params) {
   const document& d = document_of(s, params);
   std::string name = string_member(params, "newName");
   name_at_place found = renamable_at(d, params);
@@ -110,7 +110,19 @@ json rename(session& s, const json& params) {
   if (auto why = what_changes(before, after.description, *found.declaration, found.name.text(d.text), name))
     throw refused(*why);
   if (auto why = machine_refuses(d.described, after, name)) throw refused(*why);
-  json edits = json::array();
-  for (const occurrence& o : places) edits.push_back({{"range", range_json(d, o.name)}, {"newText", name}});
-  return {{"changes", {{d.uri, edits}}}};
+  std::string new_text;
+  put_string(new_text, name);
+  json_text edits{"{\"changes\":{"};
+  put_string(edits.text, d.uri);
+  edits.text += ":[";
+  std::uint32_t near = 0;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    edits.text += i ? ",{\"newText\":" : "{\"newText\":";
+    edits.text += new_text;
+    edits.text += ",\"range\":";
+    put_range(edits.text, d, places[i].name, near);
+    edits.text += '}';
+  }
+  edits.text += "]}}";
+  return edits;
 }

@@ -76,34 +76,39 @@ server::server(const compiler* setting, std::function<void(std::string, const st
     send({{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
   };
   auto feature = [this](json (*answer)(session&, const json&)) {
-    return method{kind::request, false, [this, answer](const json& params) { return answer(session_, params); }};
+    return method{kind::request, false,
+                  [this, answer](const json& params) { return result(answer(session_, params)); }};
+  };
+  auto text_feature = [this](json_text (*answer)(session&, const json&)) {
+    return method{kind::request, false,
+                  [this, answer](const json& params) { return result(answer(session_, params)); }};
   };
   auto act = [this](void (server::*acting)(const json&)) {
     return method{kind::notification, false, [this, acting](const json& params) {
                     (this->*acting)(params);
-                    return json();
+                    return result(json());
                   }};
   };
   methods_ = {
-      {"initialize", {kind::request, true, [this](const json& params) { return initialize(params); }}},
+      {"initialize", {kind::request, true, [this](const json& params) { return result(initialize(params)); }}},
       {"shutdown",
        {kind::request, false,
         [this](const json&) {
           shut_down_ = true;
-          return json();
+          return result(json());
         }}},
       {"exit",
        {kind::notification, true,
         [this](const json&) {
           exited_ = true;
-          return json();
+          return result(json());
         }}},
       {"textDocument/didOpen", act(&server::open)},
       {"textDocument/didChange", act(&server::change)},
       {"textDocument/didClose", act(&server::close)},
       {"workspace/didChangeConfiguration", act(&server::configure)},
       {"textDocument/definition", feature(definition)},
-      {"textDocument/references", feature(references)},
+      {"textDocument/references", text_feature(references)},
       {"textDocument/documentHighlight", feature(document_highlight)},
       {"textDocument/hover", feature(hover)},
       {"textDocument/formatting", feature(formatting)},
@@ -114,7 +119,7 @@ server::server(const compiler* setting, std::function<void(std::string, const st
       {"callHierarchy/incomingCalls", feature(incoming_calls)},
       {"callHierarchy/outgoingCalls", feature(outgoing_calls)},
       {"textDocument/prepareRename", feature(prepare_rename)},
-      {"textDocument/rename", feature(rename)},
+      {"textDocument/rename", text_feature(rename)},
       {"textDocument/documentSymbol", feature(document_symbols)},
       {"textDocument/completion", feature(completion)},
       {"textDocument/foldingRange", feature(folding_ranges)},
@@ -329,8 +334,19 @@ void server::publish(const document& d) {
        d.uri);
 }
 
-void server::respond(const json& id, json result) {
-  send({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+// A result given as text goes into the answer as it is, with the members
+// around it in the order the JSON library writes them.
+void server::respond(const json& id, result answer) {
+  if (json* tree = std::get_if<json>(&answer)) {
+    send({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(*tree)}});
+    return;
+  }
+  // Put around the text where it is: it may be many megabytes.
+  std::string& text = std::get<json_text>(answer).text;
+  text.insert(
+      0, "{\"id\":" + id.dump(-1, ' ', false, json::error_handler_t::replace) + ",\"jsonrpc\":\"2.0\",\"result\":");
+  text += '}';
+  send_(std::move(text), {});
 }
 
 void server::fail(const json& id, error_code code, const std::string& why) {

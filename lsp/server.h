@@ -10,7 +10,9 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <variant>
 
+#include "lsp/json_text.h"
 #include "lsp/protocol.h"
 #include "lsp/session.h"
 #include "lsp/transport.h"
@@ -34,10 +36,12 @@ class server {
 
  private:
   enum class kind { request, notification };
+  // A request's result: a tree, or the text of one (lsp/json_text.h).
+  using result = std::variant<json, json_text>;
   struct method {
     kind is;
     bool any_time;  // taken before initialize and after shutdown too
-    std::function<json(const json& params)> run;
+    std::function<result(const json& params)> run;
   };
 
   void message(const json& received);
@@ -53,7 +57,7 @@ class server {
   void read_inlay_hints(const json& settings);
   void publish(const document& d);
   void forget(const std::string& uri, const std::string& why);
-  void respond(const json& id, json result);
+  void respond(const json& id, result answer);
   void fail(const json& id, error_code code, const std::string& why);
   void send(const json& body, const std::string& diagnostics_of = {});
 

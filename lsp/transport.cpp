@@ -172,8 +172,9 @@ frame message_reader::next() {
   return result;
 }
 
-std::string framed(std::string_view body) {
-  std::string out = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-  out.append(body);
-  return out;
+std::string framed(std::string_view body) { return framed_in_place(std::string(body)); }
+
+std::string framed_in_place(std::string body) {
+  body.insert(0, "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n");
+  return body;
 }

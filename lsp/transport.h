@@ -72,3 +72,6 @@ class message_reader {
 
 // A body framed for writing.
 std::string framed(std::string_view body);
+// The same, the header put in front of the body where it is: an answer of
+// many megabytes is not copied again.
+std::string framed_in_place(std::string body);

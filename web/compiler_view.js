@@ -8,6 +8,11 @@
 // view. Once the source or the compiler changes, the steps shown are
 // marked as out of date until the compile is explained again.
 //
+// The steps carry only what each changed (kelrun --explain=json, whose
+// page in kelrun(1) gives the format): the view keeps the state of the
+// step it shows and steps forward by applying changes; another step is
+// rebuilt from the checkpoint before it, which is never far.
+//
 // compilerView (this module's export): {explain(), go(index), state(n),
 // steps(), stale(), ready()} for tests and other panels.
 import { page } from './playground.js';
@@ -56,7 +61,8 @@ root.innerHTML = `
   </div>`;
 
 let module = null;  // the kelc-explain instance, made once
-let explained = null;  // {program, source bytes, status, steps}
+let explained = null;  // {program, source bytes, status, steps, checkpoints: their step indices}
+let shownState = null;  // {index, stack: [[symbol, state]], code: [lines], rows: [[label, [items]]]}
 let automata = {};  // by compiler: {header, states}
 let current = 0;
 
@@ -93,7 +99,15 @@ async function explain() {
   const bytes = new TextEncoder().encode(page.editor.text);
   $('explain-header').textContent = 'Compiling…';
   const result = await explainSteps(program, bytes);
-  explained = { program, bytes, status: result.status, steps: result.steps };
+  const checkpoints = [];
+  result.steps.forEach((step, i) => {
+    if (!step.effects) step.effects = [];
+    if (!step.names) step.names = [];
+    if (step.checkpoint) checkpoints.push(i);
+  });
+  explained = { program, bytes, status: result.status, steps: result.steps, checkpoints };
+  shownState = null;
+  codeFrom = 0;
   $('explain-slider').max = String(result.steps.length - 1);
   for (const id of ['explain-first', 'explain-back', 'explain-forward', 'explain-last', 'explain-slider']) {
     $(id).disabled = false;
@@ -103,6 +117,87 @@ async function explain() {
   markIfStale();
   go(0);
   return result.steps.length;
+}
+
+// Array.prototype.splice and push take their items as arguments, which a
+// long list would overflow.
+function spliced(list, at, removed, items) {
+  if (items.length < 4096) {
+    list.splice(at, removed, ...items);
+    return list;
+  }
+  return list.slice(0, at).concat(items, list.slice(at + removed));
+}
+
+function appended(list, items) {
+  if (items.length < 4096) {
+    list.push(...items);
+    return list;
+  }
+  return list.concat(items);
+}
+
+function fromCheckpoint(index) {
+  const c = explained.steps[index].checkpoint;
+  return {
+    index,
+    stack: c.stack.slice(),
+    code: c.code.slice(),
+    rows: c.table.map(([label, items]) => [label, items.slice()]),
+  };
+}
+
+// A step's changes, on the state of the step before it. The code's
+// splices are each on the lines before the step, so the last goes first.
+function applyStep(state, index) {
+  const step = explained.steps[index];
+  if (step.pop) state.stack.length -= step.pop;
+  if (step.push) state.stack = appended(state.stack, step.push);
+  for (let k = (step.code || []).length - 1; k >= 0; k--) {
+    const [at, removed, lines] = step.code[k];
+    state.code = spliced(state.code, at, removed, lines);
+  }
+  if (step.rows !== undefined) state.rows.length = step.rows;
+  for (const [row, label, kept, items] of step.table || []) {
+    const r = state.rows[row] || (state.rows[row] = [label, []]);
+    r[0] = label;
+    r[1].length = kept;
+    r[1] = appended(r[1], items);
+  }
+  state.index = index;
+}
+
+// The last checkpoint at or before `index`.
+function checkpointBefore(index) {
+  const list = explained.checkpoints;
+  let low = 0;
+  let high = list.length - 1;
+  while (low < high) {
+    const middle = (low + high + 1) >> 1;
+    if (list[middle] <= index) low = middle;
+    else high = middle - 1;
+  }
+  return list[low];
+}
+
+// The state after step `index`: on from the one shown when that is
+// nearer than the checkpoint.
+function stateAt(index) {
+  const from = checkpointBefore(index);
+  if (!shownState || shownState.index > index || shownState.index < from) shownState = fromCheckpoint(from);
+  for (let i = shownState.index + 1; i <= index; i++) applyStep(shownState, i);
+  return shownState;
+}
+
+// The lines a step put in, by their place after it.
+function freshLines(step) {
+  const fresh = new Set();
+  let shift = 0;
+  for (const [at, removed, lines] of step.code || []) {
+    for (let k = 0; k < lines.length; k++) fresh.add(at + shift + k);
+    shift += lines.length - removed;
+  }
+  return fresh;
 }
 
 // The source with the bytes [begin, end) marked; offsets are UTF-8 bytes.
@@ -117,11 +212,16 @@ function renderSource(step) {
   if (marked && marked.scrollIntoView) marked.scrollIntoView({ block: 'nearest' });
 }
 
-function renderStack(step) {
-  const top = step.stack.length - 1;
-  $('explain-stack').innerHTML = step.stack.map((entry, i) =>
-    `<li${i === top ? ' class="top"' : ''}><span class="symbol">${escapeHtml(entry.symbol || '(start)')}</span> ` +
-    `<button class="state" data-state="${entry.state}" title="Show state ${entry.state}">${entry.state}</button></li>`).join('');
+function renderStack(stack) {
+  const top = stack.length - 1;
+  $('explain-stack').innerHTML = stack.map(([symbol, state], i) =>
+    `<li${i === top ? ' class="top"' : ''}><span class="symbol">${escapeHtml(symbol || '(start)')}</span> ` +
+    `<button class="state" data-state="${state}" title="Show state ${state}">${state}</button></li>`).join('');
+}
+
+// A row as kelrun --explain=names writes it.
+function rowLine([label, items]) {
+  return `${label}: ${items.length ? items.join(', ') : '(empty)'}`;
 }
 
 // What this step reduced, and the reduction that comes next, if the
@@ -135,34 +235,52 @@ function renderProduction(index) {
   $('explain-production').innerHTML = lines.join('') || '<div class="none">no reduction here</div>';
 }
 
-// Lines that differ from the previous step's at the same place are new.
-function renderCode(index) {
-  const code = explained.steps[index].code;
-  const before = index > 0 ? explained.steps[index - 1].code : [];
-  const marks = {};
-  code.forEach((line, i) => { if (before[i] !== line) marks[i + 1] = 'fresh'; });
-  // Instruction lines are indented, labels are not, as the compiler writes them.
-  const lines = code.map((line) => (line.endsWith(':') ? line : '\t' + line));
-  page.renderListing($('explain-code'), lines.join('\n') + '\n', marks);
+// The lines the step put in are marked. A long code shows a window of it
+// (drawing every line at every step would make a step cost the whole
+// code): around the first line the step put in, else where it was.
+const codeWindow = 400;
+let codeFrom = 0;
+
+function renderCode(code, step) {
+  const fresh = freshLines(step);
+  let first = Infinity;
+  for (const i of fresh) first = Math.min(first, i);
+  if (first !== Infinity && (first < codeFrom || first >= codeFrom + codeWindow)) codeFrom = first - codeWindow / 4;
+  codeFrom = Math.max(0, Math.min(codeFrom, code.length - codeWindow));
+  const to = Math.min(code.length, codeFrom + codeWindow);
+  const elided = (count, where) => (count > 0 ? `<div class="elided">${where ? `${count} more lines ${where}` : ''}</div>` : '');
+  const numbers = [elided(codeFrom)];
+  const lines = [elided(codeFrom, 'above')];
+  for (let i = codeFrom; i < to; i++) {
+    const n = i + 1;
+    numbers.push(`<div class="number" data-line="${n}">${n}</div>`);
+    // Instruction lines are indented, labels are not, as the compiler writes them.
+    const line = code[i].endsWith(':') ? code[i] : '\t' + code[i];
+    lines.push(`<div class="line${fresh.has(i) ? ' fresh' : ''}" data-line="${n}">${escapeHtml(line)}</div>`);
+  }
+  numbers.push(elided(code.length - to));
+  lines.push(elided(code.length - to, 'below'));
+  $('explain-code').innerHTML = `<div class="gutter">${numbers.join('')}</div><pre>${lines.join('')}</pre>`;
   $('explain-code').classList.toggle('empty', code.length === 0);
-  const fresh = $('explain-code').querySelector('.line.fresh');
-  if (fresh && fresh.scrollIntoView) fresh.scrollIntoView({ block: 'nearest' });
+  const marked = $('explain-code').querySelector('.line.fresh');
+  if (marked && marked.scrollIntoView) marked.scrollIntoView({ block: 'nearest' });
 }
 
 function go(index) {
   if (!explained) return;
   current = Math.max(0, Math.min(index, explained.steps.length - 1));
   const step = explained.steps[current];
+  const state = stateAt(current);
   $('explain-slider').value = String(current);
   $('explain-position').textContent = `step ${current + 1} of ${explained.steps.length}`;
   $('explain-header').textContent = step.header;
   $('explain-header').className = `step-header ${step.kind}`;
   renderSource(step);
-  renderStack(step);
+  renderStack(state.stack);
   renderProduction(current);
   $('explain-effects').innerHTML = step.effects.map((line) => `<li>${escapeHtml(line)}</li>`).join('');
-  $('explain-names').innerHTML = step.table.map((line) => `<div>${escapeHtml(line)}</div>`).join('');
-  renderCode(current);
+  $('explain-names').innerHTML = state.rows.map((row) => `<div>${escapeHtml(rowLine(row || ['', []]))}</div>`).join('');
+  renderCode(state.code, step);
   $('explain-back').disabled = $('explain-first').disabled = current === 0;
   $('explain-forward').disabled = $('explain-last').disabled = current === explained.steps.length - 1;
 }

@@ -1,7 +1,8 @@
 // kelrun --explain and --automaton end to end: the command lines they
 // take, and the explanations of a few short programs, compared with the
 // files beside them in fixtures/explain (NAME.kel, explained as
-// NAME.COMPILER.out, or NAME.names.COMPILER.out for --explain=names). The
+// NAME.COMPILER.out, NAME.names.COMPILER.out for --explain=names, or
+// NAME.json.COMPILER.out for --explain=json). The
 // report's content and the explanation's agreement with the tables are
 // checked in tests/explain.
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@
 namespace {
 
 const std::string usage =
-    " (usage: kelrun [--proc | --basic] --explain[=names] SOURCE | --automaton | --automaton=dot [SOURCE])\n";
+    " (usage: kelrun [--proc | --basic] --explain[=names|=json] SOURCE | --automaton | --automaton=dot [SOURCE])\n";
 
 // The explanation with each long line joined again: kelrun breaks a line
 // longer than 120 columns at blanks and indents what follows four blanks
@@ -66,8 +67,8 @@ std::vector<file_case> command_lines() {
        "",
        {"--explain=tree", "FILE"},
        "",
-       "kelrun: '--explain=tree': --explain shows the steps or, with =names, the name tables; --automaton is text "
-       "or, with =dot, for Graphviz" +
+       "kelrun: '--explain=tree': --explain shows the steps or, with =names, the name tables or, with =json, the "
+       "steps as JSON; --automaton is text or, with =dot, for Graphviz" +
            usage,
        2},
       {"automaton_dot_takes_one_source",
@@ -139,7 +140,7 @@ TEST(ExplainStandardInput, IsASource) {
 
 struct golden {
   std::string program;  // the fixture's name
-  std::string option;   // --explain or --explain=names
+  std::string option;   // --explain, --explain=names or --explain=json
   std::string compiler;
   int status;
 };
@@ -152,7 +153,7 @@ TEST_P(Explanation, IsTheGolden) {
   const golden& g = GetParam();
   std::vector<std::string> args{g.option, std::string(KELC_FIXTURE_DIR) + "/explain/" + g.program + ".kel"};
   if (g.compiler != "kelc") args.insert(args.begin(), g.compiler == "kelc-proc" ? "--proc" : "--basic");
-  std::string view = g.option == "--explain=names" ? ".names." : ".";
+  std::string view = g.option == "--explain" ? "." : "." + g.option.substr(10) + ".";
   run_result r = run_program({"kelrun", args, std::nullopt, false, stdout_mode::pipe, std::nullopt, std::nullopt});
   EXPECT_EQ(r.out, fixture("explain/" + g.program + view + g.compiler + ".out"));
   EXPECT_EQ(r.err, "");
@@ -167,13 +168,13 @@ TEST_P(Explanation, IsTheGolden) {
 // its first and last ones.
 INSTANTIATE_TEST_SUITE_P(
     Goldens, Explanation,
-    testing::Values(golden{"dangling-else", "--explain", "kelc", 0},
-                    golden{"dangling-else-basic", "--explain", "kelc-basic", 0},
-                    golden{"hiding", "--explain", "kelc", 0}, golden{"hiding", "--explain", "kelc-proc", 0},
-                    golden{"hiding", "--explain=names", "kelc", 0}, golden{"hiding", "--explain=names", "kelc-proc", 0},
-                    golden{"tables", "--explain=names", "kelc", 0}, golden{"tables", "--explain=names", "kelc-proc", 0},
-                    golden{"syntax-error", "--explain", "kelc", 1},
-                    golden{"syntax-error-basic", "--explain", "kelc-basic", 1}),
+    testing::Values(
+        golden{"dangling-else", "--explain", "kelc", 0}, golden{"dangling-else-basic", "--explain", "kelc-basic", 0},
+        golden{"hiding", "--explain", "kelc", 0}, golden{"hiding", "--explain", "kelc-proc", 0},
+        golden{"hiding", "--explain=names", "kelc", 0}, golden{"hiding", "--explain=names", "kelc-proc", 0},
+        golden{"tables", "--explain=names", "kelc", 0}, golden{"tables", "--explain=names", "kelc-proc", 0},
+        golden{"syntax-error", "--explain", "kelc", 1}, golden{"syntax-error-basic", "--explain", "kelc-basic", 1},
+        golden{"hiding", "--explain=json", "kelc", 0}, golden{"syntax-error-basic", "--explain=json", "kelc-basic", 1}),
     [](const testing::TestParamInfo<golden>& info) {
       std::string name = info.param.program + "_" + info.param.option.substr(2) + "_" + info.param.compiler;
       for (char& c : name)

@@ -188,6 +188,17 @@ std::vector<feature_case> cases() {
         location(hiding, "begin a := 2", 6, 1), location(hiding, "  a := 1", 2, 1)},
        {"--compiler", "kelc-proc"},
        proc_duplicates()},
+      // An assignment's target is recorded after the uses in its
+      // expression: the answer has them in source order all the same.
+      {"references_in_source_order", "in/out a;\nbegin a := a + a * a; a := a end.\n", "textDocument/references",
+       with(at("in/out a;\nbegin a := a + a * a; a := a end.\n", "in/out a", 7), "context",
+            {{"includeDeclaration", true}}),
+       [] {
+         const std::string source = "in/out a;\nbegin a := a + a * a; a := a end.\n";
+         json found = {location(source, "in/out a", 7, 1)};
+         for (std::size_t plus : {6, 11, 15, 19, 22, 27}) found.push_back(location(source, "begin", plus, 1));
+         return found;
+       }()},
       {"highlights_tell_reads_from_writes",
        hiding,
        "textDocument/documentHighlight",
@@ -376,5 +387,37 @@ TEST_P(feature, answers_exactly) {
 
 INSTANTIATE_TEST_SUITE_P(kel_lsp, feature, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<feature_case>& info) { return info.param.name; });
+
+// References and renames are written as text, not as a tree: a URI and
+// an id that need escaping come out as the JSON library writes them, as
+// does every other answer.
+TEST(text_answers, escape_as_the_others_do) {
+  const std::string odd = "file:///w/\"quoted\" back\\slash \u00e9\x01.kel";
+  const json id = "two \"2\"";
+  json asking = with(at(hiding, "begin a := x", 6), "context", {{"includeDeclaration", true}});
+  asking["textDocument"] = {{"uri", odd}};
+  json renaming = with(at(hiding, "begin a := x", 6), "newName", "inner");
+  renaming["textDocument"] = {{"uri", odd}};
+  json request_of_references = {
+      {"jsonrpc", "2.0"}, {"id", id}, {"method", "textDocument/references"}, {"params", asking}};
+  std::vector<json> in = {initialize_request(), open_notification(odd, hiding), request_of_references,
+                          request(3, "textDocument/rename", renaming)};
+  for (const json& last : shutdown_and_exit(99)) in.push_back(last);
+  json found = json::array();
+  for (auto [context, plus] : {std::pair{"    var a", 8}, {"begin a := x", 6}, {"y := a", 5}})
+    found.push_back({{"uri", odd}, {"range", range_in(hiding, context, static_cast<std::size_t>(plus), 1)}});
+  json edits = json::array();
+  for (auto [context, plus] : {std::pair{"    var a", 8}, {"begin a := x", 6}, {"y := a", 5}})
+    edits.push_back({{"range", range_in(hiding, context, static_cast<std::size_t>(plus), 1)}, {"newText", "inner"}});
+  std::vector<json> out = {initialize_answer(1),
+                           diagnostics_notification(odd, json::array()),
+                           {{"jsonrpc", "2.0"}, {"id", id}, {"result", found}},
+                           result_answer(3, {{"changes", {{odd, edits}}}}),
+                           result_answer(99, nullptr)};
+  run_result got = run_server(framed_all(in));
+  EXPECT_EQ(got.out, framed_all(out));
+  EXPECT_EQ(got.err, "");
+  EXPECT_EQ(got.status, 0);
+}
 
 }  // namespace

@@ -2,7 +2,9 @@
 // --explain's, line for line, and the view steps forward and back showing
 // the token, the stack, the production, the name table and the assembly of
 // each step; a state clicked on the stack shows kelrun --automaton's
-// lines for it.
+// lines for it. A program of 5,000 lines is explained and stepped through
+// to its end and back, each step rebuilt from the changes the steps carry;
+// how long that takes is written out, not checked.
 //
 //   node compiler_view_test.js PAGE_DIR NATIVE_BIN_DIR FIXTURE_DIR SCREENSHOT_DIR
 //
@@ -31,7 +33,7 @@ function check(name, actual, expected) {
 const OPTION = { 'kelc': [], 'kelc-proc': ['--proc'], 'kelc-basic': ['--basic'] };
 
 function kelrun(args) {
-  const run = spawnSync(path.join(binDir, 'kelrun'), args, { cwd: scratch });
+  const run = spawnSync(path.join(binDir, 'kelrun'), args, { cwd: scratch, maxBuffer: 1 << 30 });
   if (run.error) throw run.error;
   return run.stdout.toString('latin1');
 }
@@ -189,6 +191,99 @@ async function checkStepping(page) {
   check('view: up to date when explained again', await page.eval(staleShown), false);
 }
 
+// A program of `procs` procedures with `blocks` blocks each, called in
+// groups of ten (the grammar's lists are right-recursive: a long one would
+// fill the parse stack).
+function generated(procs, blocks) {
+  const vars = Math.min(procs, 40);
+  const lines = ['in/out x;', 'var ' + Array.from({ length: vars }, (_, i) => `v${i}`).join(', ') + ';'];
+  for (let i = 0; i < procs; i++) {
+    lines.push(`proc p${i};`, '  var a;', '  begin', `    a := v${i % vars};`);
+    for (let b = 0; b < blocks; b++) {
+      lines.push('    begin', '      a := a + 1;', '      if a > 3 then x := a else x := x - 1;', '      while a > 0 do a := a - 1',
+        '    end;');
+    }
+    lines.push('    x := a', '  end;');
+  }
+  const groups = [];
+  for (let g = 0; g < procs; g += 10) {
+    groups.push('  begin ' + Array.from({ length: Math.min(10, procs - g) }, (_, k) => `p${g + k}()`).join('; ') + ' end');
+  }
+  return lines.join('\n') + '\nbegin\n' + groups.join(';\n') + '\nend.\n';
+}
+
+// The lines a step's effects say it put in the code: appended, inserted
+// or filled (a reserved one shows its label to come as a?).
+function putIn(step) {
+  return step.slice(1).filter((line) => /^(append|insert|fill) /.test(line)).map((line) => line.replace(/^\w+ +/, ''));
+}
+
+// To a step by the slider: what it shows but the whole code.
+async function go(page, index) {
+  return page.eval(`(() => {
+    document.getElementById('explain-slider').value = '${index}';
+    document.getElementById('explain-slider').dispatchEvent(new Event('input'));
+    return {
+      header: document.getElementById('explain-header').textContent,
+      stack: ${text('#explain-stack li')},
+      names: ${text('#explain-names div')},
+      fresh: ${text('#explain-code pre .line.fresh')},
+      lines: document.querySelectorAll('#explain-code pre .line').length,
+    };
+  })()`);
+}
+
+// 5,000 lines: at steps spread over the compile, what the view shows is
+// kelrun --explain's step (its line, the stack's top, the lines it put
+// in); the end and back to the first; a step reached forward and the same
+// one rebuilt from a checkpoint after a jump show the same.
+async function checkLarge(page) {
+  const source = generated(95, 10);
+  const lines = source.split('\n').length - 1;
+  const steps = nativeSteps('kelc', source);
+  const started = Date.now();
+  const count = await page.call(async (text) => {
+    document.getElementById('program').value = 'kelc';
+    window.kelPage.editor.textarea.value = text;
+    window.kelPage.editor.changed();
+    return window.kelCompilerView.explain();
+  }, source);
+  const explainedIn = Date.now() - started;
+  check('large: as many steps as kelrun --explain', count, steps.length);
+  // The time the page takes to show the last step and the first again.
+  const endAndBack = await page.eval(`(() => {
+    const started = performance.now();
+    window.kelCompilerView.go(${steps.length - 1});
+    document.body.getBoundingClientRect();
+    window.kelCompilerView.go(0);
+    document.body.getBoundingClientRect();
+    return Math.round(performance.now() - started);
+  })()`);
+  const last = await go(page, steps.length - 1);
+  const first = await go(page, 0);
+  check('large: the last step', last.header, steps[steps.length - 1][0]);
+  check('large: back at the first', first.header, steps[0][0]);
+  const marked = [];
+  for (let k = 1; k <= 6; k++) {
+    const index = Math.floor((steps.length - 1) * k / 7);
+    const at = steps.findIndex((step, i) => i >= index && putIn(step).length > 0 && step[0].includes('['));
+    marked.push(at);
+    const view = await go(page, at);
+    check(`large: step ${at}'s line`, view.header, steps[at][0]);
+    check(`large: step ${at}'s stack`, stackTail(view.stack, steps[at][0]), stackOf(steps[at][0]));
+    check(`large: step ${at}'s lines put in`, view.fresh.map((line) => line.replace(/^\t/, '')), putIn(steps[at]));
+  }
+  // One step on from each, then back to it: from the state shown, then
+  // rebuilt from the checkpoint before it.
+  for (const at of marked.slice(0, 3)) {
+    const there = await go(page, at);
+    await go(page, at + 1);
+    check(`large: step ${at} again`, await go(page, at), there);
+  }
+  console.log(`large: ${lines} lines, ${steps.length} steps: explained in ${explainedIn} ms, ` +
+    `to the end and back in ${endAndBack} ms`);
+}
+
 // "shift   X to state 5 [0 ... 2 more ... a 1 b 5]" -> "a 1 b 5", the
 // entries shown after any left out ("(start) 0" first when none are).
 function stackOf(header) {
@@ -220,6 +315,7 @@ async function main() {
     await checkSteps(page);
     console.log(`steps: ${PROGRAMS.length} programs`);
     await checkStepping(page);
+    await checkLarge(page);
     check('page: no script errors', page.errors, []);
     console.log(`screenshots in ${shotDir}`);
   } finally {

@@ -1,0 +1,23 @@
+// An answer written as JSON text as it is made, for the answers that grow
+// with the document (a location for every use of a name): a tree of
+// nested objects for each location costs many times the text itself. The
+// text is what the JSON library would write for the same answer, members
+// in the same order, so that a client sees no difference.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "describe/description.h"
+#include "lsp/documents.h"
+
+struct json_text {
+  std::string text;
+};
+
+// A string, escaped as the JSON library escapes it (a byte that is not
+// UTF-8 becomes U+FFFD).
+void put_string(std::string& out, std::string_view text);
+// {"end":{"character":C,"line":L},"start":{...}}; `near` as for
+// line_index::position_of, for ranges taken in document order.
+void put_range(std::string& out, const document& d, const source_span& span, std::uint32_t& near);
