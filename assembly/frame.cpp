@@ -20,18 +20,25 @@ std::string line(const text&... operands) {
 
 }  // namespace
 
+std::string frame_line(frame_part part, std::int32_t variable_count) {
+  switch (part) {
+    case frame_part::call_main: return line<opcode::call>("aGamma", "1", std::to_string(variable_count));
+    case frame_part::halt: return line<opcode::jmp>("0");
+    case frame_part::main_label: return "aGamma:\n";
+    case frame_part::main_return: return line<opcode::ret>();
+    case frame_part::procedures:
+    case frame_part::main_block: break;
+  }
+  return {};
+}
+
 void write_program(std::int32_t variable_count, code_position procedures, code_position main_block, code_position end,
                    text_source texts) {
   for (frame_part part : program_frame) {
     switch (part) {
-      case frame_part::call_main:
-        output_write(line<opcode::call>("aGamma", "1", std::to_string(variable_count)));
-        break;
-      case frame_part::halt: output_write(line<opcode::jmp>("0")); break;
       case frame_part::procedures: write_instructions(procedures, main_block, texts); break;
-      case frame_part::main_label: output_write("aGamma:\n"); break;
       case frame_part::main_block: write_instructions(main_block, end, texts); break;
-      case frame_part::main_return: output_write(line<opcode::ret>()); break;
+      default: output_write(frame_line(part, variable_count));
     }
   }
 }

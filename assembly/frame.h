@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "assembly/instructions.h"
 
@@ -19,6 +20,11 @@ enum class frame_part : std::uint8_t {
 };
 inline constexpr std::array program_frame{frame_part::call_main,  frame_part::halt,       frame_part::procedures,
                                           frame_part::main_label, frame_part::main_block, frame_part::main_return};
+
+// The text of one of the frame's own lines (not `procedures` nor
+// `main_block`), with its line feed: what write_program writes for it, and
+// what a reader of the records (describe/code_lines.cpp) loads for it.
+std::string frame_line(frame_part part, std::int32_t variable_count);
 
 // Writes the program_frame's parts to the output stream: the procedures'
 // records are [procedures, main_block), the main block's [main_block, end).

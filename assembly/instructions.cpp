@@ -131,6 +131,32 @@ void emit_label_use(line_origin from, label_use use, std::int32_t number) {
   code_commit(label_slot_size);
 }
 
+code_position read_record(code_position at, text_source texts, code_record& record) {
+  const std::uint8_t* const start = code_at(at);
+  const std::uint8_t* next = start;
+  record_kind kind = *next++;
+  record = code_record{};
+  if (kind == label_record || kind == record_of(opcode::jfalse) || kind == record_of(opcode::jmp)) {
+    std::memcpy(&record.label, next, sizeof record.label);
+    next += sizeof record.label;
+    if (kind == label_record)
+      record.kind = code_record::line_kind::label;
+    else
+      record.op = static_cast<opcode>(kind);
+  } else if (kind == name_label_record) {
+    record.kind = code_record::line_kind::name_label;
+    record.text = texts(static_cast<text_ref>(get(next)));
+  } else {
+    record.op = static_cast<opcode>(kind);
+    if (record.op == opcode::lit || record.op == opcode::call) record.text = texts(static_cast<text_ref>(get(next)));
+    if (record.op == opcode::load || record.op == opcode::sto || record.op == opcode::call) {
+      record.numbers[0] = unfold(get(next));
+      record.numbers[1] = unfold(get(next));
+    }
+  }
+  return at + static_cast<code_position>(next - start);
+}
+
 namespace {
 
 // The writer formats many records into the output buffer before it hands

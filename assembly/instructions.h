@@ -46,6 +46,25 @@ void emit_label_slot(line_origin from, label_use use);
 void fill_label(code_position slot, std::int32_t number);
 void emit_label_use(line_origin from, label_use use, std::int32_t number);
 
+// A record read back as the parts of the line it writes, for a reader
+// that takes the program without its text (kelrun's machine, through
+// describe/code_lines.h). A label line has no instruction.
+struct code_record {
+  enum class line_kind : std::uint8_t { instruction, name_label, label };
+  line_kind kind = line_kind::instruction;
+  opcode op = opcode::ret;
+  // LOAD, STO: the level difference and the offset; CALL: the level
+  // difference and the count. A negative one is written as nothing.
+  std::int64_t numbers[2] = {0, 0};
+  // A generated label's number ("aN:"), JMP's and JFALSE's ("a" and its
+  // digits, nothing after "a" when it is negative).
+  std::int32_t label = 0;
+  std::string_view text;  // LIT's digits; CALL's and a name label's name
+};
+
+// Reads the record at `at`; returns where the next one begins.
+code_position read_record(code_position at, text_source texts, code_record& record);
+
 // Writes the text of the records [from, to) to the output stream.
 void write_instructions(code_position from, code_position to, text_source texts);
 

@@ -17,9 +17,22 @@
 #include "translation/name_entry.h"
 #include "translation/name_table.h"
 
+// The events that come with every token and every reduction, which a
+// listener may choose not to hear (the others come seldom and are always
+// passed on): the compile then spends nothing on them, not even their
+// words (a read's place is found for each token).
+enum heard_events : unsigned {
+  hears_rare_events = 0,  // none of the frequent ones
+  hears_reads = 1,        // read
+  hears_steps = 2,        // shifted, reduced
+  hears_everything = hears_reads | hears_steps,
+};
+
 // `depth` counts the entries on the engine's stack above the start state.
 class compile_listener {
  public:
+  unsigned heard() const { return heard_; }
+
   // The scanner delivered the token `code`, which spans `place` in the
   // source (bytes; end of input is empty, where the input ends).
   virtual void read(int /*code*/, source_range /*place*/) {}
@@ -57,13 +70,22 @@ class compile_listener {
   virtual void finished(int /*status*/) {}
 
  protected:
+  explicit compile_listener(unsigned heard = hears_everything) : heard_(heard) {}
   ~compile_listener() = default;
+  compile_listener(const compile_listener&) = default;
+  compile_listener& operator=(const compile_listener&) = default;
+
+ private:
+  unsigned heard_;
 };
 
 // Chooses the listener; null for none.
 void listen_to_compile(compile_listener* listener);
 // The listener chosen, or one that does nothing.
 compile_listener& compile_events();
+// Whether the listener chosen hears reads: a read's place is found only
+// then.
+bool compile_reads_heard();
 
 // For a listener, while it hears a compile: what a lookup at the level
 // being read would reach now, as the compiler's own name table lists it

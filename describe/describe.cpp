@@ -1,6 +1,7 @@
 #include "describe/describe.h"
 
 #include "assembly/output.h"
+#include "describe/code_lines.h"
 #include "describe/compile_listener.h"
 #include "describe/recorder.h"
 #include "frontend/diagnostics.h"
@@ -25,7 +26,8 @@ struct clean_slate {
 }  // namespace
 
 // As run_compiler does (driver/driver.cpp), from memory into memory.
-described_program describe(const compiler& chosen, std::string_view source, diagnostics_kept kept) {
+described_program describe(const compiler& chosen, std::string_view source, diagnostics_kept kept,
+                           code_line_reader* code) {
   described_program result;
   clean_slate slate;
   start_recording(result.description, result.diagnostics, source, chosen.tables == kelc_basic_compiler.tables,
@@ -39,6 +41,7 @@ described_program describe(const compiler& chosen, std::string_view source, diag
   if (yynerrs != 0) report_syntax_error_count(yynerrs);
   output_flush();
   compile_events().finished(result.status);
+  if (code != nullptr) read_code_lines(*code);
   finish_recording();
   return result;
 }

@@ -59,8 +59,13 @@ struct described_program {
 // kept they cost more than the source.
 enum class diagnostics_kept { all, none };
 
+class code_line_reader;
+
 // Compiles `source` with `chosen` (kelc_compiler, kelc_proc_compiler or
 // kelc_basic_compiler, driver/compilers.h) and describes it; a listener
-// chosen (compile_listener.h) hears every step. Throws only std::bad_alloc.
+// chosen (compile_listener.h) hears every step. With `code`, the lines of
+// the program it wrote are read into it from the code records as the
+// compile ends (describe/code_lines.h), if it wrote one. Throws only
+// std::bad_alloc.
 described_program describe(const compiler& chosen, std::string_view source,
-                           diagnostics_kept kept = diagnostics_kept::all);
+                           diagnostics_kept kept = diagnostics_kept::all, code_line_reader* code = nullptr);

@@ -271,6 +271,11 @@ void checker::check(std::uint32_t head) {
   meaning(usual, usual_meaning);
   if (grouped_meaning == usual_meaning) return;
   grouping_trap trap{whole(operators[head]), {}, {}};
+  // Each reading is at most the expression's operands and operators, one
+  // blank between them and two parentheses per operator: made in one piece.
+  std::size_t room = 2 * trap.expression.size() + 4 * items.size();
+  trap.as_grouped.reserve(room);
+  trap.as_usual.reserve(room);
   write(grouped, trap.as_grouped);
   write(usual, trap.as_usual);
   traps.push_back(std::move(trap));
@@ -284,14 +289,22 @@ std::string one_line(std::string_view text) {
   return out;
 }
 
+void append_trap_words(const grouping_trap& trap, std::string_view source, std::string& out) {
+  std::string_view expression = trap.expression.text(source);
+  // Room for it all at once: a program may hold thousands of traps.
+  out.reserve(out.size() + expression.size() + trap.as_grouped.size() + trap.as_usual.size() + 28);
+  out += '\'';
+  append_one_line(expression, out);
+  out += "' groups as '";
+  out += trap.as_grouped;
+  out += "', not as '";
+  out += trap.as_usual;
+  out += '\'';
+}
+
 std::string trap_words(const grouping_trap& trap, std::string_view source) {
-  std::string words = "'";
-  append_one_line(trap.expression.text(source), words);
-  words += "' groups as '";
-  words += trap.as_grouped;
-  words += "', not as '";
-  words += trap.as_usual;
-  words += '\'';
+  std::string words;
+  append_trap_words(trap, source, words);
   return words;
 }
 

@@ -43,6 +43,8 @@ std::vector<grouping_trap> grouping_traps(const program_description& described, 
 // "'E' groups as 'G', not as 'U'": the expression as written, on one line,
 // and both readings; the words kelrun and the editor support warn with.
 std::string trap_words(const grouping_trap& trap, std::string_view source);
+// The same words appended to `out`.
+void append_trap_words(const grouping_trap& trap, std::string_view source, std::string& out);
 
 // The expression as written, on one line: runs of blanks and line ends
 // become one space.

@@ -72,6 +72,7 @@ struct recording {
   bool written = false;                   // the program text was written
   bool keep = true;                       // the diagnostics are kept
   code_position main_block = 0;           // where the main block's code begins
+  written_program program;                // where the written program's code lies
   symbol declaring = no_symbol;           // the name of the declaration being made
 };
 
@@ -131,8 +132,11 @@ void record_shift(int code, semantic_value& value) {
   now.main_starts = false;
 }
 
-// The listener hears each token with its place, found as a shift finds it.
-void record_read(int code) { compile_events().read(code, scanned_token(code)); }
+// The listener hears each token with its place, found as a shift finds it
+// (only if it hears reads).
+void record_read(int code) {
+  if (compile_reads_heard()) compile_events().read(code, scanned_token(code));
+}
 
 // The description keeps where the parse stopped, in bytes until the end.
 void record_syntax_error(int state, int code) {
@@ -356,13 +360,21 @@ void record_procedure_ends(source_range whole) {
   compile_events().level_changed(current_block().level, ended);
 }
 
-void record_program(code_position, code_position main_block, code_position, source_range whole) {
+void record_program(code_position procedures, code_position main_block, code_position end, source_range whole) {
   if (!active) return;
   block& main = now.out->blocks[0];
   main.span = span_of(whole);
   main.complete = true;
   now.written = true;
   now.main_block = main_block;
+  // The count the program is written with next, asked of the compiler.
+  now.program = {procedures, main_block, end, variable_count(main.level)};
+}
+
+bool program_written(written_program& into) {
+  if (!active || !now.written) return false;
+  into = now.program;
+  return true;
 }
 
 // describe()'s side (describe/recorder.h).

@@ -3,9 +3,11 @@
 // they report into a program_description.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "assembly/code.h"
 #include "describe/description.h"
 
 // Starts a description of the compile of `source` that is about to run:
@@ -17,6 +19,16 @@ void start_recording(program_description& out, std::string& diagnostics, std::st
 
 // The next diagnostic is about no token (the count of syntax errors).
 void record_no_token();
+
+// Where the program's code lies as the compile wrote it: the procedures'
+// records [procedures, main_block), the main block's [main_block, end),
+// and the count of the main block's variables its call makes room for.
+struct written_program {
+  code_position procedures = 0, main_block = 0, end = 0;
+  std::int32_t variables = 0;
+};
+// Whether the compile being recorded wrote its program, and where.
+bool program_written(written_program& into);
 
 // The compile is over: the lines of the program text are put in order and
 // every place gets its line and column.

@@ -1,6 +1,5 @@
 #include "describe/source_lines.h"
 
-#include <algorithm>
 #include <cstring>
 
 source_lines::source_lines(std::string_view source) : source_(source) {
@@ -11,36 +10,38 @@ source_lines::source_lines(std::string_view source) : source_(source) {
     ++at;
     starts_.push_back(static_cast<std::uint64_t>(at - source.data()));
   }
+  lines_ = starts_.size();
+  // One more piece than the text fills: the end of input has a place too.
+  piece_lines_.resize((source.size() >> piece_shift) + 1);
+  std::size_t line = 0;
+  for (std::size_t piece = 0; piece < piece_lines_.size(); ++piece) {
+    std::uint64_t begin = std::uint64_t{piece} << piece_shift;
+    while (line + 1 < lines_ && starts_[line + 1] <= begin) ++line;
+    piece_lines_[piece] = static_cast<std::uint32_t>(line);
+  }
+  starts_.push_back(UINT64_MAX);  // where the line after the last would start: no offset is there
 }
 
-// Places come mostly in source order, a few lines apart: the line of the
-// last one, or the next, is tried before a search. Counted in 32 bits, as
-// the compilers count lines: a source of more than 2^32 lines wraps.
-void source_lines::locate(std::uint64_t offset, std::uint32_t& line, std::uint32_t& column) const {
-  auto holds = [&](std::size_t index) {
-    return index < starts_.size() && starts_[index] <= offset &&
-           (index + 1 == starts_.size() || offset < starts_[index + 1]);
-  };
-  std::size_t index = last_;
-  if (!holds(index) && !holds(++index)) {
-    auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
-    index = static_cast<std::size_t>(after - starts_.begin()) - 1;
-  }
-  last_ = index;
-  line = static_cast<std::uint32_t>(index + 1);
-  column = static_cast<std::uint32_t>(offset - starts_[index] + 1);
+// The line holding `offset` is its piece's line or one of the few that
+// begin in the piece (at most 32). Past the end of the text it is the last
+// line. Counted in 32 bits, as the compilers count lines: a source of more
+// than 2^32 lines wraps.
+std::size_t source_lines::index_of(std::uint64_t offset) const {
+  std::uint64_t piece = offset >> piece_shift;
+  if (piece >= piece_lines_.size()) return lines_ - 1;
+  std::size_t index = piece_lines_[piece];
+  while (starts_[index + 1] <= offset) ++index;
+  return index;
 }
 
 // Most spans end on the line they begin on.
 void source_lines::place(source_span& span) const {
-  locate(span.begin, span.line, span.column);
-  std::size_t next = last_ + 1;
-  if (span.end >= span.begin && (next == starts_.size() || span.end < starts_[next])) {
-    span.end_line = span.line;
-    span.end_column = span.column + static_cast<std::uint32_t>(span.end - span.begin);
-    return;
-  }
-  locate(span.end, span.end_line, span.end_column);
+  std::size_t index = index_of(span.begin);
+  span.line = static_cast<std::uint32_t>(index + 1);
+  span.column = static_cast<std::uint32_t>(span.begin - starts_[index] + 1);
+  if (span.end < span.begin || span.end >= starts_[index + 1]) index = index_of(span.end);
+  span.end_line = static_cast<std::uint32_t>(index + 1);
+  span.end_column = static_cast<std::uint32_t>(span.end - starts_[index] + 1);
 }
 
 source_span source_lines::span(std::uint64_t begin, std::uint64_t end) const {
@@ -50,8 +51,8 @@ source_span source_lines::span(std::uint64_t begin, std::uint64_t end) const {
 }
 
 std::string_view source_lines::line_text(std::uint32_t line) const {
-  if (line == 0 || line > starts_.size()) return {};
+  if (line == 0 || line > lines_) return {};
   std::uint64_t begin = starts_[line - 1];
-  std::uint64_t end = line < starts_.size() ? starts_[line] - 1 : source_.size();
+  std::uint64_t end = line < lines_ ? starts_[line] - 1 : source_.size();
   return source_.substr(begin, end - begin);
 }

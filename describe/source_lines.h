@@ -1,5 +1,7 @@
 // Lines and columns of byte offsets in a source: where each line starts,
-// found once, then a binary search per place.
+// and the line each 32 bytes of it begin in, found once; then a place is
+// found from its piece's line in a few steps, in whatever order places
+// come (a description's spans jump back and forth: code lines, operands).
 #pragma once
 
 #include <cstdint>
@@ -24,9 +26,11 @@ class source_lines {
   std::string_view line_text(std::uint32_t line) const;
 
  private:
-  void locate(std::uint64_t offset, std::uint32_t& line, std::uint32_t& column) const;
+  std::size_t index_of(std::uint64_t offset) const;  // of the line holding `offset`
 
   std::string_view source_;
-  std::vector<std::uint64_t> starts_;  // the offset where each line starts
-  mutable std::size_t last_ = 0;       // the line found last
+  static constexpr unsigned piece_shift = 5;  // pieces of 32 bytes
+  std::vector<std::uint64_t> starts_;         // the offset where each line starts, then UINT64_MAX
+  std::size_t lines_ = 0;                     // how many lines there are (one more start is kept)
+  std::vector<std::uint32_t> piece_lines_;    // the line (index) each piece begins in
 };

@@ -15,7 +15,7 @@ void warn_of_grouping(std::string_view shown_source, const program_description& 
     line += ':';
     line += std::to_string(t.expression.column);
     line += ": warning: ";
-    line += trap_words(t, source);
+    append_trap_words(t, source, line);
     line += '\n';
     // A comment inside an expression may hold any byte.
     out += printable(line);

@@ -51,6 +51,7 @@
 #include <string>
 #include <vector>
 
+#include "describe/code_loader.h"
 #include "describe/compile_listener.h"
 #include "describe/describe.h"
 #include "describe/description_json.h"
@@ -186,7 +187,14 @@ int run_command(int argc, char** argv) {
   bool kept = !cmd.map.empty() || cmd.listing;
   passed_on_diagnostics passed(isatty(STDERR_FILENO) == 1);
   if (!kept) listen_to_compile(&passed);
-  described_program compiled = describe(*cmd.chosen, source, kept ? diagnostics_kept::all : diagnostics_kept::none);
+  // A run loads the program from the compile's code records, as the
+  // compile ends, rather than read again the text it just wrote: the same
+  // program or error. A trace shows each line's text, which only the text
+  // gives.
+  code_loader records;
+  bool from_records = !kept && !cmd.options.trace;
+  described_program compiled = describe(*cmd.chosen, source, kept ? diagnostics_kept::all : diagnostics_kept::none,
+                                        from_records ? &records : nullptr);
   listen_to_compile(nullptr);
   if (!cmd.map.empty())
     if (int status = write_map(cmd, compiled, source); status >= 0) return status;
@@ -201,7 +209,8 @@ int run_command(int argc, char** argv) {
     return exit_status::trouble;
   }
 
-  load_result loaded = load_program(compiled.text, {cmd.options.trace});
+  std::optional<load_result> by_records = from_records ? records.finish() : std::nullopt;
+  load_result loaded = by_records ? std::move(*by_records) : load_program(compiled.text, {cmd.options.trace});
   if (!loaded.loaded) {
     const load_error& e = loaded.error;
     return not_run(cmd, cat(cmd.chosen->name, "'s output cannot run: line ", e.line, ": ", e.message),

@@ -20,7 +20,9 @@
 
 class passed_on_diagnostics : public compile_listener {
  public:
-  explicit passed_on_diagnostics(bool terminal = false) : terminal_(terminal) {}
+  // It hears only the diagnostics: a run's compile spends nothing on its
+  // tokens' and steps' events.
+  explicit passed_on_diagnostics(bool terminal = false) : compile_listener(hears_rare_events), terminal_(terminal) {}
   void diagnostic(std::string_view text, const ::diagnostic& made) override;
   // Writes what is still held back; called once the compile is over.
   void flush();

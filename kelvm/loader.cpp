@@ -80,6 +80,7 @@ struct program_builder::state {
   void take_line(std::string_view text);
   const char* take_common_line(const char* p, const char* end);
   void take_label(std::string_view name);
+  void define_label(std::uint32_t id);
   void take_instruction(const assembly_line& parts);
   bool number(opcode op, const assembly_line& parts, int index, std::int64_t& value);
   void encode(opcode op, const assembly_line& parts);
@@ -87,7 +88,14 @@ struct program_builder::state {
     prog.code_.push_back(make_word(word_op::wide, static_cast<std::uint32_t>(prog.wide_.size())));
     prog.wide_.push_back(o);
   }
+  void emit_variable(opcode op, std::int64_t a, std::int64_t b);
   void emit_call(std::uint32_t label, std::int64_t level, std::int64_t count);
+  // Whether a line in parts may take the short way: the same as its text
+  // would load, without the text (which keep_text keeps) and while there
+  // is room for an instruction (else its text reports there is none).
+  bool direct() const {
+    return !failed && !options.keep_text && prog.code_.size() < UINT32_MAX - program::sentinels - 1;
+  }
   void emit_jump(opcode op, std::uint32_t label);
   load_result finish();
   bool resolve();
@@ -231,13 +239,15 @@ const char* program_builder::state::take_common_line(const char* p, const char* 
   return p + 1;
 }
 
-void program_builder::state::take_label(std::string_view name) {
-  std::uint32_t id = labels.id(name);
+void program_builder::state::take_label(std::string_view name) { define_label(labels.id(name)); }
+
+// The table keeps each label's name as written: the compilers' aN by N.
+void program_builder::state::define_label(std::uint32_t id) {
   std::uint32_t earlier = labels.definition(id);
   if (earlier != label_table::undefined) {
     std::uint32_t earlier_line = prog.label_pc_[earlier] + earlier + 1;
     return fail(line, load_error_kind::label_defined_twice,
-                cat("label ", quoted(name), " is defined twice (first on line ", earlier_line, ")"));
+                cat("label ", quoted(labels.name(id)), " is defined twice (first on line ", earlier_line, ")"));
   }
   labels.define(id, static_cast<std::uint32_t>(prog.label_pc_.size()));
   prog.label_pc_.push_back(static_cast<std::uint32_t>(prog.code_.size()));
@@ -293,19 +303,9 @@ void program_builder::state::encode(opcode op, const assembly_line& parts) {
         return prog.code_.push_back(make_word(word_op::lit, static_cast<std::uint32_t>(a)));
       return emit_wide({op, a, 0, 0});
     case opcode::load:
-    case opcode::sto: {
+    case opcode::sto:
       if (!number(op, parts, 0, a) || !number(op, parts, 1, b)) return;
-      bool load = op == opcode::load;
-      if (b >= 1 && b <= operand_limit && a <= 1) {
-        word_op w = a == 0 ? (load ? word_op::load0 : word_op::sto0) : (load ? word_op::load1 : word_op::sto1);
-        return prog.code_.push_back(make_word(w, static_cast<std::uint32_t>(b - 1)));
-      }
-      if (b >= 1 && b <= 1 << 16 && a < 256) {
-        auto operand = static_cast<std::uint32_t>(a | (b - 1) << 8);
-        return prog.code_.push_back(make_word(load ? word_op::loadn : word_op::ston, operand));
-      }
-      return emit_wide({op, a, b, 0});
-    }
+      return emit_variable(op, a, b);
     case opcode::call: {
       if (parts.operands[0] == "0")
         return fail(line, load_error_kind::call_to_halt_address, "CALL cannot go to the halt address 0");
@@ -321,6 +321,20 @@ void program_builder::state::encode(opcode op, const assembly_line& parts) {
       return emit_jump(op, labels.id(parts.operands[0]));
     default: prog.code_.push_back(make_word(plain_word_op(op), 0));
   }
+}
+
+// LOAD or STO of a level difference that is not negative.
+void program_builder::state::emit_variable(opcode op, std::int64_t a, std::int64_t b) {
+  bool load = op == opcode::load;
+  if (b >= 1 && b <= operand_limit && a <= 1) {
+    word_op w = a == 0 ? (load ? word_op::load0 : word_op::sto0) : (load ? word_op::load1 : word_op::sto1);
+    return prog.code_.push_back(make_word(w, static_cast<std::uint32_t>(b - 1)));
+  }
+  if (b >= 1 && b <= 1 << 16 && a < 256) {
+    auto operand = static_cast<std::uint32_t>(a | (b - 1) << 8);
+    return prog.code_.push_back(make_word(load ? word_op::loadn : word_op::ston, operand));
+  }
+  emit_wide({op, a, b, 0});
 }
 
 void program_builder::state::emit_call(std::uint32_t label, std::int64_t level, std::int64_t count) {
@@ -439,6 +453,67 @@ bool program_builder::feed(std::string_view piece) {
 }
 
 load_result program_builder::finish() { return s_->finish(); }
+
+namespace {
+
+// Digits of a number that is not negative; nothing for a negative one, as
+// the compilers write it.
+std::string digits_of(std::int64_t n) { return n < 0 ? std::string() : std::to_string(n); }
+
+std::string label_name(std::int32_t number) { return "a" + digits_of(number); }
+
+// A compiler's label aN, as label_table::id numbers it: N itself.
+bool generated(std::int32_t number) {
+  return number > 0 && static_cast<std::uint32_t>(number) < label_table::named_base;
+}
+
+}  // namespace
+
+void program_builder::line(std::string_view text) {
+  if (!s_->failed) s_->take_line(text);
+}
+
+void program_builder::load_store(opcode op, std::int64_t level_difference, std::int64_t offset) {
+  state& s = *s_;
+  if (!s.direct() || level_difference < 0 || offset < 0)
+    return line(cat("\t", mnemonic(op), " ", digits_of(level_difference), " ", digits_of(offset)));
+  ++s.line;
+  s.emit_variable(op, level_difference, offset);
+}
+
+void program_builder::jump(opcode op, std::int32_t label) {
+  state& s = *s_;
+  if (!s.direct() || !generated(label)) return line(cat("\t", mnemonic(op), " ", label_name(label)));
+  ++s.line;
+  s.emit_jump(op, static_cast<std::uint32_t>(label));
+}
+
+void program_builder::label(std::int32_t number) {
+  state& s = *s_;
+  if (s.failed || !generated(number)) return line(label_name(number) + ":");
+  ++s.line;
+  s.define_label(static_cast<std::uint32_t>(number));
+}
+
+void program_builder::plain(opcode op) {
+  state& s = *s_;
+  if (!s.direct() || !is_plain(op)) return line(cat("\t", mnemonic(op)));
+  ++s.line;
+  s.prog.code_.push_back(make_word(plain_word_op(op), 0));
+}
+
+// As take_common_line takes "\tLIT n": up to 7 digits; any other through
+// the text.
+void program_builder::literal(std::string_view digits) {
+  state& s = *s_;
+  bool small = !digits.empty() && digits.size() <= 7 &&
+               std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!s.direct() || !small) return line(cat("\t", mnemonic(opcode::lit), " ", digits));
+  std::uint32_t value = 0;
+  for (char c : digits) value = value * 10 + static_cast<std::uint32_t>(c - '0');
+  ++s.line;
+  s.prog.code_.push_back(make_word(word_op::lit, value));
+}
 
 load_result load_program(std::string_view text, const load_options& options) {
   program_builder builder(options);

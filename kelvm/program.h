@@ -177,6 +177,21 @@ class program_builder {
   bool feed(std::string_view piece);
   load_result finish();
 
+  // Lines one at a time, already in parts, as a compiler's code records
+  // hold them (kelrun loads its compile so, without reading the text):
+  // each call is one line, and loads as that line of text would, errors
+  // and their line numbers alike. A line in any form, without its line
+  // feed; LOAD or STO with its numbers (a negative one is written as
+  // nothing); JMP or JFALSE to the label aN (a negative N as "a"); the
+  // label line aN:; an instruction without operands; LIT with its digits.
+  // Not with feed() in the same program.
+  void line(std::string_view text);
+  void load_store(opcode op, std::int64_t level_difference, std::int64_t offset);
+  void jump(opcode op, std::int32_t label);
+  void label(std::int32_t number);
+  void plain(opcode op);
+  void literal(std::string_view digits);
+
  private:
   struct state;
   std::unique_ptr<state> s_;

@@ -4,17 +4,21 @@
 // lines of every kind, the kinds and the lines to run to taken from the
 // input's bytes. Each step stops where it promises (describe/
 // source_step.h) and within its budget; each frame has a name and no more
-// names than variables; a stop gives kelrun's report at its place. A
-// broken promise traps.
+// names than variables; a stop gives kelrun's report at its place. And as
+// each compiler compiles it, the program its code records load is the one
+// its text loads, or the same error on the same line (describe/
+// code_loader.h). A broken promise traps.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "describe/code_loader.h"
 #include "describe/describe.h"
 #include "describe/program_view.h"
 #include "describe/source_step.h"
 #include "describe/stop_report.h"
+#include "driver/compilers.h"
 #include "kelvm/machine.h"
 #include "kelvm/program.h"
 
@@ -68,10 +72,52 @@ void step(machine& m, const program_view& view, std::uint8_t byte) {
   if (kind == line_step::out) require(depth < start_depth, "out stayed in its frame");
 }
 
+bool same_calls(const program& a, const program& b) {
+  if (a.calls().size() != b.calls().size()) return false;
+  for (std::size_t i = 0; i < a.calls().size(); ++i) {
+    const program::call_site &x = a.calls()[i], &y = b.calls()[i];
+    if (x.target != y.target || x.level != y.level || x.count != y.count) return false;
+  }
+  return true;
+}
+
+bool same_wide(const program& a, const program& b) {
+  if (a.wide().size() != b.wide().size()) return false;
+  for (std::size_t i = 0; i < a.wide().size(); ++i) {
+    const instruction &x = a.wide()[i], &y = b.wide()[i];
+    if (x.op != y.op || x.a != y.a || x.b != y.b || x.target != y.target) return false;
+  }
+  return true;
+}
+
+void check_records(const compiler& chosen, std::string_view source) {
+  code_loader records;
+  described_program compiled = describe(chosen, source, diagnostics_kept::all, &records);
+  std::optional<load_result> by_records = records.finish();
+  require(by_records.has_value() == !compiled.text.empty(), "records read for a program not written, or none");
+  if (!by_records) return;
+  load_result by_text = load_program(compiled.text);
+  require(by_records->loaded.has_value() == by_text.loaded.has_value(), "the records load where the text does not");
+  if (!by_text.loaded) {
+    require(by_records->error.line == by_text.error.line && by_records->error.message == by_text.error.message,
+            "the records' load error is not the text's");
+    return;
+  }
+  const program &a = *by_records->loaded, &b = *by_text.loaded;
+  require(a.code() == b.code() && a.label_targets() == b.label_targets() && same_calls(a, b) && same_wide(a, b),
+          "the records load another program than the text");
+  require(a.root_variables_used() == b.root_variables_used() && a.verified() == b.verified() &&
+              a.max_height() == b.max_height() && a.frames_proven() == b.frames_proven() &&
+              a.max_straight_run() == b.max_straight_run(),
+          "the records' program is analysed otherwise");
+  for (std::uint32_t pc = 0; pc <= a.end_pc(); ++pc) require(a.line_of(pc) == b.line_of(pc), "another line");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view source(reinterpret_cast<const char*>(data), size);
+  for (const compiler* chosen : all_compilers) check_records(*chosen, source);
   described_program compiled = describe(kelc_compiler, source);
   if (compiled.status != 0 || !compiled.diagnostics.empty()) return 0;
   load_result loaded = load_program(compiled.text);
