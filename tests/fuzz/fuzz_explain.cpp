@@ -4,6 +4,7 @@
 // program it writes as its write lines, the diagnostics as its message
 // lines, its stack always the engine's, and an end line with the status.
 // The names view and the playground's JSON run too, for their own faults.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
@@ -34,10 +35,31 @@ std::string explain(const compiler& c, trace_view view, std::string_view source,
   return explained;
 }
 
+// The explanation's lines as they were before it broke the long ones to
+// fit: a line goes on in lines indented four more than it (at most 40),
+// its blank at the break left out.
+std::string unbroken(const std::string& explained) {
+  std::istringstream lines(explained);
+  std::string joined, line, more;
+  bool any = false;
+  while (std::getline(lines, line)) {
+    if (any && !more.empty() && line.starts_with(more)) {
+      joined += ' ' + line.substr(more.size());
+      continue;
+    }
+    if (any) joined += '\n';
+    std::size_t indent = std::min(line.find_first_not_of(' '), line.size());
+    more.assign(std::min<std::size_t>(indent + 4, 40), ' ');
+    joined += line;
+    any = true;
+  }
+  return any ? joined + '\n' : joined;
+}
+
 // What the plain run shows is what the explanation says it showed.
 const char* broken(const described_program& plain, const std::string& explained, int status) {
   if (status != plain.status) return "another status";
-  std::istringstream lines(explained);
+  std::istringstream lines(unbroken(explained));
   std::string out, err, line, last;
   while (std::getline(lines, line)) {
     if (line.starts_with("  write   ")) out += line.substr(10) + "\n";
