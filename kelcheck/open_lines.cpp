@@ -64,20 +64,29 @@ const open_point_listener::number_token* number_from(const std::vector<open_poin
   return at == numbers.end() ? nullptr : &*at;
 }
 
-// Whether the line is the LIT of a wide number: the number's own, or a
-// constant's use, whose number is the one after its name where declared.
-bool wide_literal(const code_line& line, const program_description& d, const open_point_listener& heard) {
-  if (!line.token) return false;
-  if (line.use && *line.use < d.uses.size()) {
-    const name_use& use = d.uses[*line.use];
-    if (!use.declaration || *use.declaration >= d.declarations.size()) return false;
+// The constants whose numbers are wide, by the place of each use of them.
+std::vector<std::uint64_t> wide_constant_uses(const program_description& d, const open_point_listener& heard) {
+  std::vector<std::uint64_t> places;
+  for (const name_use& use : d.uses) {
+    if (!use.declaration || *use.declaration >= d.declarations.size()) continue;
     const declaration& declared = d.declarations[*use.declaration];
-    if (declared.kind != declaration_kind::constant) return false;
+    if (declared.kind != declaration_kind::constant) continue;
+    // Its number is the token after its name and the "=".
     const auto* n = number_from(heard.numbers, declared.name.end);
-    return n != nullptr && n->wide;
+    if (n != nullptr && n->wide) places.push_back(use.name.begin);
   }
+  std::sort(places.begin(), places.end());
+  return places;
+}
+
+// Whether the line is the LIT of a wide number: the number's own, or that
+// of a use of a constant whose number is wide.
+bool wide_literal(const code_line& line, const open_point_listener& heard,
+                  const std::vector<std::uint64_t>& constant_uses) {
+  if (!line.token) return false;
   const auto* n = number_from(heard.numbers, line.token->begin);
-  return n != nullptr && n->begin == line.token->begin && n->wide;
+  if (n != nullptr && n->begin == line.token->begin) return n->wide;
+  return std::binary_search(constant_uses.begin(), constant_uses.end(), line.token->begin);
 }
 
 }  // namespace
@@ -94,9 +103,10 @@ std::vector<std::uint64_t> open_lines(const described_program& compiled, const o
     at = end == std::string_view::npos ? text.size() : end + 1;
   }
   if (starts.empty() || starts.size() != d.lines.size()) return {};
+  std::vector<std::uint64_t> constant_uses = wide_constant_uses(d, heard);
   std::vector<std::uint64_t> open;
   for (std::size_t n = 0; n < d.lines.size(); ++n)
-    if (wide_literal(d.lines[n], d, heard)) open.push_back(starts[n]);
+    if (wide_literal(d.lines[n], heard, constant_uses)) open.push_back(starts[n]);
   // A place after the last record is before the frame's last line.
   for (std::uint32_t records : heard.refused_places)
     open.push_back(records < of_record.size() ? of_record[records] : starts.back());
@@ -133,10 +143,11 @@ bool ends_with_line(std::string_view text, std::string_view line) {
 // removed (`run`, those of `expected`) at `at` can be slid to one of
 // `lines`: an insertion just before it, a removal that holds it.
 bool slides_to(std::string_view expected, std::uint64_t at, std::string run, bool removed,
-               const std::vector<std::uint64_t>& lines) {
+               const std::vector<std::uint64_t>& lines, const std::vector<std::uint64_t>& edges) {
   auto holds = [&](std::uint64_t p) {
     auto next = std::lower_bound(lines.begin(), lines.end(), p);
-    return next != lines.end() && (*next == p || (removed && *next < p + run.size()));
+    if (next != lines.end() && (*next == p || (removed && *next < p + run.size()))) return true;
+    return std::binary_search(edges.begin(), edges.end(), p);
   };
   std::string slid = run;
   for (std::uint64_t p = at, steps = 0; steps < most_slid && p > 0; ++steps) {
@@ -162,14 +173,19 @@ bool slides_to(std::string_view expected, std::uint64_t at, std::string run, boo
 }  // namespace
 
 bool changes_only_at(std::string_view expected, std::string_view got, const std::vector<std::uint64_t>& lines) {
+  // The ends of the changes found at a place: a diff may split one
+  // change there in a removal and an insertion that follows it.
+  std::vector<std::uint64_t> edges;
   for (const line_change& c : line_changes(expected, got)) {
     auto next = std::lower_bound(lines.begin(), lines.end(), c.begin);
-    if (next != lines.end() && (*next < c.end || *next == c.begin)) continue;
     bool inserted = c.begin == c.end, removed = c.text.empty();
-    if (inserted && slides_to(expected, c.begin, c.text, false, lines)) continue;
-    std::string gone(expected.substr(c.begin, c.end - c.begin));
-    if (removed && slides_to(expected, c.begin, gone, true, lines)) continue;
-    return false;
+    bool holds = (next != lines.end() && (*next < c.end || *next == c.begin)) ||
+                 std::binary_search(edges.begin(), edges.end(), c.begin) ||
+                 (inserted && slides_to(expected, c.begin, c.text, false, lines, edges)) ||
+                 (removed && slides_to(expected, c.begin, std::string(expected.substr(c.begin, c.end - c.begin)), true,
+                                       lines, edges));
+    if (!holds) return false;
+    edges.push_back(c.end);
   }
   return true;
 }
