@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "describe/describe.h"
 
@@ -42,6 +43,9 @@ struct expected_result {
   std::shared_ptr<const described_program> described;
   bool matches = false;  // its text and messages are exactly `out` and `err`
   open_points touched;
+  // The starts of the lines of `out` that a refused name or a wide
+  // constant made: a stdout difference is an open point only there.
+  std::vector<std::uint64_t> open_lines;
   ::area area = area::code;
   // For the case without a source: the usage message begins with the name
   // the candidate was started as, this many bytes. A candidate may give

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kelcheck/explanation.h"
+#include "kelcheck/open_lines.h"
 
 const char* verdict_name(verdict v) {
   switch (v) {
@@ -49,11 +50,15 @@ bool cut_short(const sandbox_run& got, comparison& c) {
   return true;
 }
 
-// Whether an open point the program touches explains what differs.
-bool explained_by_open_point(const open_points& touched, bool out_differs, bool err_differs, bool status_differs) {
-  if (touched.high_byte) return true;
-  bool code_only = out_differs && !err_differs && !status_differs;
-  return code_only && (touched.refused_name || touched.wide_constant);
+// Whether an open point the program touches explains what differs. A byte
+// of 128 to 255 may change how all that follows it scans, so it explains
+// any difference; a refused name or a wide constant only changes of the
+// program text at the lines it made.
+bool explained_by_open_point(const expected_result& expected, std::string_view got_out, bool out_differs,
+                             bool err_differs, bool status_differs) {
+  if (expected.touched.high_byte) return true;
+  if (!out_differs || err_differs || status_differs || expected.open_lines.empty()) return false;
+  return changes_only_at(expected.out, got_out, expected.open_lines);
 }
 
 // The usage message with the candidate's own name for itself.
@@ -92,7 +97,7 @@ comparison compare(const expected_result& expected, const sandbox_run& got, cons
                             status_meaning(got.status) + ")");
   }
   for (const std::string& k : kinds) c.signature += (c.signature.empty() ? "" : "; ") + k;
-  bool open = explained_by_open_point(expected.touched, out_differs, err_differs, status_differs);
+  bool open = explained_by_open_point(expected, got.out, out_differs, err_differs, status_differs);
   c.verdict = open && !strict ? verdict::open_point : verdict::differs;
   return c;
 }

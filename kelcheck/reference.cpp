@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "describe/compile_listener.h"
-#include "frontend/tokens.h"
+#include "kelcheck/open_lines.h"
 #include "kelcheck/work_folder.h"
 #include "runner/write_all.h"
 
@@ -24,22 +24,6 @@ const char* area_name(area a) {
 }
 
 namespace {
-
-// Hears the tokens the scanner delivers, for the numbers beyond 32 bits.
-class number_listener : public compile_listener {
- public:
-  explicit number_listener(std::string_view source) : source_(source) {}
-  void read(int code, source_range place) override {
-    if (code != NUM || place.end > source_.size() || place.begin > place.end) return;
-    std::string_view digits = source_.substr(place.begin, place.end - place.begin);
-    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
-    if (digits.size() > 10 || (digits.size() == 10 && digits > "2147483647")) wide = true;
-  }
-  bool wide = false;
-
- private:
-  std::string_view source_;
-};
 
 bool is_refusal(diagnostic_kind kind) {
   return kind == diagnostic_kind::not_declared || kind == diagnostic_kind::not_a_variable ||
@@ -83,8 +67,8 @@ reference::reference(const compiler& chosen, std::string name, std::string drive
 expected_result reference::expect(const std::string& source) const {
   expected_result e;
   e.source = source;
-  number_listener numbers(source);
-  listen_to_compile(&numbers);
+  open_point_listener heard(source);
+  listen_to_compile(&heard);
   e.described = std::make_shared<const described_program>(describe(*chosen_, source));
   listen_to_compile(nullptr);
   e.out = e.described->text;
@@ -93,8 +77,9 @@ expected_result reference::expect(const std::string& source) const {
   e.matches = true;
   for (const diagnostic& m : e.described->description.diagnostics) e.touched.refused_name |= is_refusal(m.kind);
   for (unsigned char c : source) e.touched.high_byte |= c >= 128;
-  e.touched.wide_constant = numbers.wide;
+  e.touched.wide_constant = heard.wide;
   e.area = area_of(e.described->description);
+  e.open_lines = open_lines(*e.described, heard);
   return e;
 }
 
@@ -120,6 +105,8 @@ void reference::expect(check_program& program, const work_folder& work, std::siz
   e.status = run.status;
   e.matches = e.out == e.described->text && e.err == e.described->diagnostics;
   e.area = area::driver;
+  // The places an open point made are in the compile's text, not the driver's.
+  if (e.out != e.described->text) e.open_lines.clear();
   if (program.how == driver_case::no_argument && e.err.starts_with(argv0_)) e.usage_name = argv0_.size();
 }
 

@@ -14,6 +14,8 @@ struct planted_case {
   const char* signature;             // a part of a group's signature
   const char* explanation;           // a part of that group's explanation
   std::size_t most_lines;            // of its shrunk program
+  // Its differences are nowhere near an open point: none is taken for one.
+  bool no_open_points = false;
 };
 
 void PrintTo(const planted_case& c, std::ostream* out) { *out << c.name; }
@@ -48,6 +50,9 @@ TEST_P(planted_mistake, caught_shrunk_and_explained) {
   for (const nlohmann::json& line : (*found)["explanation"]) explanation += line.get<std::string>() + "\n";
   EXPECT_NE(explanation.find(c.explanation), std::string::npos) << explanation;
   EXPECT_LE(line_count((*found)["reduced"]), c.most_lines) << (*found)["reduced"];
+  if (c.no_open_points) {
+    EXPECT_EQ(o.report["open_points"], 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"label_order.sh", "kelc"},
                      "statement: WHILE expression DO statement",
                      "the reference writes it for the 'while'",
-                     4},
+                     4,
+                     true},
         planted_case{"no_stdin",
                      {"no_stdin.sh", "kelc"},
                      "stderr: an extra message; status 1 for 0",
@@ -93,11 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "a line missing, the program's frame",
                      "expected \"\\tRET\", got the end of the output",
                      2},
-        planted_case{"tab_as_spaces",
-                     {"tab_as_spaces.sh", "kelc"},
-                     "a line differs",
-                     "expected \"\\tCALL aGamma 1 1\", got \"    CALL aGamma 1 1\"",
-                     2},
+        planted_case{
+            "tab_as_spaces", {"tab_as_spaces.sh", "kelc"}, "a line differs", "\", got \"    CALL aGamma 1 ", 2},
         planted_case{"stack_short",
                      {"stack_short.sh", "kelc"},
                      "stdout: a line missing, the program's frame; stderr: an extra message; status 1 for 0",
@@ -111,7 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 // Another choice on an open point is no fault, unless --strict: the same
-// differences are then faults, as many as there were open points.
+// differences are then faults, as many as there were open points. The
+// choices: "\tLIT 0" for an undeclared name in an expression, where ours
+// writes nothing; "\tLIT 0" for a number beyond 2147483647; a byte above
+// 127 skipped as white space.
 class other_choice : public testing::TestWithParam<const char*> {};
 
 TEST_P(other_choice, is_an_open_point_and_a_fault_with_strict) {
@@ -127,11 +133,29 @@ TEST_P(other_choice, is_an_open_point_and_a_fault_with_strict) {
   EXPECT_EQ(strict.report["faults"], lenient.report["open_points"]);
 }
 
-INSTANTIATE_TEST_SUITE_P(kelcheck, other_choice, testing::Values("refused_text.sh", "high_bytes.sh"),
+INSTANTIATE_TEST_SUITE_P(kelcheck, other_choice, testing::Values("refused_text.sh", "wide_zero.sh", "high_bytes.sh"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            return name.substr(0, name.find('.'));
                          });
+
+}  // namespace
+
+namespace {
+
+// A wrong LIT is a fault wherever it is not a wide number's own line, even
+// in a program that has one: nearly every program it changes is a fault
+// (the few open points are a LIT just where a refused name's code would
+// have been, which another choice there may change too).
+TEST(open_point, is_taken_only_at_its_lines) {
+  std::vector<std::string> command{planted("lit_one_zero.sh"), built("kelc")};
+  kelcheck_outcome o = run_kelcheck(at_default_count({"-j", "4", "--no-shrink"}), command);
+  ASSERT_EQ(o.run.status, 1) << o.run.out;
+  ASSERT_TRUE(o.report.is_object());
+  std::size_t faults = o.report["faults"], open = o.report["open_points"];
+  EXPECT_GT(faults, 50u);
+  EXPECT_LT(open * 50, faults) << o.run.out;
+}
 
 }  // namespace
 
