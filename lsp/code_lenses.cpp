@@ -161,13 +161,15 @@ void start(session& s, const document& d, bool cases) {
   limits.time = std::chrono::seconds(seconds);
   std::string uri = d.uri, cases_path = cases_file.value_or("");
   std::int64_t version = d.version;
-  s.runs.children.start(
-      key, std::move(argv), copy->folder, limits,
-      [&s, copy, uri, cases_path, version, cases, seconds](const run_outcome& outcome) {
-        if (outcome.cancelled) return;
-        show(s, uri, version, cases,
-             cases ? report_cases(uri, cases_path, outcome, seconds) : report_run(uri, outcome, seconds));
-      });
+  s.runs.after_answer.push_back([&s, key, argv, copy, limits, uri, cases_path, version, cases, seconds] {
+    s.runs.children.start(
+        key, argv, copy->folder, limits,
+        [&s, copy, uri, cases_path, version, cases, seconds](const run_outcome& outcome) {
+          if (outcome.cancelled) return;
+          show(s, uri, version, cases,
+               cases ? report_cases(uri, cases_path, outcome, seconds) : report_run(uri, outcome, seconds));
+        });
+  });
 }
 
 }  // namespace

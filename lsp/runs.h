@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "lsp/child_runs.h"
 
@@ -28,6 +29,11 @@ struct runs_state {
   std::atomic<bool> refresh{false};  // the client takes workspace/codeLens/refresh
   // Sends a request to the client, which the server takes no answer of.
   std::function<void(const std::string& method)> ask;
+
+  // Runs a command asked for, started once its answer is sent, so that
+  // the client hears the answer before anything the run tells: taken on
+  // the request loop only.
+  std::vector<std::function<void()>> after_answer;
 
   std::mutex mutex;  // over titles, which the runs' threads write
   std::map<std::string, lens_titles> titles;

@@ -191,8 +191,10 @@ void server::request(const json& id, const std::string& name, const json& params
     if (shut_down_) return fail(id, error_code::invalid_request, "the server is shutting down");
   }
   if (found == nullptr) return fail(id, error_code::method_not_found, "unknown method " + name);
+  session_.runs.after_answer.clear();  // a request that fails starts nothing
   try {
     respond(id, found->run(params));
+    start_runs_asked_for();
   } catch (const request_error& e) {
     fail(id, e.code, e.what());
   } catch (const json::exception& e) {
@@ -200,6 +202,13 @@ void server::request(const json& id, const std::string& name, const json& params
   } catch (const std::exception& e) {
     fail(id, error_code::internal_error, name + " failed: " + reason(e));
   }
+}
+
+// A command's run starts after its answer, which it must not overtake.
+void server::start_runs_asked_for() {
+  std::vector<std::function<void()>> starts;
+  starts.swap(session_.runs.after_answer);
+  for (const std::function<void()>& start : starts) start();
 }
 
 void server::notification(const std::string& name, const json& params) {

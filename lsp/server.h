@@ -55,6 +55,7 @@ class server {
 
   void message(const json& received);
   void request(const json& id, const std::string& name, const json& params);
+  void start_runs_asked_for();
   void notification(const std::string& name, const json& params);
   const method* method_named(const std::string& name, kind is) const;
   json initialize(const json& params);
