@@ -81,6 +81,15 @@ class compile_listener {
 
 // Chooses the listener; null for none.
 void listen_to_compile(compile_listener* listener);
+
+// A listener chosen for one compile, and dropped however the compile ends
+// (describe() throws bad_alloc).
+struct compile_listening {
+  explicit compile_listening(compile_listener* l) { listen_to_compile(l); }
+  ~compile_listening() { listen_to_compile(nullptr); }
+  compile_listening(const compile_listening&) = delete;
+  compile_listening& operator=(const compile_listening&) = delete;
+};
 // The listener chosen, or one that does nothing.
 compile_listener& compile_events();
 // Whether the listener chosen hears reads: a read's place is found only

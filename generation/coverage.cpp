@@ -142,23 +142,11 @@ coverage_counter::coverage_counter(const compiler& chosen) : chosen_(&chosen) {
   instruction_reached_.assign(instruction_reachable_.size(), false);
 }
 
-namespace {
-
-// The listener is chosen for one compile, and dropped even if it throws.
-struct listening {
-  explicit listening(compile_listener* l) { listen_to_compile(l); }
-  ~listening() { listen_to_compile(nullptr); }
-  listening(const listening&) = delete;
-  listening& operator=(const listening&) = delete;
-};
-
-}  // namespace
-
 void coverage_counter::add(std::string_view source) {
   counting_listener listener(rule_reached_, state_reached_, error_state_reached_, message_reached_);
   described_program made;
   {
-    listening scope(&listener);
+    compile_listening scope(&listener);
     made = describe(*chosen_, source, diagnostics_kept::none);
   }
   state_reached_[0] = true;  // every parse starts there

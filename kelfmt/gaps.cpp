@@ -2,54 +2,38 @@
 
 #include <algorithm>
 
-#include "frontend/dfa.h"
-#include "frontend/nfa.h"
-#include "frontend/scanner_rules.h"
+#include "frontend/scanner_match.h"
 
 namespace {
 
-const dfa& automaton() {
-  static const dfa built = build_dfa(build_nfa(scanner_rules()));
-  return built;
+// The scanner's two comment rules, as it matches a comment of each form.
+const scanner_rule* line_comment_rule() {
+  static const scanner_rule* const rule = match_at("//\n", 0).rule;
+  return rule;
 }
-
-struct match {
-  std::uint64_t end = 0;
-  const scanner_rule* rule = nullptr;  // null: no rule matches (only past the end)
-};
-
-// The scanner's match at `at`: longest first, the earlier rule on a tie.
-match match_at(std::string_view text, std::uint64_t at) {
-  const dfa& machine = automaton();
-  match best{at + 1, nullptr};
-  int state = machine.start;
-  for (std::uint64_t i = at; i < text.size(); ++i) {
-    state = machine.step(state, static_cast<unsigned char>(text[i]));
-    if (state == dfa::dead) break;
-    std::int16_t rule = machine.accepts[state];
-    if (rule >= 0) best = {i + 1, &scanner_rules()[rule]};
-  }
-  return best;
+const scanner_rule* block_comment_rule() {
+  static const scanner_rule* const rule = match_at("/**/", 0).rule;
+  return rule;
 }
 
 int newlines_in(std::string_view text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 }  // namespace
 
-// Blanks never begin with "/" and comments always do: of the skipped
-// matches, that tells one from the other.
+// Of the skipped matches between two tokens, the scanner's comment rules
+// tell the comments; the rest are blanks.
 gap gap_between(std::string_view source, std::uint64_t begin, std::uint64_t end) {
   gap found;
   int newlines = 0;
   std::uint64_t at = begin;
   while (at < end) {
-    match m = match_at(source, at);
+    scanner_match m = match_at(source, at);
     std::uint64_t stop = std::min(m.end, end);
     std::string_view text = source.substr(at, stop - at);
-    if (text.front() != '/') {
+    bool line_comment = m.rule == line_comment_rule();
+    if (!line_comment && m.rule != block_comment_rule()) {
       newlines += newlines_in(text);
     } else {
-      bool line_comment = text.size() > 1 && text[1] == '/';
       found.comments.push_back({at, stop, newlines, line_comment});
       newlines = line_comment ? 1 : 0;
     }
@@ -62,7 +46,7 @@ gap gap_between(std::string_view source, std::uint64_t begin, std::uint64_t end)
 int first_token_code(std::string_view source) {
   std::uint64_t at = 0;
   while (at < source.size()) {
-    match m = match_at(source, at);
+    scanner_match m = match_at(source, at);
     if (m.rule == nullptr || m.rule->action != rule_action::skip) return m.rule ? m.rule->token : 0;
     at = m.end;
   }

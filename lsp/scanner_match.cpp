@@ -3,16 +3,8 @@
 #include <vector>
 
 #include "frontend/dfa.h"
-#include "frontend/nfa.h"
 
 namespace {
-
-// Built once, on first use: the same construction the compilers' tables
-// are generated from.
-const dfa& automaton() {
-  static const dfa built = build_dfa(build_nfa(scanner_rules()));
-  return built;
-}
 
 // The (state, place) pairs from which no rule can match: a bit per place,
 // for each state that has any.
@@ -38,22 +30,6 @@ class dead_ends {
 
 }  // namespace
 
-// Steps until no rule can match any longer, keeping the last place a rule
-// matched. Each step is one byte, so a match costs its own length and the
-// bytes read past it before the automaton dies.
-scanner_match match_at(std::string_view text, std::uint64_t at) {
-  const dfa& machine = automaton();
-  scanner_match best{at + 1, nullptr};
-  int state = machine.start;
-  for (std::uint64_t i = at; i < text.size(); ++i) {
-    state = machine.step(state, static_cast<unsigned char>(text[i]));
-    if (state == dfa::dead) break;
-    std::int16_t rule = machine.accepts[state];
-    if (rule >= 0) best = {i + 1, &scanner_rules()[rule]};
-  }
-  return best;
-}
-
 bool scans_whole_as(std::string_view text, int code) {
   if (text.empty()) return false;
   scanner_match m = match_at(text, 0);
@@ -78,7 +54,7 @@ first_match first_token(std::string_view text) {
 
 std::uint64_t scan_whole(std::string_view text,
                          const std::function<void(std::uint64_t begin, const scanner_match&)>& visit) {
-  const dfa& machine = automaton();
+  const dfa& machine = scanner_automaton();
   dead_ends dead(machine.state_count(), text.size());
   std::vector<std::pair<int, std::uint64_t>> passed;  // since the last accepting state
   std::uint64_t steps = 0;

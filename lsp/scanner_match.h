@@ -9,16 +9,8 @@
 #include <functional>
 #include <string_view>
 
+#include "frontend/scanner_match.h"
 #include "frontend/scanner_rules.h"
-
-struct scanner_match {
-  std::uint64_t end = 0;               // just past the match
-  const scanner_rule* rule = nullptr;  // the rule it matches
-};
-
-// The match the scanner takes at `at` (< text.size()). Every byte begins
-// one: a byte no other rule takes is the error rule's.
-scanner_match match_at(std::string_view text, std::uint64_t at);
 
 // Whether the scanner reads the whole of `text` as one token of `code`.
 bool scans_whole_as(std::string_view text, int code);

@@ -82,20 +82,12 @@ class range_listener : public compile_listener {
   bool unread_ = false;  // last_ is a lookahead, not shifted yet
 };
 
-// The listener is chosen for one compile, and dropped even if it throws.
-struct listening {
-  explicit listening(compile_listener* l) { listen_to_compile(l); }
-  ~listening() { listen_to_compile(nullptr); }
-  listening(const listening&) = delete;
-  listening& operator=(const listening&) = delete;
-};
-
 }  // namespace
 
 parsed_source parse_source(const compiler& chosen, std::string_view source) {
   parsed_source out;
   range_listener listener(shapes(chosen), out.constructs);
-  listening scope(&listener);
+  compile_listening scope(&listener);
   out.description = describe(chosen, source, diagnostics_kept::none).description;
   out.read_end = listener.read_end;
   return out;

@@ -2,20 +2,10 @@
 
 #include <algorithm>
 
-#include "frontend/dfa.h"
-#include "frontend/nfa.h"
-
-namespace {
-
-const dfa& automaton() {
-  static const dfa built = build_dfa(build_nfa(scanner_rules()));
-  return built;
-}
-
-}  // namespace
+#include "frontend/scanner_match.h"
 
 std::vector<piece> token_spans(std::string_view text, std::size_t reach) {
-  const dfa& machine = automaton();
+  const dfa& machine = scanner_automaton();
   std::vector<piece> out;
   std::size_t at = 0;
   while (at < text.size()) {
