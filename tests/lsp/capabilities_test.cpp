@@ -67,17 +67,6 @@ std::map<std::string, asked> requests() {
   };
 }
 
-// The messages of a framed stream, in order.
-std::vector<json> messages_of(const std::string& stream) {
-  std::vector<json> all;
-  for (std::size_t at = stream.find("\r\n\r\n"); at != std::string::npos; at = stream.find("\r\n\r\n", at)) {
-    at += 4;
-    std::size_t next = stream.find("Content-Length", at);
-    all.push_back(json::parse(stream.substr(at, next == std::string::npos ? std::string::npos : next - at)));
-  }
-  return all;
-}
-
 // Every capability offered, by its path: an object's members are
 // offered one by one as well.
 void paths(const json& object, const std::string& prefix, std::vector<std::string>& out) {

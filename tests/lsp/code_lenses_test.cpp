@@ -37,16 +37,6 @@ struct folder {
   std::string uri(const std::string& name) const { return "file://" + path + "/" + name; }
 };
 
-std::vector<json> messages_of(const std::string& stream) {
-  std::vector<json> all;
-  for (std::size_t at = stream.find("\r\n\r\n"); at != std::string::npos; at = stream.find("\r\n\r\n", at)) {
-    at += 4;
-    std::size_t next = stream.find("Content-Length", at);
-    all.push_back(json::parse(stream.substr(at, next == std::string::npos ? std::string::npos : next - at)));
-  }
-  return all;
-}
-
 // What the server sends, but the initialize answer and the diagnostics.
 std::vector<json> session_of(const std::vector<json>& in) {
   run_result got = run_server(framed_all(in));

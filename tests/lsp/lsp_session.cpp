@@ -87,3 +87,14 @@ json range_in(std::string_view source, std::string_view context, std::size_t plu
 json location_of(const std::string& uri, std::string_view source, std::string_view text, int nth) {
   return {{"uri", uri}, {"range", range_of(source, text, nth)}};
 }
+
+// The messages of a framed stream, in order.
+std::vector<json> messages_of(const std::string& stream) {
+  std::vector<json> all;
+  for (std::size_t at = stream.find("\r\n\r\n"); at != std::string::npos; at = stream.find("\r\n\r\n", at)) {
+    at += 4;
+    std::size_t next = stream.find("Content-Length", at);
+    all.push_back(json::parse(stream.substr(at, next == std::string::npos ? std::string::npos : next - at)));
+  }
+  return all;
+}

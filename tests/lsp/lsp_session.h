@@ -23,6 +23,8 @@ json initialize_request(json capabilities = json::object(), json options = nullp
 // the server offers (lsp/server.h); capabilities_test.cpp checks that each
 // is answered.
 json initialize_answer(int id, const std::string& encoding = "utf-16");
+// The messages of a framed stream, in order.
+std::vector<json> messages_of(const std::string& stream);
 json open_notification(const std::string& uri, const std::string& text, int version = 1);
 json diagnostics_notification(const std::string& uri, json diagnostics, int version = 1);
 json result_answer(int id, json result);
