@@ -21,14 +21,7 @@ const [pageDir, binDir, fixtureDir, shotDir] = process.argv.slice(2).map((p) => 
 const CHROMIUM = process.env.KELC_CHROMIUM || '/usr/bin/chromium';
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'kel-view-'));
 
-let failures = 0;
-function check(name, actual, expected) {
-  const a = JSON.stringify(actual);
-  const e = JSON.stringify(expected);
-  if (a === e) return;
-  failures++;
-  console.log(`FAIL ${name}\n  got:      ${a}\n  expected: ${e}`);
-}
+const { check, finish } = require('./checks');
 
 const OPTION = { 'kelc': [], 'kelc-proc': ['--proc'], 'kelc-basic': ['--basic'] };
 
@@ -323,8 +316,7 @@ async function main() {
     server.close();
     fs.rmSync(scratch, { recursive: true, force: true });
   }
-  console.log(failures === 0 ? 'all passed' : `${failures} failed`);
-  process.exit(failures === 0 ? 0 : 1);
+  finish();
 }
 
 main().catch((error) => {

@@ -17,14 +17,7 @@ const { serve } = require('./server');
 const [pageDir, binDir, examplesDir] = process.argv.slice(2).map((p) => path.resolve(p));
 const CHROMIUM = process.env.KELC_CHROMIUM || '/usr/bin/chromium';
 
-let failures = 0;
-function check(name, actual, expected) {
-  const a = JSON.stringify(actual);
-  const e = JSON.stringify(expected);
-  if (a === e) return;
-  failures++;
-  console.log(`FAIL ${name}\n  got:      ${a}\n  expected: ${e}`);
-}
+const { check, finish } = require('./checks');
 
 function kelfmt(source) {
   const run = spawnSync(path.join(binDir, 'kelfmt'), [], { input: source });
@@ -99,8 +92,7 @@ async function main() {
     await browser.close();
     server.close();
   }
-  console.log(failures === 0 ? 'all passed' : `${failures} failed`);
-  process.exit(failures === 0 ? 0 : 1);
+  finish();
 }
 
 main().catch((error) => {

@@ -19,14 +19,7 @@ const CHROMIUM = process.env.KELC_CHROMIUM || '/usr/bin/chromium';
 const SOURCE = 'in/out a, b;\nconst k = 1;\nvar c, d, e;\nproc p; var f, g, h;\n  proc q; var i, j;\n' +
   '    begin i := 1 end;\n  begin q() end;\nbegin p() end.\n';
 
-let failures = 0;
-function check(name, actual, expected) {
-  const a = JSON.stringify(actual);
-  const e = JSON.stringify(expected);
-  if (a === e) return;
-  failures++;
-  console.log(`FAIL ${name}\n  got:      ${a}\n  expected: ${e}`);
-}
+const { check, finish } = require('./checks');
 
 async function main() {
   if (!fs.existsSync(CHROMIUM)) {
@@ -82,8 +75,7 @@ async function main() {
     await browser.close();
     server.close();
   }
-  console.log(failures === 0 ? 'all passed' : `${failures} failed`);
-  process.exit(failures === 0 ? 0 : 1);
+  finish();
 }
 
 main().catch((error) => {

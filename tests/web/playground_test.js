@@ -18,14 +18,7 @@ const CHROMIUM = process.env.KELC_CHROMIUM || '/usr/bin/chromium';
 const PROGRAMS = ['kelc', 'kelc-proc', 'kelc-basic'];
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'kel-web-'));
 
-let failures = 0;
-function check(name, actual, expected) {
-  const a = JSON.stringify(actual);
-  const e = JSON.stringify(expected);
-  if (a === e) return;
-  failures++;
-  console.log(`FAIL ${name}\n  got:      ${a}\n  expected: ${e}`);
-}
+const { check, finish } = require('./checks');
 
 // The native program on the same bytes; outputs as one character per byte.
 function native(program, args) {
@@ -745,8 +738,7 @@ async function main() {
     server.close();
     fs.rmSync(scratch, { recursive: true, force: true });
   }
-  console.log(failures === 0 ? 'all passed' : `${failures} failed`);
-  process.exit(failures === 0 ? 0 : 1);
+  finish();
 }
 
 main().catch((error) => {
