@@ -75,6 +75,52 @@ TEST(MessageIndex, EveryMessageFormAndRuntimeErrorHasAnEntry) {
     EXPECT_TRUE(load.contains(static_cast<load_error_kind>(k))) << "load error kind " << k;
 }
 
+// What an example writes on standard error, run as the first test runs it.
+std::string drawn_by(const message_example& x) {
+  temp_file wrong(x.wrong.text), wrong_source(x.wrong.source);
+  run_request request;
+  request.program = x.program;
+  for (const std::string& arg : x.wrong.args) request.args.push_back(path_of(arg, wrong, wrong_source));
+  if (x.output_refused) request.out = stdout_mode::full;
+  return run_program(request).err;
+}
+
+// A form's line: a usage line's form is the part before the usage.
+std::string pattern_of(kelrun_message form) {
+  if (!kelrun_message_is_usage[static_cast<std::size_t>(form)]) return std::string(form_text(form));
+  return message_text(kelrun_message::usage_line, form_text(form), "{}");
+}
+
+// Every form of kelrun's messages has an entry, and the entry's example,
+// run, writes a whole line (or the text) of one of the entry's forms: a
+// form kelrun writes without an entry, or an entry whose example draws a
+// text of no form of it, fails here.
+TEST(MessageIndex, EveryFormOfKelrunsMessagesHasAnEntryWhoseExampleWritesIt) {
+  for (std::size_t f = 0; f < kelrun_message_count; ++f)
+    EXPECT_NE(message_entry_of(static_cast<kelrun_message>(f)), nullptr)
+        << "no entry of " << form_text(static_cast<kelrun_message>(f));
+  for (const message_entry& e : message_entries()) {
+    if (e.forms.empty() || !e.example) continue;
+    std::string err = drawn_by(*e.example);
+    bool of_a_form = false;
+    for (std::size_t at = 0, end; at < err.size(); at = end) {
+      end = std::min(err.find('\n', at), err.size() - 1) + 1;
+      for (kelrun_message f : e.forms) of_a_form = of_a_form || is_of_pattern(pattern_of(f), err.substr(at, end - at));
+    }
+    EXPECT_TRUE(of_a_form) << e.id << ": " << err;
+  }
+}
+
+TEST(MessageIndex, AFormMatchesOnlyItsOwnTextWithPartsOnOneLine) {
+  EXPECT_TRUE(is_of_form(kelrun_message::setting_twice, "kelrun: x is set twice (the header has x)\n"));
+  EXPECT_FALSE(is_of_form(kelrun_message::setting_twice, "kelrun: x is set twice (the header has x)"));
+  EXPECT_FALSE(is_of_form(kelrun_message::setting_twice, "kelrun:  is set twice (the header has x)\n"));
+  EXPECT_FALSE(is_of_form(kelrun_message::setting_twice, "kelrun: x\ny is set twice (the header has x)\n"));
+  EXPECT_EQ(message_text(kelrun_message::cases_line, "c", 2, "no cases"), "kelrun: c:2: no cases\n");
+  EXPECT_EQ(pattern_of(kelrun_message::usage_jobs),
+            "kelrun: -j needs a number of jobs from 1 to 1024, not '{}' ({})\n");
+}
+
 // Identifiers are short and unique; an entry without an example says why,
 // and only those that no small program can draw have none.
 TEST(MessageIndex, IdentifiersAreUniqueAndOnlyTheUnreachableLackAnExample) {
@@ -88,14 +134,17 @@ TEST(MessageIndex, IdentifiersAreUniqueAndOnlyTheUnreachableLackAnExample) {
     if (!e.example) without.insert(e.id);
   }
   EXPECT_EQ(without, (std::set<std::string>{"no-buffer-memory", "buffer-overflow", "frames-limit", "variables-limit",
-                                            "stack-limit", "too-many-instructions"}));
+                                            "stack-limit", "too-many-instructions", "out-of-memory", "descriptor-limit",
+                                            "test-not-started", "test-signal", "test-memory-limit", "test-status",
+                                            "messages-cut"}));
 }
 
 // One entry of each writer: a compiler's, the machine's at run time and at
-// load, kelrun's own.
+// load, kelrun's own (with an example, without one, a usage error's).
 TEST(MessageIndex, WhyPrintsAnEntryOfEachWriter) {
   for (const char* id :
-       {"not-declared", "division-by-zero", "unknown-mnemonic", "kelvm-usage", "setting-twice", "grouping"}) {
+       {"not-declared", "division-by-zero", "unknown-mnemonic", "kelvm-usage", "setting-twice", "grouping",
+        "cases-too-long", "out-of-memory", "descriptor-limit", "messages-cut", "usage-jobs", "usage-why-unknown"}) {
     SCOPED_TRACE(id);
     run_result r = kelrun({"--why", id});
     ASSERT_NE(message_entry_named(id), nullptr);
