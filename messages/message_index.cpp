@@ -43,6 +43,32 @@ const std::string deep = std::string(200, '(') + "1" + std::string(200, ')');
 // One of kelrun's usage errors, the line "kelrun: WHAT (usage: ...)" of
 // `form`: `wrong` draws it with `what`, and `right` is the command
 // corrected. The command runs nothing (status 2).
+// What is wrong with a CASES file, of `form`, at a line of it (`line`, or
+// none for 0): `wrong` (the file) draws it with `what`, `right` is the file
+// corrected. The source they test is the same; nothing is tested (status
+// 2).
+message_entry cases_entry(std::string id, kelrun_message form, std::string text, std::string rule, std::string why,
+                          std::string wrong, int line, std::string what, std::string right) {
+  std::string source = header + "x := x.\n";
+  std::string place = line == 0 ? "" : ":" + std::to_string(line);
+  return {std::move(id),
+          "kelrun --test",
+          "kelrun: <cases>" + std::string(line == 0 ? "" : ":<line>") + ": " + text,
+          std::move(rule),
+          "A line kelrun cannot read would leave a case untested, and every source's mark would be wrong: nothing is "
+          "tested (status 2), and the message names the line. " +
+              why,
+          message_example{"kelrun",
+                          {{"--test", "FILE", "SOURCE"}, std::move(wrong), source},
+                          "kelrun: FILE" + place + ": " + what + "\n",
+                          {{"--test", "FILE", "SOURCE"}, std::move(right), source}},
+          "",
+          {},
+          {},
+          {},
+          {form}};
+}
+
 // `what` may be the start of WHAT alone (`cut`), when the rest is long or
 // holds a word the example would take for one of its files.
 message_entry usage_entry(std::string id, kelrun_message form, std::string text, std::string rule, std::string why,
@@ -660,21 +686,55 @@ std::vector<message_entry> made() {
        {kelrun_message::setting_twice}});
   add({"cases-file",
        "kelrun --test",
-       "kelrun: <cases>[:<line>]: <what is wrong with the line>",
+       "kelrun: <cases>:<line>: <what is wrong with the line>",
        "A CASES file holds a case a line, INPUTS -> EXPECTED, each input and each expected value NAME=VALUE with "
        "every name once, or 'runtime error' [its words], or 'step limit'; 'max-steps N' lines set the step limit "
-       "of the cases after them; '#' starts a comment (kelrun(1), TESTING). It holds at least one case.",
+       "of the cases after them; '#' starts a comment (kelrun(1), TESTING). It holds at least one case. Each way a "
+       "line can be wrong has its entry below; the number of a max-steps line is read as kelvm reads --max-steps, "
+       "and refused in the words of kelvm-usage.",
        "A line kelrun cannot read would leave a case untested, and every source's mark would be wrong: nothing is "
        "tested (status 2), and the message names the line.",
        message_example{"kelrun",
-                       {{"--test", "FILE", "SOURCE"}, "x=1 -> x=1\nx=2 x=2\n", header + "x := x.\n"},
-                       "kelrun: FILE:2: no '->': a case is INPUTS -> EXPECTED\n",
-                       {{"--test", "FILE", "SOURCE"}, "x=1 -> x=1\nx=2 -> x=2\n", header + "x := x.\n"}},
+                       {{"--test", "FILE", "SOURCE"}, "x=1 -> x=1\nmax-steps ten\nx=2 -> x=2\n", header + "x := x.\n"},
+                       "kelrun: FILE:2: max-steps needs a non-negative decimal number, not 'ten'\n",
+                       {{"--test", "FILE", "SOURCE"}, "x=1 -> x=1\nmax-steps 10\nx=2 -> x=2\n", header + "x := x.\n"}},
        "",
        {},
        {},
        {},
        {kelrun_message::cases_line}});
+  add(cases_entry("cases-no-arrow", kelrun_message::cases_no_arrow, "no '->': a case is INPUTS -> EXPECTED",
+                  "A case is its inputs, '->', and what is expected.",
+                  "Without '->' the line says neither what goes in nor what must come out.", "x=1 -> x=1\nx=2 x=2\n", 2,
+                  "no '->': a case is INPUTS -> EXPECTED", "x=1 -> x=1\nx=2 -> x=2\n"));
+  add(cases_entry("cases-two-arrows", kelrun_message::cases_two_arrows, "more than one '->'",
+                  "A case has one '->', between its inputs and what is expected.",
+                  "With two, which side is which would be a guess.", "x=1 -> x=1 -> x=1\n", 1, "more than one '->'",
+                  "x=1 -> x=1\n"));
+  add(cases_entry("cases-not-a-pair", kelrun_message::cases_not_a_pair, "'<word>' is not NAME=VALUE",
+                  "Each input, and each value expected, is NAME=VALUE: a name, '=', a value.",
+                  "A word without them names no variable to set or to check.", "x 1 -> x=1\n", 1,
+                  "'x' is not NAME=VALUE", "x=1 -> x=1\n"));
+  add(cases_entry("cases-not-a-value", kelrun_message::cases_not_a_value,
+                  "'<text>' for <name> is not a decimal integer in the 64-bit range",
+                  "A value is a decimal integer, from -9223372036854775808 to 9223372036854775807.",
+                  "Every value of the machine is a 64-bit integer (kel(7), ARITHMETIC).", "x=one -> x=1\n", 1,
+                  "'one' for x is not a decimal integer in the 64-bit range", "x=1 -> x=1\n"));
+  add(cases_entry("cases-given-twice", kelrun_message::cases_given_twice, "<name> is given twice",
+                  "A case names each variable once among its inputs, and once among what it expects.",
+                  "Of two values for one variable, either would be a guess.", "x=1 x=2 -> x=2\n", 1, "x is given twice",
+                  "x=2 -> x=2\n"));
+  add(cases_entry("cases-nothing-expected", kelrun_message::cases_nothing_expected, "nothing expected after '->'",
+                  "After '->' comes what is expected: NAME=VALUE pairs, 'runtime error' [its words], or 'step limit'.",
+                  "A case that expects nothing checks nothing.", "x=1 ->\n", 1, "nothing expected after '->'",
+                  "x=1 -> x=1\n"));
+  add(cases_entry("cases-max-steps", kelrun_message::cases_max_steps_words, "max-steps takes one number",
+                  "A line 'max-steps N' sets the step limit of the cases after it.",
+                  "Without a number, or with more than one, the limit would be a guess.", "max-steps\nx=1 -> x=1\n", 1,
+                  "max-steps takes one number", "max-steps 100\nx=1 -> x=1\n"));
+  add(cases_entry("cases-no-cases", kelrun_message::cases_no_cases, "no cases", "A CASES file holds at least one case.",
+                  "A file of none (empty, or only comments and max-steps lines) would pass every source untested.",
+                  "# to do\n", 0, "no cases", "x=1 -> x=1\n"));
   add({"kelrun-unreadable",
        "kelrun",
        "kelrun: <file>: <reason>",

@@ -21,18 +21,6 @@ bool matches(std::string_view pattern, std::string_view text) {
 
 }  // namespace
 
-std::string filled(kelrun_message form, const std::vector<std::string>& parts) {
-  std::string_view text = form_text(form);
-  std::string out;
-  std::size_t next = 0;
-  for (std::size_t at = text.find(hole); at != std::string_view::npos; at = text.find(hole)) {
-    out += text.substr(0, at);
-    if (next < parts.size()) out += parts[next++];
-    text.remove_prefix(at + hole.size());
-  }
-  return out += text;
-}
-
 bool is_of_pattern(std::string_view pattern, std::string_view text) { return matches(pattern, text); }
 
 bool is_of_form(kelrun_message form, std::string_view text) { return matches(form_text(form), text); }

@@ -22,10 +22,14 @@ inline constexpr std::string_view kelrun_message_texts[] = {
 #include "runner/kelrun_messages.def"
 };
 
-// Whether each form is a part of a usage line (KELRUN_USAGE).
-inline constexpr bool kelrun_message_is_usage[] = {
-#define KELRUN_MESSAGE(form, text) false,
-#define KELRUN_USAGE(form, text) true,
+// The line a form is a part of: its own, a usage line's (KELRUN_USAGE)
+// or a CASES file's (KELRUN_CASES).
+enum class kelrun_message_line { own, usage, cases };
+
+inline constexpr kelrun_message_line kelrun_message_lines[] = {
+#define KELRUN_MESSAGE(form, text) kelrun_message_line::own,
+#define KELRUN_USAGE(form, text) kelrun_message_line::usage,
+#define KELRUN_CASES(form, text) kelrun_message_line::cases,
 #include "runner/kelrun_messages.def"
 };
 
@@ -37,8 +41,20 @@ constexpr std::string_view form_text(kelrun_message form) {
 }
 
 // The form's text with each "{}" replaced by the next of `parts` (a part
-// left over is dropped, a missing one is empty).
-std::string filled(kelrun_message form, const std::vector<std::string>& parts);
+// left over is dropped, a missing one is empty). Here, so that the reader
+// of CASES files makes its messages without linking kelrun's parts.
+inline std::string filled(kelrun_message form, const std::vector<std::string>& parts) {
+  constexpr std::string_view hole = "{}";
+  std::string_view text = form_text(form);
+  std::string out;
+  std::size_t next = 0;
+  for (std::size_t at = text.find(hole); at != std::string_view::npos; at = text.find(hole)) {
+    out += text.substr(0, at);
+    if (next < parts.size()) out += parts[next++];
+    text.remove_prefix(at + hole.size());
+  }
+  return out += text;
+}
 
 // Whether `text` is `pattern` with some parts: each "{}" stands for at
 // least one byte, none of them a line feed.

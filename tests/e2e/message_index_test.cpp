@@ -85,10 +85,17 @@ std::string drawn_by(const message_example& x) {
   return run_program(request).err;
 }
 
-// A form's line: a usage line's form is the part before the usage.
+// A form's line: a usage line's form is the part before the usage, a
+// CASES file's the part after the place.
 std::string pattern_of(kelrun_message form) {
-  if (!kelrun_message_is_usage[static_cast<std::size_t>(form)]) return std::string(form_text(form));
-  return message_text(kelrun_message::usage_line, form_text(form), "{}");
+  std::string_view text = form_text(form);
+  switch (kelrun_message_lines[static_cast<std::size_t>(form)]) {
+    case kelrun_message_line::own: return std::string(text);
+    case kelrun_message_line::usage: return message_text(kelrun_message::usage_line, text, "{}");
+    case kelrun_message_line::cases: break;
+  }
+  if (form == kelrun_message::cases_no_cases) return message_text(kelrun_message::unreadable, "{}", text);
+  return message_text(kelrun_message::cases_line, "{}", "{}", text);
 }
 
 // Every form of kelrun's messages has an entry, and the entry's example,
