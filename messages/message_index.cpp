@@ -1061,6 +1061,18 @@ const message_entry* message_entry_of(diagnostic_kind kind) {
   return nullptr;
 }
 
+const message_entry* message_entry_of(runtime_error_kind kind) {
+  for (const message_entry& e : message_entries())
+    if (e.runtime == kind) return &e;
+  return nullptr;
+}
+
+const message_entry* message_entry_of(load_error_kind kind) {
+  for (const message_entry& e : message_entries())
+    if (e.load == kind) return &e;
+  return nullptr;
+}
+
 const message_entry* message_entry_of(kelrun_message form) {
   for (const message_entry& e : message_entries())
     for (kelrun_message f : e.forms)

@@ -59,6 +59,10 @@ const message_entry* message_entry_named(std::string_view id);
 // The entry of a compiler's message form; null if none (there is one for
 // every kind: the tests check it).
 const message_entry* message_entry_of(diagnostic_kind kind);
+// The entry of a runtime error of the machine, or of an error of its
+// loader; null for none (every kind has one: the tests check it).
+const message_entry* message_entry_of(runtime_error_kind kind);
+const message_entry* message_entry_of(load_error_kind kind);
 // The entry of a form of kelrun's messages; null if none (the tests check
 // that there is one, and that its example writes that form).
 const message_entry* message_entry_of(kelrun_message form);
