@@ -1152,6 +1152,8 @@ std::string entry_text(const message_entry& e) {
   if (has_file(x.wrong)) out += indented(x.wrong.text);
   if (has_source(x.wrong)) out += "with prog.kel:\n" + indented(x.wrong.source);
   out += "and writes:\n" + indented(with_example_names(x, x.message));
+  // A corrected command line alone (kelrun --why ID) has no file to show.
+  if (!has_file(x.right)) return out + "Corrected (" + example_command(x, x.right, false) + ").\n";
   out += "Corrected (" + example_command(x, x.right, false) + "):\n" + indented(x.right.text);
   return out;
 }

@@ -58,6 +58,10 @@ std::string entry(const message_entry& e) {
   if (file) out += literal(x.wrong.text);
   if (!x.wrong.source.empty()) out += "with prog.kel:\n" + literal(x.wrong.source);
   out += "and writes:\n" + literal(with_example_names(x, x.message));
+  bool corrected_file = false;
+  for (const std::string& arg : x.right.args) corrected_file = corrected_file || arg == "FILE";
+  // A corrected command line alone (kelrun --why ID) has no file to show.
+  if (!corrected_file) return out + "Corrected (\\fB" + roff(example_command(x, x.right, false)) + "\\fP).\n";
   out += "Corrected (\\fB" + roff(example_command(x, x.right, false)) + "\\fP):\n" + literal(x.right.text);
   return out;
 }
