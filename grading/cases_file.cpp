@@ -3,7 +3,6 @@
 #include <unordered_set>
 
 #include "kelvm/run_options.h"
-#include "kelvm/run_session.h"
 #include "kelvm/text.h"
 #include "runner/kelrun_message.h"
 

@@ -1,7 +1,6 @@
 #include "runner/settings.h"
 
 #include "kelvm/run_options.h"
-#include "kelvm/run_session.h"
 #include "kelvm/text.h"
 #include "runner/kelrun_message.h"
 
