@@ -3,13 +3,13 @@
 #include <charconv>
 
 #include "kelvm/text.h"
+#include "runner/kelrun_message.h"
 #include "runner/printable.h"
 #include "runner/write_all.h"
 
 namespace {
 
 constexpr std::string_view magic = "kelrun-answer\n";
-constexpr std::string_view cut_mark = "\n[kelrun: the messages are cut here]\n";
 
 // The header's first line up to the flag of a cut and the size of the
 // messages, which end it: the compile, the count of names, whether one
@@ -101,7 +101,7 @@ std::optional<source_answer> read_answer(std::string text, std::size_t cases) {
     if (!take_line(rest, name)) return std::nullopt;
   if (!take_bytes(rest, diagnostics, answer.diagnostics)) return std::nullopt;
   answer.diagnostics = printable(answer.diagnostics);
-  if (cut != 0) answer.diagnostics += cut_mark;
+  if (cut != 0) answer.diagnostics += form_text(kelrun_message::messages_cut);
   case_result r;
   if (every != 0) {
     if (!take_record(rest, r) || !rest.empty()) return std::nullopt;

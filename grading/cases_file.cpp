@@ -3,8 +3,8 @@
 #include <unordered_set>
 
 #include "kelvm/run_options.h"
-#include "kelvm/run_session.h"
 #include "kelvm/text.h"
+#include "runner/kelrun_message.h"
 
 namespace {
 
@@ -78,11 +78,13 @@ std::string cases_reader::read_pairs(std::string_view text, std::uint32_t& count
   std::unordered_set<std::string_view> seen;
   for (std::string_view word : words_of(text)) {
     std::size_t eq = word.find('=');
-    if (eq == std::string_view::npos || !is_name(word.substr(0, eq))) return cat("'", word, "' is not NAME=VALUE");
+    if (eq == std::string_view::npos || !is_name(word.substr(0, eq)))
+      return message_text(kelrun_message::cases_not_a_pair, word);
     std::string_view name = word.substr(0, eq);
     std::int64_t value = 0;
-    if (!parse_value(word.substr(eq + 1), value)) return not_a_value(cat("'", word.substr(eq + 1), "' for ", name));
-    if (!seen.insert(name).second) return cat(name, " is given twice");
+    if (!parse_value(word.substr(eq + 1), value))
+      return message_text(kelrun_message::cases_not_a_value, word.substr(eq + 1), name);
+    if (!seen.insert(name).second) return message_text(kelrun_message::cases_given_twice, name);
     file_.pairs.push_back({name_number(name), value});
     ++count;
   }
@@ -92,7 +94,7 @@ std::string cases_reader::read_pairs(std::string_view text, std::uint32_t& count
 // expected: { NAME=VALUE }+ | "runtime error" [WORDS] | "step limit"
 std::string cases_reader::read_expected(std::string_view text, grading_case& c) {
   std::vector<std::string_view> words = words_of(text);
-  if (words.empty()) return "nothing expected after '->'";
+  if (words.empty()) return message_text(kelrun_message::cases_nothing_expected);
   if (words.size() >= 2 && words[0] == "runtime" && words[1] == "error") {
     c.expected = outcome::runtime_error;
     std::string named;
@@ -112,9 +114,9 @@ std::string cases_reader::read_expected(std::string_view text, grading_case& c) 
 // case: inputs "->" expected
 std::string cases_reader::read_case(std::string_view text) {
   std::size_t arrow = text.find("->");
-  if (arrow == std::string_view::npos) return "no '->': a case is INPUTS -> EXPECTED";
+  if (arrow == std::string_view::npos) return message_text(kelrun_message::cases_no_arrow);
   std::string_view rest = text.substr(arrow + 2);
-  if (rest.find("->") != std::string_view::npos) return "more than one '->'";
+  if (rest.find("->") != std::string_view::npos) return message_text(kelrun_message::cases_two_arrows);
   grading_case c;
   c.line = number_;
   c.steps = static_cast<std::uint32_t>(file_.step_limits.size() - 1);
@@ -141,7 +143,7 @@ bool cases_reader::read_line(std::string_view line) {
   std::string problem;
   if (line.starts_with("max-steps") && (line.size() == 9 || is_blank(line[9]))) {
     std::vector<std::string_view> words = words_of(line);
-    if (words.size() != 2) problem = "max-steps takes one number";
+    if (words.size() != 2) problem = message_text(kelrun_message::cases_max_steps_words);
     std::string error;
     std::uint64_t steps = 0;
     if (problem.empty() && !parse_count("max-steps", words[1], steps, error)) problem = error;
@@ -177,7 +179,7 @@ cases_file cases_reader::finish() {
     read_line(partial_);
     partial_.clear();
   }
-  if (!file_.error && file_.cases.empty()) file_.error = cases_error{0, "no cases"};
+  if (!file_.error && file_.cases.empty()) file_.error = cases_error{0, message_text(kelrun_message::cases_no_cases)};
   // What the file's growth left spare is given back.
   file_.cases.shrink_to_fit();
   file_.pairs.shrink_to_fit();

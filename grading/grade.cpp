@@ -16,6 +16,7 @@
 #include "kelvm/run_session.h"
 #include "kelvm/text.h"
 #include "runner/exit_status.h"
+#include "runner/kelrun_message.h"
 #include "runner/printable.h"
 #include "runner/replace_file.h"
 
@@ -24,8 +25,9 @@ namespace {
 // The exit status of a source's child that ran out of memory.
 constexpr int out_of_memory_status = 3;
 
-int fail(const std::string& where, const std::string& what) {
-  std::fprintf(stderr, "kelrun: %s: %s\n", printable_name(where).c_str(), printable(what).c_str());
+// A file's message, its name and its reason shown printable.
+int fail(const std::string& file, const std::string& reason) {
+  write_message(kelrun_message::unreadable, printable_name(file), printable(reason));
   return exit_status::trouble;
 }
 
@@ -48,7 +50,10 @@ std::optional<cases_file> read_cases(const std::string& path, std::uint64_t max_
     int error = errno;
     if (n < 0 || (size += static_cast<std::size_t>(n)) > max_cases_bytes) {
       close(fd);
-      fail(path, n < 0 ? std::strerror(error) : cat("longer than ", max_cases_bytes >> 20, " MiB: not a cases file"));
+      if (n < 0)
+        fail(path, std::strerror(error));
+      else
+        write_message(kelrun_message::cases_too_long, printable_name(path), max_cases_bytes >> 20);
       return std::nullopt;
     }
     if (!reader.read({buffer, static_cast<std::size_t>(n)})) break;
@@ -64,13 +69,13 @@ source_answer broken_off(const child_answer& answer, std::uint64_t memory_mib) {
   result.compile = compile_status::failed;
   case_result r;
   if (!answer.failure.empty())
-    r.message = cat("kelrun could not start the test of this source: ", answer.failure);
+    r.message = message_text(kelrun_message::test_not_started, answer.failure);
   else if (answer.signal != 0)
-    r.message = cat("kelrun's test of this source was ended by signal ", answer.signal);
+    r.message = message_text(kelrun_message::test_signal, answer.signal);
   else if (answer.status == out_of_memory_status)
-    r.message = cat("kelrun's test of this source reached its memory limit of ", memory_mib, " MiB (--max-memory)");
+    r.message = message_text(kelrun_message::test_memory_limit, memory_mib);
   else
-    r.message = cat("kelrun's test of this source ended with status ", answer.status);
+    r.message = message_text(kelrun_message::test_status, answer.status);
   result.every_case = std::move(r);
   return result;
 }
@@ -78,10 +83,7 @@ source_answer broken_off(const child_answer& answer, std::uint64_t memory_mib) {
 // The jobs that the descriptor limit allows, said when fewer than asked.
 unsigned jobs_to_run(unsigned asked) {
   unsigned jobs = jobs_within_descriptor_limit(asked);
-  if (jobs < asked)
-    std::fprintf(stderr,
-                 "kelrun: %u sources at once need more descriptors than the limit allows (ulimit -n): %u at once\n",
-                 asked, jobs);
+  if (jobs < asked) write_message(kelrun_message::descriptor_limit, asked, jobs);
   return jobs;
 }
 
@@ -109,7 +111,9 @@ int grade_sources(const grading_command& cmd) {
   const cases_file& file = *read;
   if (file.error) {
     const cases_error& e = *file.error;
-    return fail(e.line ? cat(cmd.cases, ":", e.line) : cmd.cases, e.message);
+    if (e.line == 0) return fail(cmd.cases, e.message);
+    write_message(kelrun_message::cases_line, printable_name(cmd.cases), e.line, printable(e.message));
+    return exit_status::trouble;
   }
   std::vector<graded_source> tested;
   grading_totals totals;

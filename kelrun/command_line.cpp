@@ -9,6 +9,7 @@
 #include "kelrun/usage.h"
 #include "kelvm/text.h"
 #include "runner/exit_status.h"
+#include "runner/kelrun_message.h"
 #include "runner/printable.h"
 #include "runner/replace_file.h"
 
@@ -25,7 +26,7 @@ const compiler* compiler_option(std::string_view arg) {
 // --proc or --basic, each as often as one likes, but not both.
 option_match choose_compiler(const compiler* chosen, command& cmd, std::string& error) {
   if (cmd.chosen != &kelc_compiler && cmd.chosen != chosen) {
-    error = "--proc and --basic exclude each other";
+    error = message_text(kelrun_message::usage_two_compilers);
     return option_match::bad;
   }
   cmd.chosen = chosen;
@@ -36,7 +37,7 @@ option_match choose_compiler(const compiler* chosen, command& cmd, std::string& 
 option_match take_jobs(std::string_view value, command& cmd, std::string& error) {
   std::uint64_t jobs = 0;
   if (!parse_count("-j", value, jobs, error) || jobs == 0 || jobs > 1024) {
-    error = cat("-j needs a number of jobs from 1 to 1024, not '", value, "'");
+    error = message_text(kelrun_message::usage_jobs, value);
     return option_match::bad;
   }
   cmd.jobs = static_cast<unsigned>(jobs);
@@ -46,8 +47,7 @@ option_match take_jobs(std::string_view value, command& cmd, std::string& error)
 option_match take_max_memory(std::string_view value, command& cmd, std::string& error) {
   std::uint64_t mib = 0;
   if (!parse_count("--max-memory", value, mib, error) || mib < min_grading_memory_mib || mib > max_grading_memory_mib) {
-    error = cat("--max-memory needs a number of MiB from ", min_grading_memory_mib, " to ", max_grading_memory_mib,
-                ", not '", value, "'");
+    error = message_text(kelrun_message::usage_max_memory, min_grading_memory_mib, max_grading_memory_mib, value);
     return option_match::bad;
   }
   cmd.max_memory = mib;
@@ -86,7 +86,7 @@ option_match take_own_option(int argc, char** argv, int& i, command& cmd, std::s
   }
   option_match m = take_option_value(argc, argv, i, "--map", "a file", value, error);
   if (m == option_match::yes && value.empty()) {
-    error = "--map needs a file";
+    error = message_text(kelrun_message::usage_map_file);
     return option_match::bad;
   }
   if (m == option_match::yes) cmd.map = value;
@@ -125,20 +125,20 @@ int check_report_files(const command& cmd, const command_syntax& syntax) {
     for (const std::string& file : read)
       if (same_file(*report, file))
         return usage_error(
-            syntax, cat(option, " ", printable(*report), " would overwrite ", printable(file), ", which kelrun reads"));
+            syntax, message_text(kelrun_message::usage_would_overwrite, option, printable(*report), printable(file)));
   }
   return -1;
 }
 
 // What goes with --test, and what does not.
 int check_test_command(const command& cmd, const command_syntax& syntax) {
-  if (cmd.options.trace) return usage_error(syntax, "--trace does not go with --test");
-  if (cmd.listing) return usage_error(syntax, "--listing does not go with --test");
-  if (!cmd.map.empty()) return usage_error(syntax, "--map does not go with --test");
-  if (cmd.json && !cmd.junit.empty()) return usage_error(syntax, "--json and --junit exclude each other");
-  if (cmd.operands.empty()) return usage_error(syntax, "no source named");
+  for (auto [given, option] :
+       {std::pair{cmd.options.trace, "--trace"}, {cmd.listing, "--listing"}, {!cmd.map.empty(), "--map"}})
+    if (given) return usage_error(syntax, message_text(kelrun_message::usage_not_with_test, option));
+  if (cmd.json && !cmd.junit.empty()) return usage_error(syntax, message_text(kelrun_message::usage_json_junit));
+  if (cmd.operands.empty()) return usage_error(syntax, message_text(kelrun_message::usage_no_source));
   for (const std::string& source : cmd.operands)
-    if (source == "-") return usage_error(syntax, "--test reads its sources from files, not from standard input");
+    if (source == "-") return usage_error(syntax, message_text(kelrun_message::usage_test_standard_input));
   return check_report_files(cmd, syntax);
 }
 
@@ -155,25 +155,26 @@ int parse_command(int argc, char** argv, command& cmd) {
                                {!cmd.junit.empty(), "--junit"},
                                {cmd.jobs.has_value(), "-j"},
                                {cmd.max_memory.has_value(), "--max-memory"}})
-    if (given) return usage_error(syntax, cat(option, " goes with --test"));
-  if (cmd.operands.empty()) return usage_error(syntax, "no source named");
+    if (given) return usage_error(syntax, message_text(kelrun_message::usage_only_with_test, option));
+  if (cmd.operands.empty()) return usage_error(syntax, message_text(kelrun_message::usage_no_source));
   cmd.source = cmd.operands[0];
   if (cmd.listing && cmd.operands.size() > 1)
-    return usage_error(syntax, "--listing runs nothing: it takes no NAME=VALUE");
+    return usage_error(syntax, message_text(kelrun_message::usage_listing_settings));
   for (std::size_t i = 1; i < cmd.operands.size(); ++i) {
     std::string_view setting = cmd.operands[i];
     if (setting.starts_with('-') && setting.find('=') == std::string_view::npos)
-      return usage_error(syntax, cat("'", setting, "' is not NAME=VALUE: options come before SOURCE"));
+      return usage_error(syntax, message_text(kelrun_message::usage_option_after_source, setting));
     if (setting.find('=') == std::string_view::npos)
-      return usage_error(syntax, cat("'", setting, "' is not NAME=VALUE"));
+      return usage_error(syntax, message_text(kelrun_message::usage_not_a_setting, setting));
     cmd.settings.emplace_back(setting);
   }
   return check_report_files(cmd, syntax);
 }
 
 // The views: their options and at most one source, nothing else.
-int explain_usage_error(const std::string& what) {
-  std::fprintf(stderr, "kelrun: %s (%s)\n", what.c_str(), explain_usage);
+template <class... T>
+int explain_usage_error(kelrun_message form, const T&... parts) {
+  write_message(kelrun_message::usage_line, message_text(form, parts...), explain_usage);
   return exit_status::trouble;
 }
 
@@ -202,8 +203,9 @@ bool asks_for_a_view(int argc, char** argv) {
 // -1 to go on, else the exit status.
 int check_request(const explain_request& request) {
   if (request.shown == view::automaton && request.source != nullptr)
-    return explain_usage_error("'" + std::string(request.source) + "' does not go with --automaton");
-  if (!automaton_view(request.shown) && request.source == nullptr) return explain_usage_error("no source named");
+    return explain_usage_error(kelrun_message::usage_not_with_view, request.source, "--automaton");
+  if (!automaton_view(request.shown) && request.source == nullptr)
+    return explain_usage_error(kelrun_message::usage_no_source);
   return -1;
 }
 
@@ -211,20 +213,16 @@ int read_request(int argc, char** argv, explain_request& request) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (const compiler* chosen = compiler_option(arg)) {
-      if (request.chosen != &kelc_compiler) return explain_usage_error("--proc and --basic exclude each other");
+      if (request.chosen != &kelc_compiler) return explain_usage_error(kelrun_message::usage_two_compilers);
       request.chosen = chosen;
     } else if (view_of(arg) != view::none) {
-      if (request.shown != view::none) return explain_usage_error("one view at a time");
+      if (request.shown != view::none) return explain_usage_error(kelrun_message::usage_one_view);
       request.shown = view_of(arg);
     } else if (arg.starts_with("--explain") || arg.starts_with("--automaton")) {
-      return explain_usage_error(
-          "'" + std::string(arg) +
-          "': --explain shows the steps or, with =names, the name tables or, with =json, the steps as "
-          "JSON; --automaton is text or, "
-          "with =dot, for Graphviz");
+      return explain_usage_error(kelrun_message::usage_no_such_view, arg);
     } else if ((arg.starts_with("-") && arg != "-") || request.source != nullptr) {
-      return explain_usage_error("'" + std::string(arg) + "' does not go with " +
-                                 (automaton_view(request.shown) ? "--automaton" : "--explain"));
+      return explain_usage_error(kelrun_message::usage_not_with_view, arg,
+                                 automaton_view(request.shown) ? "--automaton" : "--explain");
     } else {
       request.source = argv[i];
     }

@@ -16,6 +16,7 @@
 #include "explain/steps_text.h"
 #include "kelvm/text.h"
 #include "runner/exit_status.h"
+#include "runner/kelrun_message.h"
 #include "runner/source_file.h"
 
 namespace {
@@ -31,7 +32,7 @@ std::string title(const compiler& chosen) {
 
 int flushed(int status) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "kelrun: standard output: %s\n", std::strerror(errno));
+    write_message(kelrun_message::standard_output, std::strerror(errno));
     return exit_status::trouble;
   }
   return status;

@@ -4,6 +4,7 @@
 
 #include "describe/describe.h"
 #include "frontend/tokens.h"
+#include "runner/kelrun_message.h"
 
 void message_signs::note(const diagnostic& message) {
   if (message.kind == diagnostic_kind::stack_exhausted) stack_exhausted = true;
@@ -19,14 +20,11 @@ void message_signs::note(const diagnostic& message) {
 
 std::string hint_for(const message_signs& signs, std::string_view source, bool basic) {
   // First the cause that makes every other message appear.
-  if (source.find('\r') != std::string_view::npos)
-    return "the source has carriage returns (Windows line ends); save it with plain line feeds";
+  if (source.find('\r') != std::string_view::npos) return message_text(kelrun_message::hint_carriage_returns);
   // An empty source lacks the header too, but it is no kelc-basic program.
-  if (!basic && signs.header_expected && !signs.unexpected_end)
-    return "a program without an in/out header is run with --basic";
-  if (basic && signs.unexpected_header) return "a program with an in/out header is run without --basic";
-  if (signs.stack_exhausted)
-    return "the program nests deeper than the compilers' parse stack holds; see LIMITS in kel(7)";
+  if (!basic && signs.header_expected && !signs.unexpected_end) return message_text(kelrun_message::hint_basic);
+  if (basic && signs.unexpected_header) return message_text(kelrun_message::hint_not_basic);
+  if (signs.stack_exhausted) return message_text(kelrun_message::hint_nesting);
   return "";
 }
 
@@ -88,15 +86,13 @@ std::string undeclared_hint(const program_description& d, const name_use& use, s
     if (decl.refused || !same_but_case(text_of(source, decl.name), name)) continue;
     if (++tries > most_case_tries) break;
     if (!resolves_when_written_so(decl, use.name.begin, source, chosen)) continue;
-    return "'" + std::string(name) + "' differs only in case from '" + std::string(text_of(source, decl.name)) +
-           "', declared at line " + std::to_string(decl.name.line) + "; names are told apart by case";
+    return message_text(kelrun_message::hint_case, name, text_of(source, decl.name), decl.name.line);
   }
   for (const declaration& decl : d.declarations) {
     if (decl.refused || text_of(source, decl.name) != name || !decl.block) continue;
     const block& b = d.blocks[*decl.block];
     if (!b.procedure) continue;
-    return "'" + std::string(name) + "' is declared at line " + std::to_string(decl.name.line) + ", " +
-           where(d, decl, source) + ", which is not visible here";
+    return message_text(kelrun_message::hint_not_visible, name, decl.name.line, where(d, decl, source));
   }
   return "";
 }
@@ -106,12 +102,11 @@ std::string misused_hint(diagnostic_kind kind, const program_description& d, con
   if (!use.declaration) return "";
   const declaration& decl = d.declarations[*use.declaration];
   std::string name(text_of(source, use.name));
-  std::string is = "'" + name + "' is " + what(decl.kind) + ", declared at line " + std::to_string(decl.name.line) +
-                   ", " + where(d, decl, source);
-  if (kind == diagnostic_kind::not_a_variable)
-    return is + (decl.kind == declaration_kind::procedure ? ": it is called, " + name + "()"
-                                                          : ": a constant keeps its value");
-  return is + ": only a procedure is called";
+  std::string for_what = kind != diagnostic_kind::not_a_variable    ? "only a procedure is called"
+                         : decl.kind == declaration_kind::procedure ? "it is called, " + name + "()"
+                                                                    : "a constant keeps its value";
+  return message_text(kelrun_message::hint_what_it_is, name, what(decl.kind), decl.name.line, where(d, decl, source),
+                      for_what);
 }
 
 }  // namespace

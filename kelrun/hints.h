@@ -29,9 +29,10 @@ struct message_signs {
   void note(const diagnostic& message);
 };
 
-// One line, without "kelrun: hint: " and the line feed; "" when no hint
-// fits. `signs` are those of what the compiler reported for `source`;
-// `basic` whether it was compiled as kelc-basic.
+// One line, "kelrun: hint: ..." with its line feed, made from its form
+// (runner/kelrun_messages.def); "" when no hint fits. `signs` are those of
+// what the compiler reported for `source`; `basic` whether it was compiled
+// as kelc-basic.
 std::string hint_for(const message_signs& signs, std::string_view source, bool basic);
 
 // The hints about names, one line each as hint_for's: for a name not

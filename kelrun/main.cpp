@@ -73,6 +73,7 @@
 #include "kelvm/run_session.h"
 #include "kelvm/text.h"
 #include "runner/exit_status.h"
+#include "runner/kelrun_message.h"
 #include "runner/replace_file.h"
 #include "runner/settings.h"
 #include "runner/shown_names.h"
@@ -94,8 +95,9 @@ int run_test_command(const command& cmd) {
   return grade_sources(test);
 }
 
-int not_run(const command& cmd, const std::string& why, int status) {
-  std::fprintf(stderr, "kelrun: %s: not run: %s\n", cmd.source.c_str(), why.c_str());
+template <class... T>
+int not_run(int status, kelrun_message form, const T&... parts) {
+  write_message(form, parts...);
   return status;
 }
 
@@ -108,7 +110,7 @@ bool write_text(std::FILE* to, std::string_view text) {
 int write_map(const command& cmd, const described_program& compiled, std::string_view source) {
   auto write = [&](const piece_writer& out) { return write_description_json(compiled, cmd.chosen->name, source, out); };
   if (replace_file(cmd.map, write)) return -1;
-  std::fprintf(stderr, "kelrun: %s: %s\n", cmd.map.c_str(), std::strerror(errno));
+  write_message(kelrun_message::unreadable, cmd.map, std::strerror(errno));
   return exit_status::trouble;
 }
 
@@ -127,15 +129,14 @@ int check_compile(const command& cmd, std::string_view source, const described_p
   if (const std::optional<parse_stop>& stop = compiled.description.syntax_error)
     for (const syntax_note& note : syntax_notes(automaton_of(*cmd.chosen), *stop, source))
       write_text(stderr, note_line(cmd.source, note));
-  if (std::string hint = hint_for(passed.signs(), source, cmd.basic); !hint.empty())
-    std::fprintf(stderr, "kelrun: hint: %s\n", hint.c_str());
+  write_text(stderr, hint_for(passed.signs(), source, cmd.basic));
   for (const std::string& hint : name_hints(passed.signs(), compiled.description, source, *cmd.chosen))
-    std::fprintf(stderr, "kelrun: hint: %s\n", hint.c_str());
+    write_text(stderr, hint);
   // Status 2 of a compiler is a failed read or write: not the source's fault.
   if (compiled.status != 0)
-    return not_run(cmd, cat(cmd.chosen->name, " ended with status ", compiled.status),
-                   compiled.status == 2 ? exit_status::trouble : exit_status::not_run);
-  return not_run(cmd, cat(cmd.chosen->name, " reported errors"), exit_status::not_run);
+    return not_run(compiled.status == 2 ? exit_status::trouble : exit_status::not_run, kelrun_message::not_run_stopped,
+                   cmd.source, cmd.chosen->name, compiled.status);
+  return not_run(exit_status::not_run, kelrun_message::not_run_errors, cmd.source, cmd.chosen->name);
 }
 
 // --listing: the compiled program with its source lines, whatever the
@@ -144,7 +145,7 @@ int write_listing(const described_program& compiled, std::string_view source) {
   write_text(stderr, compiled.diagnostics);
   source_lines lines(source);
   if (!write_text(stdout, listing(compiled.text, compiled.description, lines))) {
-    std::fprintf(stderr, "kelrun: standard output: %s\n", std::strerror(errno));
+    write_message(kelrun_message::standard_output, std::strerror(errno));
     return exit_status::trouble;
   }
   if (compiled.status != 0) return compiled.status;
@@ -205,7 +206,7 @@ int run_command(int argc, char** argv) {
   std::vector<std::string> names = shown_names(compiled.description, source, cmd.basic);
   std::vector<std::int64_t> values(cmd.basic ? 0 : names.size(), 0);
   if (std::string problem = apply_settings(cmd.settings, names, cmd.basic, values); !problem.empty()) {
-    std::fprintf(stderr, "kelrun: %s\n", problem.c_str());
+    write_text(stderr, problem);
     return exit_status::trouble;
   }
 
@@ -213,8 +214,8 @@ int run_command(int argc, char** argv) {
   load_result loaded = by_records ? std::move(*by_records) : load_program(compiled.text, {cmd.options.trace});
   if (!loaded.loaded) {
     const load_error& e = loaded.error;
-    return not_run(cmd, cat(cmd.chosen->name, "'s output cannot run: line ", e.line, ": ", e.message),
-                   exit_status::not_run);
+    return not_run(exit_status::not_run, kelrun_message::not_run_output, cmd.source, cmd.chosen->name, e.line,
+                   e.message);
   }
   const program& code = *loaded.loaded;
   machine m(code, cmd.options.limits, std::max<std::uint64_t>(values.size(), code.root_variables_used()));
@@ -240,8 +241,10 @@ int main(int argc, char** argv) {
   try {
     return run_command(argc, argv);
   } catch (const std::bad_alloc&) {
-    std::string at = running.empty() ? "" : running + ": ";
-    std::fprintf(stderr, "kelrun: %s%s\n", at.c_str(), std::strerror(ENOMEM));
+    if (running.empty())
+      write_message(kelrun_message::out_of_memory, std::strerror(ENOMEM));
+    else
+      write_message(kelrun_message::out_of_memory_in, running, std::strerror(ENOMEM));
     return exit_status::trouble;
   }
 }

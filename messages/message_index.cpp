@@ -40,6 +40,53 @@ message_entry loading(std::string id, std::string text, std::string rule, std::s
 
 const std::string deep = std::string(200, '(') + "1" + std::string(200, ')');
 
+// One of kelrun's usage errors, the line "kelrun: WHAT (usage: ...)" of
+// `form`: `wrong` draws it with `what`, and `right` is the command
+// corrected. The command runs nothing (status 2).
+// What is wrong with a CASES file, of `form`, at a line of it (`line`, or
+// none for 0): `wrong` (the file) draws it with `what`, `right` is the file
+// corrected. The source they test is the same; nothing is tested (status
+// 2).
+message_entry cases_entry(std::string id, kelrun_message form, std::string text, std::string rule, std::string why,
+                          std::string wrong, int line, std::string what, std::string right) {
+  std::string source = header + "x := x.\n";
+  std::string place = line == 0 ? "" : ":" + std::to_string(line);
+  return {std::move(id),
+          "kelrun --test",
+          "kelrun: <cases>" + std::string(line == 0 ? "" : ":<line>") + ": " + text,
+          std::move(rule),
+          "A line kelrun cannot read would leave a case untested, and every source's mark would be wrong: nothing is "
+          "tested (status 2), and the message names the line. " +
+              why,
+          message_example{"kelrun",
+                          {{"--test", "FILE", "SOURCE"}, std::move(wrong), source},
+                          "kelrun: FILE" + place + ": " + what + "\n",
+                          {{"--test", "FILE", "SOURCE"}, std::move(right), source}},
+          "",
+          {},
+          {},
+          {},
+          {form}};
+}
+
+// `what` may be the start of WHAT alone (`cut`), when the rest is long or
+// holds a word the example would take for one of its files.
+message_entry usage_entry(std::string id, kelrun_message form, std::string text, std::string rule, std::string why,
+                          message_run wrong, std::string what, message_run right, bool cut = false) {
+  return {std::move(id),
+          "kelrun",
+          "kelrun: " + text + " (usage: <how the command goes>)",
+          std::move(rule),
+          "A command kelrun cannot read runs nothing (status 2): " + why,
+          message_example{"kelrun", std::move(wrong), "kelrun: " + what + (cut ? "" : " (usage: kelrun "),
+                          std::move(right)},
+          "",
+          {},
+          {},
+          {},
+          {form}};
+}
+
 std::vector<message_entry> made() {
   std::vector<message_entry> all;
   auto add = [&all](message_entry e) { all.push_back(std::move(e)); };
@@ -475,16 +522,124 @@ std::vector<message_entry> made() {
        "kelrun",
        "kelrun: <what is wrong> (usage: <how the command goes>)",
        "kelrun is given its options, then the source, then NAME=VALUE settings; --test, --explain, --automaton and "
-       "--why each go as kelrun(1) says.",
+       "--why each go as kelrun(1) says. An option kelrun does not know, one without its value or a number it cannot "
+       "read is refused by the reader of options it shares with kelvm, in the words of kelvm-usage.",
        "A command it cannot read runs nothing (status 2): the line says what is wrong and how the command goes.",
        message_example{"kelrun",
-                       {{"--listing", "FILE", "x=1"}, header + "x := 1.\n"},
-                       "kelrun: --listing runs "
-                       "nothing: it takes no NAME=VALUE (usage: kelrun ",
+                       {{"--nope", "FILE"}, header + "x := 1.\n"},
+                       "kelrun: unknown option '--nope' (usage: kelrun ",
                        file(header + "x := 1.\n")},
        "",
        {},
-       {}});
+       {},
+       {},
+       {kelrun_message::usage_line}});
+  add(usage_entry("usage-two-compilers", kelrun_message::usage_two_compilers, "--proc and --basic exclude each other",
+                  "kelrun compiles as one compiler: kelc, or kelc-proc with --proc, or kelc-basic with --basic.",
+                  "of two compilers, either would be a guess.", {{"--proc", "--basic", "FILE"}, header + "x := 1.\n"},
+                  "--proc and --basic exclude each other", {{"--proc", "FILE"}, header + "x := 1.\n"}));
+  add(usage_entry("usage-jobs", kelrun_message::usage_jobs, "-j needs a number of jobs from 1 to 1024, not '<text>'",
+                  "kelrun --test tests from 1 to 1024 sources at once (-j JOBS).",
+                  "no sources at once tests nothing, and more than 1024 at once would take more processes than a "
+                  "course's machine gives.",
+                  {{"--test", "FILE", "-j", "0", "SOURCE"}, "x=1 -> x=1\n", header + "x := x.\n"},
+                  "-j needs a number of jobs from 1 to 1024, not '0'",
+                  {{"--test", "FILE", "-j", "1", "SOURCE"}, "x=1 -> x=1\n", header + "x := x.\n"}));
+  add(usage_entry("usage-max-memory", kelrun_message::usage_max_memory,
+                  "--max-memory needs a number of MiB from <least> to <most>, not '<text>'",
+                  "A source's test has from 64 MiB (what a compile and a run need) to 1048576 MiB (--max-memory MIB).",
+                  "a test with less memory than a compile needs would fail every source for no fault of its own.",
+                  {{"--test", "FILE", "--max-memory", "1", "SOURCE"}, "x=1 -> x=1\n", header + "x := x.\n"},
+                  "--max-memory needs a number of MiB from 64 to 1048576, not '1'",
+                  {{"--test", "FILE", "--max-memory", "64", "SOURCE"}, "x=1 -> x=1\n", header + "x := x.\n"}));
+  add(usage_entry("usage-map-file", kelrun_message::usage_map_file, "--map needs a file",
+                  "--map names the file the description of the compiled program is written to.",
+                  "an empty name names no file.", {{"--map=", "FILE"}, header + "x := 1.\n"}, "--map needs a file",
+                  {{"FILE"}, header + "x := 1.\n"}));
+  add(usage_entry(
+      "usage-would-overwrite", kelrun_message::usage_would_overwrite,
+      "<option> <file> would overwrite <source>, which kelrun reads",
+      "The file of --map or --junit is none of the files kelrun reads: the source, the CASES file, a source tested.",
+      "writing it would lose the file read (a submission named --junit=alice.kel must not overwrite alice.kel).",
+      {{"--map", "FILE", "FILE"}, header + "x := 1.\n"}, "--map FILE would overwrite FILE, which kelrun reads",
+      {{"FILE"}, header + "x := 1.\n"}));
+  add(usage_entry("usage-not-with-test", kelrun_message::usage_not_with_test, "<option> does not go with --test",
+                  "--trace, --listing and --map show one run or one compile; --test runs every source on every case.",
+                  "a trace, a listing or a map of many runs at once would be of none of them.",
+                  {{"--test", "FILE", "--listing", "SOURCE"}, "x=1 -> x=1\n", header + "x := x.\n"},
+                  "--listing does not go with --test",
+                  {{"--test", "FILE", "SOURCE"}, "x=1 -> x=1\n", header + "x := x.\n"}));
+  add(usage_entry(
+      "usage-json-junit", kelrun_message::usage_json_junit, "--json and --junit exclude each other",
+      "kelrun --test writes its report as text, as JSON (--json) or as text with a JUnit XML file (--junit FILE).",
+      "the JUnit file goes with the text report; of JSON and JUnit, either would be a guess.",
+      {{"--test", "FILE", "--json", "--junit=report.xml", "SOURCE"}, "x=1 -> x=1\n", header + "x := x.\n"},
+      "--json and --junit exclude each other",
+      {{"--test", "FILE", "--json", "SOURCE"}, "x=1 -> x=1\n", header + "x := x.\n"}));
+  add(usage_entry("usage-no-source", kelrun_message::usage_no_source, "no source named",
+                  "A run, a test and --explain each name a source (- for standard input, but not for --test).",
+                  "there is nothing to compile.", {{"--proc"}, header + "x := 1.\n"}, "no source named",
+                  {{"--proc", "FILE"}, header + "x := 1.\n"}));
+  add(usage_entry("usage-test-stdin", kelrun_message::usage_test_standard_input,
+                  "--test reads its sources from files, not from standard input",
+                  "kelrun --test tests each source in a process of its own, and reads it there by its name.",
+                  "standard input can be read once, by one of them.",
+                  {{"--test", "FILE", "-"}, "x=1 -> x=1\n", header + "x := x.\n"},
+                  "--test reads its sources from files, not from standard input",
+                  {{"--test", "FILE", "SOURCE"}, "x=1 -> x=1\n", header + "x := x.\n"}));
+  add(usage_entry("usage-only-with-test", kelrun_message::usage_only_with_test, "<option> goes with --test",
+                  "--json, --junit, -j and --max-memory are options of kelrun --test.",
+                  "a run of one source has no report to write and no sources to test at once.",
+                  {{"--json", "FILE"}, header + "x := 1.\n"}, "--json goes with --test",
+                  {{"FILE"}, header + "x := 1.\n"}));
+  add(usage_entry("usage-listing-settings", kelrun_message::usage_listing_settings,
+                  "--listing runs nothing: it takes no NAME=VALUE",
+                  "--listing writes the compiled program with its source lines, and runs nothing.",
+                  "a setting would be of no run.", {{"--listing", "FILE", "x=1"}, header + "x := 1.\n"},
+                  "--listing runs nothing: it takes no NAME=VALUE", {{"--listing", "FILE"}, header + "x := 1.\n"}));
+  add(usage_entry("usage-option-after", kelrun_message::usage_option_after_source,
+                  "'<argument>' is not NAME=VALUE: options come before SOURCE",
+                  "Options come before the source; after it come NAME=VALUE settings.",
+                  "an option after the source would be read as a setting, or a setting as an option.",
+                  {{"FILE", "--no-warn"}, header + "x := 1.\n"}, "'--no-warn' is not NAME=VALUE: options come before ",
+                  {{"--no-warn", "FILE"}, header + "x := 1.\n"}, true));
+  add(usage_entry("usage-not-a-setting", kelrun_message::usage_not_a_setting, "'<argument>' is not NAME=VALUE",
+                  "What follows the source is NAME=VALUE settings of its header variables.",
+                  "an argument without '=' names no value (a second source is run on its own).",
+                  {{"FILE", "x"}, header + "x := 1.\n"}, "'x' is not NAME=VALUE",
+                  {{"FILE", "x=1"}, header + "x := 1.\n"}));
+  add(usage_entry(
+      "usage-one-view", kelrun_message::usage_one_view, "one view at a time",
+      "kelrun shows one of --explain, --explain=names, --explain=json, --automaton and --automaton=dot at a time.",
+      "of two views, either would be a guess.", {{"--explain", "--automaton"}, header + "x := 1.\n"},
+      "one view at a time", {{"--automaton"}, header + "x := 1.\n"}));
+  add(usage_entry("usage-no-such-view", kelrun_message::usage_no_such_view,
+                  "'<option>': --explain shows the steps or, with =names, the name tables or, with =json, the steps as "
+                  "JSON; --automaton is text or, with =dot, for Graphviz",
+                  "--explain and --automaton take the values kelrun(1) lists.",
+                  "a view kelrun does not have shows nothing; the line lists those it has.",
+                  {{"--explain=tables", "FILE"}, header + "x := 1.\n"},
+                  "'--explain=tables': --explain shows the steps or, with =names, the name tables or, with =json, the "
+                  "steps as JSON; --automaton is text or, with =dot, for Graphviz",
+                  {{"--explain=names", "FILE"}, header + "x := 1.\n"}));
+  add(usage_entry("usage-not-with-view", kelrun_message::usage_not_with_view,
+                  "'<argument>' does not go with <--explain|--automaton>",
+                  "A view takes --proc or --basic and at most one source: --explain one, --automaton none, "
+                  "--automaton=dot one or none.",
+                  "the argument has no place in the view.", {{"--automaton", "FILE"}, header + "x := 1.\n"},
+                  "'FILE' does not go with --automaton", {{"--automaton=dot", "FILE"}, header + "x := 1.\n"}));
+  add(usage_entry("usage-why-no-id", kelrun_message::usage_why_no_id, "--why names a message",
+                  "kelrun --why ID prints the entry of the message ID of kel-messages(7).",
+                  "without an ID there is no entry to print.", {{"--why"}, ""}, "--why names a message",
+                  {{"--why", "not-declared"}, ""}));
+  add(usage_entry("usage-why-ids", kelrun_message::usage_why_ids, "--why names one message",
+                  "kelrun --why ID prints the entry of one message.", "after the ID there is nothing more to read.",
+                  {{"--why", "not-declared", "grouping"}, ""}, "--why names one message", {{"--why", "grouping"}, ""}));
+  add(usage_entry("usage-why-unknown", kelrun_message::usage_why_unknown,
+                  "no message is named '<id>'; the names are <every identifier>",
+                  "An ID is one of the identifiers of kel-messages(7).",
+                  "no entry has the name; the line lists those that do.", {{"--why", "nope"}, ""},
+                  "no message is named 'nope'; the names are lexical-error, ", {{"--why", "not-declared"}, ""}, true));
   add({"setting-no-such-name",
        "kelrun",
        "kelrun: no header variable '<name>' (<the names the header has>)",
@@ -497,7 +652,9 @@ std::vector<message_entry> made() {
                        {{"FILE", "x=1"}, header + "x := 1.\n"}},
        "",
        {},
-       {}});
+       {},
+       {},
+       {kelrun_message::setting_no_such_name}});
   add({"setting-not-a-value",
        "kelrun",
        "kelrun: '<text>' for <name> is not a decimal integer in the 64-bit range (<the names the header has>)",
@@ -510,7 +667,9 @@ std::vector<message_entry> made() {
                        {{"FILE", "x=1"}, header + "x := x.\n"}},
        "",
        {},
-       {}});
+       {},
+       {},
+       {kelrun_message::setting_not_a_value}});
   add({"setting-twice",
        "kelrun",
        "kelrun: <name> is set twice (<the names the header has>)",
@@ -522,22 +681,60 @@ std::vector<message_entry> made() {
                        {{"FILE", "x=2"}, header + "x := x.\n"}},
        "",
        {},
-       {}});
+       {},
+       {},
+       {kelrun_message::setting_twice}});
   add({"cases-file",
        "kelrun --test",
-       "kelrun: <cases>[:<line>]: <what is wrong with the line>",
+       "kelrun: <cases>:<line>: <what is wrong with the line>",
        "A CASES file holds a case a line, INPUTS -> EXPECTED, each input and each expected value NAME=VALUE with "
        "every name once, or 'runtime error' [its words], or 'step limit'; 'max-steps N' lines set the step limit "
-       "of the cases after them; '#' starts a comment (kelrun(1), TESTING). It holds at least one case.",
+       "of the cases after them; '#' starts a comment (kelrun(1), TESTING). It holds at least one case. Each way a "
+       "line can be wrong has its entry below; the number of a max-steps line is read as kelvm reads --max-steps, "
+       "and refused in the words of kelvm-usage.",
        "A line kelrun cannot read would leave a case untested, and every source's mark would be wrong: nothing is "
        "tested (status 2), and the message names the line.",
        message_example{"kelrun",
-                       {{"--test", "FILE", "SOURCE"}, "x=1 -> x=1\nx=2 x=2\n", header + "x := x.\n"},
-                       "kelrun: FILE:2: no '->': a case is INPUTS -> EXPECTED\n",
-                       {{"--test", "FILE", "SOURCE"}, "x=1 -> x=1\nx=2 -> x=2\n", header + "x := x.\n"}},
+                       {{"--test", "FILE", "SOURCE"}, "x=1 -> x=1\nmax-steps ten\nx=2 -> x=2\n", header + "x := x.\n"},
+                       "kelrun: FILE:2: max-steps needs a non-negative decimal number, not 'ten'\n",
+                       {{"--test", "FILE", "SOURCE"}, "x=1 -> x=1\nmax-steps 10\nx=2 -> x=2\n", header + "x := x.\n"}},
        "",
        {},
-       {}});
+       {},
+       {},
+       {kelrun_message::cases_line}});
+  add(cases_entry("cases-no-arrow", kelrun_message::cases_no_arrow, "no '->': a case is INPUTS -> EXPECTED",
+                  "A case is its inputs, '->', and what is expected.",
+                  "Without '->' the line says neither what goes in nor what must come out.", "x=1 -> x=1\nx=2 x=2\n", 2,
+                  "no '->': a case is INPUTS -> EXPECTED", "x=1 -> x=1\nx=2 -> x=2\n"));
+  add(cases_entry("cases-two-arrows", kelrun_message::cases_two_arrows, "more than one '->'",
+                  "A case has one '->', between its inputs and what is expected.",
+                  "With two, which side is which would be a guess.", "x=1 -> x=1 -> x=1\n", 1, "more than one '->'",
+                  "x=1 -> x=1\n"));
+  add(cases_entry("cases-not-a-pair", kelrun_message::cases_not_a_pair, "'<word>' is not NAME=VALUE",
+                  "Each input, and each value expected, is NAME=VALUE: a name, '=', a value.",
+                  "A word without them names no variable to set or to check.", "x 1 -> x=1\n", 1,
+                  "'x' is not NAME=VALUE", "x=1 -> x=1\n"));
+  add(cases_entry("cases-not-a-value", kelrun_message::cases_not_a_value,
+                  "'<text>' for <name> is not a decimal integer in the 64-bit range",
+                  "A value is a decimal integer, from -9223372036854775808 to 9223372036854775807.",
+                  "Every value of the machine is a 64-bit integer (kel(7), ARITHMETIC).", "x=one -> x=1\n", 1,
+                  "'one' for x is not a decimal integer in the 64-bit range", "x=1 -> x=1\n"));
+  add(cases_entry("cases-given-twice", kelrun_message::cases_given_twice, "<name> is given twice",
+                  "A case names each variable once among its inputs, and once among what it expects.",
+                  "Of two values for one variable, either would be a guess.", "x=1 x=2 -> x=2\n", 1, "x is given twice",
+                  "x=2 -> x=2\n"));
+  add(cases_entry("cases-nothing-expected", kelrun_message::cases_nothing_expected, "nothing expected after '->'",
+                  "After '->' comes what is expected: NAME=VALUE pairs, 'runtime error' [its words], or 'step limit'.",
+                  "A case that expects nothing checks nothing.", "x=1 ->\n", 1, "nothing expected after '->'",
+                  "x=1 -> x=1\n"));
+  add(cases_entry("cases-max-steps", kelrun_message::cases_max_steps_words, "max-steps takes one number",
+                  "A line 'max-steps N' sets the step limit of the cases after it.",
+                  "Without a number, or with more than one, the limit would be a guess.", "max-steps\nx=1 -> x=1\n", 1,
+                  "max-steps takes one number", "max-steps 100\nx=1 -> x=1\n"));
+  add(cases_entry("cases-no-cases", kelrun_message::cases_no_cases, "no cases", "A CASES file holds at least one case.",
+                  "A file of none (empty, or only comments and max-steps lines) would pass every source untested.",
+                  "# to do\n", 0, "no cases", "x=1 -> x=1\n"));
   add({"kelrun-unreadable",
        "kelrun",
        "kelrun: <file>: <reason>",
@@ -547,7 +744,9 @@ std::vector<message_entry> made() {
        message_example{"kelrun", {{"/"}, ""}, "kelrun: /: Is a directory\n", file(header + "x := 1.\n")},
        "",
        {},
-       {}});
+       {},
+       {},
+       {kelrun_message::unreadable}});
   add({"kelrun-write-error",
        "kelrun",
        "kelrun: standard output: <reason>",
@@ -557,7 +756,9 @@ std::vector<message_entry> made() {
                        file(header + "x := 1.\n"), true},
        "",
        {},
-       {}});
+       {},
+       {},
+       {kelrun_message::standard_output}});
   add({"not-run-stopped",
        "kelrun",
        "kelrun: <source>: not run: <compiler> ended with status <n>",
@@ -567,7 +768,9 @@ std::vector<message_entry> made() {
                        file(header + "x := 1 + 2.\n")},
        "",
        {},
-       {}});
+       {},
+       {},
+       {kelrun_message::not_run_stopped}});
   add({"not-run-errors",
        "kelrun",
        "kelrun: <source>: not run: <compiler> reported errors",
@@ -578,7 +781,9 @@ std::vector<message_entry> made() {
                        file("in/out x, y;\nx := y.\n")},
        "",
        {},
-       {}});
+       {},
+       {},
+       {kelrun_message::not_run_errors}});
   add({"not-run-output",
        "kelrun",
        "kelrun: <source>: not run: <compiler>'s output cannot run: line <n>: <why>",
@@ -594,7 +799,109 @@ std::vector<message_entry> made() {
                                      "s();\nbegin\n  p();\n  r()\nend.\n")},
        "",
        {},
-       {}});
+       {},
+       {},
+       {kelrun_message::not_run_output}});
+  add({"cases-too-long",
+       "kelrun --test",
+       "kelrun: <cases>: longer than <n> MiB: not a cases file",
+       "A CASES file is a text of cases, at most 64 MiB long.",
+       "A file that does not end (a device, a pipe that is never closed) would be read without end; one that long "
+       "is no list of cases a course writes: nothing is tested (status 2).",
+       message_example{"kelrun",
+                       {{"--test", "/dev/zero", "SOURCE"}, "", header + "x := x.\n"},
+                       "kelrun: /dev/zero: longer than 64 MiB: not a cases file\n",
+                       {{"--test", "FILE", "SOURCE"}, "x=1 -> x=1\n", header + "x := x.\n"}},
+       "",
+       {},
+       {},
+       {},
+       {kelrun_message::cases_too_long}});
+  add({"out-of-memory",
+       "kelrun",
+       "kelrun: [<source>: ]Cannot allocate memory",
+       "kelrun needs memory for the source, its compile and its run.",
+       "A source large enough (a binary file, with a message for each byte) can take more than the system gives: "
+       "the run ends with the system's words and status 2, as for a source that cannot be read, never with a crash.",
+       {},
+       "only a source far larger than an example, or a limit set on the memory, draws it",
+       {},
+       {},
+       {},
+       {kelrun_message::out_of_memory, kelrun_message::out_of_memory_in}});
+  add({"descriptor-limit",
+       "kelrun --test",
+       "kelrun: <jobs> sources at once need more descriptors than the limit allows (ulimit -n): <n> at once",
+       "kelrun --test tests -j JOBS sources at once, each in a process of its own that it reads through pipes.",
+       "Each source tested at once takes descriptors; with fewer than -j asks for, kelrun tests as many at once as "
+       "the limit allows and says so (a notice: the test goes on, its results the same).",
+       {},
+       "it depends on the descriptor limit of the system, not on the program",
+       {},
+       {},
+       {},
+       {kelrun_message::descriptor_limit}});
+  add({"test-not-started",
+       "kelrun --test (in the report, for each case of the source)",
+       "kelrun could not start the test of this source: <reason>",
+       "Each source is tested in a process of its own.",
+       "When the system refuses kelrun that process (no memory, too many processes), no case of the source is run: "
+       "each fails, for the reason given.",
+       {},
+       "only a system that refuses a new process draws it",
+       {},
+       {},
+       {},
+       {kelrun_message::test_not_started}});
+  add({"test-signal",
+       "kelrun --test (in the report, for each case of the source)",
+       "kelrun's test of this source was ended by signal <n>",
+       "Each source is tested in a process of its own, which writes the source's results whole.",
+       "A process ended by a signal from outside (kill, a time limit of the system) left no whole answer: every case "
+       "of the source fails, and the report says why.",
+       {},
+       "only a signal sent from outside draws it",
+       {},
+       {},
+       {},
+       {kelrun_message::test_signal}});
+  add({"test-memory-limit",
+       "kelrun --test (in the report, for each case of the source)",
+       "kelrun's test of this source reached its memory limit of <n> MiB (--max-memory)",
+       "A source's test, its compile and its runs, has at most --max-memory MiB (256 unless set).",
+       "One source cannot take the memory of the others' tests or of the system: its test stops, every case of it "
+       "fails, and the others are tested.",
+       {},
+       "only a source far larger than an example reaches the least limit",
+       {},
+       {},
+       {},
+       {kelrun_message::test_memory_limit}});
+  add({"test-status",
+       "kelrun --test (in the report, for each case of the source)",
+       "kelrun's test of this source ended with status <n>",
+       "Each source is tested in a process of its own, which writes the source's results whole and ends with status "
+       "0.",
+       "A process that ended otherwise left no whole answer: every case of the source fails, and the report says "
+       "why.",
+       {},
+       "only a fault of kelrun itself draws it",
+       {},
+       {},
+       {},
+       {kelrun_message::test_status}});
+  add({"messages-cut",
+       "kelrun --test (in the report, under a source's messages)",
+       "[kelrun: the messages are cut here]",
+       "The report keeps the first 64 KiB of the compiler's messages of each source.",
+       "A source of many errors (a binary file has one for each byte) would make the report as long as the "
+       "messages; the first ones say what is wrong, and the mark says that more followed.",
+       {},
+       "only a source of more than 64 KiB of messages draws it",
+       {},
+       {},
+       {},
+       {kelrun_message::messages_cut}});
   add({"syntax-note",
        "kelrun (and kel-lsp, as related information)",
        "<source>:<line>:<column>: note: <what was being read>: one of these may come next: <token>[, <token>]...",
@@ -644,7 +951,9 @@ std::vector<message_entry> made() {
                        file(header + "x := 1.\n")},
        "",
        {},
-       {}});
+       {},
+       {},
+       {kelrun_message::hint_carriage_returns}});
   add({"hint-basic",
        "kelrun",
        "kelrun: hint: a program without an in/out header is run with --basic",
@@ -656,7 +965,9 @@ std::vector<message_entry> made() {
                        {{"--basic", "FILE"}, "var a;\na := 1.\n"}},
        "",
        {},
-       {}});
+       {},
+       {},
+       {kelrun_message::hint_basic}});
   add({"hint-not-basic",
        "kelrun",
        "kelrun: hint: a program with an in/out header is run without --basic",
@@ -668,7 +979,9 @@ std::vector<message_entry> made() {
                        file(header + "x := 1.\n")},
        "",
        {},
-       {}});
+       {},
+       {},
+       {kelrun_message::hint_not_basic}});
   add({"hint-case",
        "kelrun",
        "kelrun: hint: '<name>' differs only in case from '<declared>', declared at line <line>; names are told "
@@ -681,7 +994,9 @@ std::vector<message_entry> made() {
                        file(header + "var step;\nbegin step := 1; x := step end.\n")},
        "",
        {},
-       {}});
+       {},
+       {},
+       {kelrun_message::hint_case}});
   add({"hint-not-visible",
        "kelrun",
        "kelrun: hint: '<name>' is declared at line <line>, in procedure <procedure>, which is not visible here",
@@ -692,7 +1007,9 @@ std::vector<message_entry> made() {
                        file("in/out x, step;\nproc add;\n  step := 1;\nbegin add(); x := step end.\n")},
        "",
        {},
-       {}});
+       {},
+       {},
+       {kelrun_message::hint_not_visible}});
   add({"hint-what-it-is",
        "kelrun",
        "kelrun: hint: '<name>' is <a variable|a constant|a procedure>, declared at line <line>, <where>: <what it "
@@ -705,7 +1022,9 @@ std::vector<message_entry> made() {
                        file(header + "const k = 1;\nx := k.\n")},
        "",
        {},
-       {}});
+       {},
+       {},
+       {kelrun_message::hint_what_it_is}});
   add({"hint-nesting",
        "kelrun",
        "kelrun: hint: the program nests deeper than the compilers' parse stack holds; see LIMITS in kel(7)",
@@ -717,7 +1036,9 @@ std::vector<message_entry> made() {
                        file(header + "x := (((1))).\n")},
        "",
        {},
-       {}});
+       {},
+       {},
+       {kelrun_message::hint_nesting}});
   return all;
 }
 
@@ -737,6 +1058,25 @@ const message_entry* message_entry_named(std::string_view id) {
 const message_entry* message_entry_of(diagnostic_kind kind) {
   for (const message_entry& e : message_entries())
     if (e.kind == kind) return &e;
+  return nullptr;
+}
+
+const message_entry* message_entry_of(runtime_error_kind kind) {
+  for (const message_entry& e : message_entries())
+    if (e.runtime == kind) return &e;
+  return nullptr;
+}
+
+const message_entry* message_entry_of(load_error_kind kind) {
+  for (const message_entry& e : message_entries())
+    if (e.load == kind) return &e;
+  return nullptr;
+}
+
+const message_entry* message_entry_of(kelrun_message form) {
+  for (const message_entry& e : message_entries())
+    for (kelrun_message f : e.forms)
+      if (f == form) return &e;
   return nullptr;
 }
 
@@ -812,6 +1152,8 @@ std::string entry_text(const message_entry& e) {
   if (has_file(x.wrong)) out += indented(x.wrong.text);
   if (has_source(x.wrong)) out += "with prog.kel:\n" + indented(x.wrong.source);
   out += "and writes:\n" + indented(with_example_names(x, x.message));
+  // A corrected command line alone (kelrun --why ID) has no file to show.
+  if (!has_file(x.right)) return out + "Corrected (" + example_command(x, x.right, false) + ").\n";
   out += "Corrected (" + example_command(x, x.right, false) + "):\n" + indented(x.right.text);
   return out;
 }

@@ -16,6 +16,7 @@
 #include "frontend/diagnostic_kind.h"
 #include "kelvm/load_error_kind.h"
 #include "kelvm/machine.h"
+#include "runner/kelrun_message.h"
 
 // How an example is run: `program` (kelc, kelc-proc, kelc-basic, kelvm or
 // kelrun) with `args`, where FILE stands for a file holding the text and
@@ -46,6 +47,7 @@ struct message_entry {
   std::optional<diagnostic_kind> kind;        // the compilers' form it is
   std::optional<runtime_error_kind> runtime;  // the machine's kind it is
   std::optional<load_error_kind> load = {};   // the loader's kind it is
+  std::vector<kelrun_message> forms = {};     // kelrun's forms it is (runner/kelrun_messages.def)
 };
 
 // In the order of the page: the compilers', kelvm's, kelrun's.
@@ -57,6 +59,13 @@ const message_entry* message_entry_named(std::string_view id);
 // The entry of a compiler's message form; null if none (there is one for
 // every kind: the tests check it).
 const message_entry* message_entry_of(diagnostic_kind kind);
+// The entry of a runtime error of the machine, or of an error of its
+// loader; null for none (every kind has one: the tests check it).
+const message_entry* message_entry_of(runtime_error_kind kind);
+const message_entry* message_entry_of(load_error_kind kind);
+// The entry of a form of kelrun's messages; null if none (the tests check
+// that there is one, and that its example writes that form).
+const message_entry* message_entry_of(kelrun_message form);
 
 // The names an example's files are shown by: FILE as prog.s for kelvm, as
 // prog.cases beside a SOURCE, else as prog.kel; SOURCE as prog.kel.

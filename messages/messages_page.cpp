@@ -58,6 +58,10 @@ std::string entry(const message_entry& e) {
   if (file) out += literal(x.wrong.text);
   if (!x.wrong.source.empty()) out += "with prog.kel:\n" + literal(x.wrong.source);
   out += "and writes:\n" + literal(with_example_names(x, x.message));
+  bool corrected_file = false;
+  for (const std::string& arg : x.right.args) corrected_file = corrected_file || arg == "FILE";
+  // A corrected command line alone (kelrun --why ID) has no file to show.
+  if (!corrected_file) return out + "Corrected (\\fB" + roff(example_command(x, x.right, false)) + "\\fP).\n";
   out += "Corrected (\\fB" + roff(example_command(x, x.right, false)) + "\\fP):\n" + literal(x.right.text);
   return out;
 }
@@ -76,7 +80,10 @@ int main(int argc, char** argv) {
       "Each message that kelc, kelc\\-proc, kelc\\-basic, kelvm and kelrun write has an entry here, named by an\n"
       "identifier that stays: its text, with the variable parts in angle brackets and the optional parts in\n"
       "square brackets; the rule of the language or of the machine it enforces; why; a small program that draws\n"
-      "it, with what it writes; and the same program corrected.\n"
+      "it, with what it writes; and the same program corrected. A message that no small program draws (one of\n"
+      "the system's limits) says so instead. kelrun's own messages, its usage errors and the errors of a CASES\n"
+      "file each have an entry of their own, and the page's Run panel names the entry of a runtime error, of the\n"
+      "step limit and of an error of kelvm's loader.\n"
       ".B kelrun \\-\\-why\n"
       ".I id\n"
       "prints an entry, and\n"

@@ -1,8 +1,8 @@
 #include "runner/settings.h"
 
 #include "kelvm/run_options.h"
-#include "kelvm/run_session.h"
 #include "kelvm/text.h"
+#include "runner/kelrun_message.h"
 
 namespace {
 
@@ -12,10 +12,10 @@ std::string name_list(const std::vector<std::string>& names) {
   return list;
 }
 
-std::string header_listed(const std::vector<std::string>& names, bool basic) {
-  if (basic) return " (a --basic program has no header)";
-  if (names.empty()) return " (the header has no names)";
-  return cat(" (the header has ", name_list(names), ")");
+std::string header_names(const std::vector<std::string>& names, bool basic) {
+  if (basic) return "a --basic program has no header";
+  if (names.empty()) return "the header has no names";
+  return cat("the header has ", name_list(names));
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ std::size_t variable_index(const std::vector<std::string>& names, std::string_vi
 }
 
 std::string no_header_variable(std::string_view name, const std::vector<std::string>& names, bool basic) {
-  return cat("no header variable '", name, "'", header_listed(names, basic));
+  return cat("no header variable '", name, "' (", header_names(names, basic), ")");
 }
 
 std::string no_main_block_variable(std::string_view name, const std::vector<std::string>& names) {
@@ -42,10 +42,11 @@ std::string apply_settings(const std::vector<std::string>& settings, const std::
     std::size_t eq = setting.find('=');
     std::string name = setting.substr(0, eq), text = setting.substr(eq + 1);
     std::size_t i = basic ? names.size() : variable_index(names, name);
-    if (i == names.size()) return no_header_variable(name, names, basic);
+    if (i == names.size()) return message_text(kelrun_message::setting_no_such_name, name, header_names(names, basic));
     std::int64_t value = 0;
-    if (!parse_value(text, value)) return not_a_value(cat("'", text, "' for ", name)) + header_listed(names, basic);
-    if (set[i]) return cat(name, " is set twice") + header_listed(names, basic);
+    if (!parse_value(text, value))
+      return message_text(kelrun_message::setting_not_a_value, text, name, header_names(names, basic));
+    if (set[i]) return message_text(kelrun_message::setting_twice, name, header_names(names, basic));
     values[i] = value;
     set[i] = true;
   }

@@ -19,7 +19,7 @@ std::string no_header_variable(std::string_view name, const std::vector<std::str
 std::string no_main_block_variable(std::string_view name, const std::vector<std::string>& names);
 
 // Sets `values` (one for each of `names`, in header order) from NAME=VALUE
-// settings. Returns what is wrong with the first bad one, the header listed,
-// or "" when every one is good.
+// settings. Returns the message of the first bad one, a whole line with
+// the header listed, or "" when every one is good.
 std::string apply_settings(const std::vector<std::string>& settings, const std::vector<std::string>& names, bool basic,
                            std::vector<std::int64_t>& values);

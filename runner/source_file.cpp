@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runner/kelrun_message.h"
+
 namespace {
 
 // Reads `fd` to its end, appending to `text`; with `limit`, stops once more
@@ -86,6 +88,6 @@ bool source_file::read_into(std::string& text) {
   }
   if (problem_.empty() && read_file(path_, text)) return true;
   std::string why = problem_.empty() ? std::strerror(errno) : problem_;
-  std::fprintf(stderr, "kelrun: %s: %s\n", shown_.c_str(), why.c_str());
+  write_message(kelrun_message::unreadable, shown_, why);
   return false;
 }

@@ -11,7 +11,9 @@
 // diagnostics by the kind and line each carries there; debugger_messages
 // adds, for that compile, what kelrun writes around them: each
 // diagnostic's entry in the index of messages, the notes under a syntax
-// error and the grouping warnings.
+// error and the grouping warnings. A state that stopped at a runtime error
+// or the step limit, and a program the machine refuses to load, carry the
+// entry of that message too.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -122,6 +124,20 @@ void add_source_terms(json& out) {
   out["report"] = stopped ? stop_report(*vm, *view) : "";
 }
 
+// The entry in the index of messages of what stopped the machine: "code"
+// its identifier, "entry" its text as kelrun --why prints it; nothing while
+// it runs or after a halt.
+void add_entry(json& out, const message_entry* entry) {
+  if (entry == nullptr) return;
+  out["code"] = entry->id;
+  out["entry"] = entry_text(*entry);
+}
+
+const message_entry* stop_entry() {
+  if (vm->status() == machine_status::runtime_error) return message_entry_of(vm->error_kind());
+  return vm->status() == machine_status::step_limit ? message_entry_named("step-limit") : nullptr;
+}
+
 const char* state() {
   bool at_instruction = vm->pc() < code->size();
   json out = {{"status", status_name(vm->status())},
@@ -133,6 +149,7 @@ const char* state() {
               {"frames", frames()},
               {"main", value_list(vm->main_block_variables())}};
   add_source_terms(out);
+  add_entry(out, stop_entry());
   return answer_with(out);
 }
 
@@ -153,10 +170,14 @@ bool parse_values(std::string_view rest, std::vector<std::int64_t>& values, std:
   return true;
 }
 
-const char* failure(std::uint32_t line, std::string_view message) {
+// A program the machine does not start: the loader's error (`kind`, with
+// its entry) or a bad VALUE (no kind).
+const char* failure(std::uint32_t line, std::string_view message, load_error_kind kind = load_error_kind::none) {
   vm.reset();
   view.reset();
-  return answer_with({{"status", "load_error"}, {"line", line}, {"error", message}});
+  json out = {{"status", "load_error"}, {"line", line}, {"error", message}};
+  if (kind != load_error_kind::none) add_entry(out, message_entry_of(kind));
+  return answer_with(out);
 }
 
 }  // namespace
@@ -171,7 +192,7 @@ EMSCRIPTEN_KEEPALIVE const char* debugger_load(const char* text, std::uint32_t l
   vm.reset();
   view.reset();
   load_result loaded = load_program(std::string_view(text, length), {.keep_text = true});
-  if (!loaded.loaded) return failure(loaded.error.line, loaded.error.message);
+  if (!loaded.loaded) return failure(loaded.error.line, loaded.error.message, loaded.error.kind);
   code.emplace(std::move(*loaded.loaded));
   std::vector<std::int64_t> given;
   std::string bad;

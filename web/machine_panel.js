@@ -101,6 +101,17 @@ function showMessage(text, cls) {
   $('results').appendChild(p);
 }
 
+// The entry in the index of messages of what stopped the machine (a
+// runtime error, the step limit, an error of its loader), shown on demand
+// under the message, as a compiler's diagnostic shows its own.
+function showEntry(state) {
+  if (!state.code) return;
+  const why = $('results').appendChild(document.createElement('details'));
+  why.className = 'why';
+  why.appendChild(document.createElement('summary')).textContent = `why: ${state.code}`;
+  why.appendChild(document.createElement('pre')).textContent = state.entry;
+}
+
 function table(rows) {
   const t = document.createElement('table');
   for (const [name, value] of rows) {
@@ -161,6 +172,7 @@ async function run() {
 function showResults(state, limit) {
   if (state.status !== 'halted') {
     showMessage(failureText(state, limit), 'error-text');
+    showEntry(state);
     return;
   }
   const header = compiled.header;

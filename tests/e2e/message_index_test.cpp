@@ -32,9 +32,37 @@ std::string path_of(const std::string& arg, const temp_file& file, const temp_fi
   return arg == "SOURCE" ? source.path() : arg;
 }
 
-TEST(MessageIndex, EachExampleDrawsItsMessageAndItsCorrectionNone) {
+// A form's line: a usage line's form is the part before the usage, a
+// CASES file's the part after the place.
+std::string pattern_of(kelrun_message form) {
+  std::string_view text = form_text(form);
+  switch (kelrun_message_lines[static_cast<std::size_t>(form)]) {
+    case kelrun_message_line::own: return std::string(text);
+    case kelrun_message_line::usage: return message_text(kelrun_message::usage_line, text, "{}");
+    case kelrun_message_line::cases: break;
+  }
+  if (form == kelrun_message::cases_no_cases) return message_text(kelrun_message::unreadable, "{}", text);
+  return message_text(kelrun_message::cases_line, "{}", "{}", text);
+}
+
+// Whether a whole line of `err` (or its text to its end) is of one of the
+// entry's forms.
+bool writes_a_form_of(const message_entry& e, std::string_view err) {
+  for (std::size_t at = 0, end; at < err.size(); at = end) {
+    end = std::min(err.find('\n', at), err.size() - 1) + 1;
+    for (kelrun_message f : e.forms)
+      if (is_of_pattern(pattern_of(f), err.substr(at, end - at))) return true;
+  }
+  return false;
+}
+
+// Each example of the entries `of` picks draws its message, and its
+// correction none, with status 0; an entry of kelrun's forms draws a whole
+// line of one of them, so that an entry whose example draws another text
+// fails here.
+void check_examples(bool (*of)(const message_entry& e)) {
   for (const message_entry& e : message_entries()) {
-    if (!e.example) continue;
+    if (!e.example || !of(e)) continue;
     SCOPED_TRACE(e.id);
     const message_example& x = *e.example;
     temp_file wrong(x.wrong.text), wrong_source(x.wrong.source);
@@ -46,6 +74,7 @@ TEST(MessageIndex, EachExampleDrawsItsMessageAndItsCorrectionNone) {
     EXPECT_NE(drawn.err.find(with_path(with_path(x.message, wrong.path()), wrong_source.path(), "SOURCE")),
               std::string::npos)
         << drawn.err;
+    EXPECT_TRUE(e.forms.empty() || writes_a_form_of(e, drawn.err)) << drawn.err;
 
     temp_file right(x.right.text), right_source(x.right.source);
     run_request corrected;
@@ -55,6 +84,29 @@ TEST(MessageIndex, EachExampleDrawsItsMessageAndItsCorrectionNone) {
     EXPECT_EQ(fixed.err, "");
     EXPECT_EQ(fixed.status, 0);
   }
+}
+
+// In groups, each run in a few seconds even sanitized.
+TEST(MessageIndex, EachCompilersExampleDrawsItsMessageAndItsCorrectionNone) {
+  check_examples([](const message_entry& e) { return e.example->program.starts_with("kelc"); });
+}
+
+TEST(MessageIndex, EachMachinesExampleDrawsItsMessageAndItsCorrectionNone) {
+  check_examples([](const message_entry& e) { return e.example->program == "kelvm"; });
+}
+
+TEST(MessageIndex, EachOfKelrunsUsageExamplesDrawsItsMessageAndItsCorrectionNone) {
+  check_examples([](const message_entry& e) { return e.example->program == "kelrun" && e.id.starts_with("usage-"); });
+}
+
+TEST(MessageIndex, EachOfKelrunsCasesExamplesDrawsItsMessageAndItsCorrectionNone) {
+  check_examples([](const message_entry& e) { return e.example->program == "kelrun" && e.id.starts_with("cases-"); });
+}
+
+TEST(MessageIndex, EachOfKelrunsOtherExamplesDrawsItsMessageAndItsCorrectionNone) {
+  check_examples([](const message_entry& e) {
+    return e.example->program == "kelrun" && !e.id.starts_with("usage-") && !e.id.starts_with("cases-");
+  });
 }
 
 TEST(MessageIndex, EveryMessageFormAndRuntimeErrorHasAnEntry) {
@@ -75,6 +127,25 @@ TEST(MessageIndex, EveryMessageFormAndRuntimeErrorHasAnEntry) {
     EXPECT_TRUE(load.contains(static_cast<load_error_kind>(k))) << "load error kind " << k;
 }
 
+// Every form of kelrun's messages has an entry (whose example, where it
+// has one, writes a line of it: the examples' tests above): a form kelrun
+// writes without an entry fails here.
+TEST(MessageIndex, EveryFormOfKelrunsMessagesHasAnEntry) {
+  for (std::size_t f = 0; f < kelrun_message_count; ++f)
+    EXPECT_NE(message_entry_of(static_cast<kelrun_message>(f)), nullptr)
+        << "no entry of " << form_text(static_cast<kelrun_message>(f));
+}
+
+TEST(MessageIndex, AFormMatchesOnlyItsOwnTextWithPartsOnOneLine) {
+  EXPECT_TRUE(is_of_form(kelrun_message::setting_twice, "kelrun: x is set twice (the header has x)\n"));
+  EXPECT_FALSE(is_of_form(kelrun_message::setting_twice, "kelrun: x is set twice (the header has x)"));
+  EXPECT_FALSE(is_of_form(kelrun_message::setting_twice, "kelrun:  is set twice (the header has x)\n"));
+  EXPECT_FALSE(is_of_form(kelrun_message::setting_twice, "kelrun: x\ny is set twice (the header has x)\n"));
+  EXPECT_EQ(message_text(kelrun_message::cases_line, "c", 2, "no cases"), "kelrun: c:2: no cases\n");
+  EXPECT_EQ(pattern_of(kelrun_message::usage_jobs),
+            "kelrun: -j needs a number of jobs from 1 to 1024, not '{}' ({})\n");
+}
+
 // Identifiers are short and unique; an entry without an example says why,
 // and only those that no small program can draw have none.
 TEST(MessageIndex, IdentifiersAreUniqueAndOnlyTheUnreachableLackAnExample) {
@@ -88,14 +159,17 @@ TEST(MessageIndex, IdentifiersAreUniqueAndOnlyTheUnreachableLackAnExample) {
     if (!e.example) without.insert(e.id);
   }
   EXPECT_EQ(without, (std::set<std::string>{"no-buffer-memory", "buffer-overflow", "frames-limit", "variables-limit",
-                                            "stack-limit", "too-many-instructions"}));
+                                            "stack-limit", "too-many-instructions", "out-of-memory", "descriptor-limit",
+                                            "test-not-started", "test-signal", "test-memory-limit", "test-status",
+                                            "messages-cut"}));
 }
 
 // One entry of each writer: a compiler's, the machine's at run time and at
-// load, kelrun's own.
+// load, kelrun's own (with an example, without one, a usage error's).
 TEST(MessageIndex, WhyPrintsAnEntryOfEachWriter) {
   for (const char* id :
-       {"not-declared", "division-by-zero", "unknown-mnemonic", "kelvm-usage", "setting-twice", "grouping"}) {
+       {"not-declared", "division-by-zero", "unknown-mnemonic", "kelvm-usage", "setting-twice", "grouping",
+        "cases-too-long", "out-of-memory", "descriptor-limit", "messages-cut", "usage-jobs", "usage-why-unknown"}) {
     SCOPED_TRACE(id);
     run_result r = kelrun({"--why", id});
     ASSERT_NE(message_entry_named(id), nullptr);

@@ -408,9 +408,35 @@ async function checkPage(page) {
   await page.type('1000');
   await page.click('#run');
   await page.waitFor(`document.getElementById('results').textContent !== ''`);
-  check('page: the step limit stops an endless loop', await page.eval(`document.getElementById('results').textContent`),
+  check('page: the step limit stops an endless loop', await page.eval(`document.querySelector('#results p').textContent`),
     'Stopped at line 3, column 14: the program did not halt within the step limit of 1000 steps. Raise the limit if it needs more.');
   check('page: the stopping line marked', await page.eval(`[...document.querySelectorAll('#assembly .number.error')].map((e) => e.textContent)`), ['10']);
+  await checkMachineEntries(page);
+}
+
+// What stops the machine names its entry in the index of messages under
+// the Run panel's message, as each compiler diagnostic does: the step
+// limit, a runtime error, an error of the loader (two procedures q in
+// different blocks give two labels of one name).
+async function checkMachineEntries(page) {
+  const stops = [
+    ['step-limit', null],
+    ['division-by-zero', 'in/out x;\nx := 1 / x.\n'],
+    ['label-defined-twice', 'in/out x;\nproc p;\n  proc q;\n    x := 1;\n  q();\nproc r;\n  proc q;\n    x := 2;\n  q();\nbegin\n  p();\n  r()\nend.\n'],
+  ];
+  for (const [id, source] of stops) {
+    if (source) {
+      await typeSource(page, source);
+      await compileOnPage(page);
+      await page.eval(`document.getElementById('results').innerHTML = ''`);
+      await page.click('#run');
+      await page.waitFor(`document.getElementById('results').textContent !== ''`);
+    }
+    check(`page: the Run panel's ${id} names its entry`, await page.eval(`[...document.querySelectorAll('#results .why summary')].map((e) => e.textContent)`),
+      [`why: ${id}`]);
+    check(`page: the ${id} entry as kelrun --why prints it`, await page.eval(`document.querySelector('#results .why pre').textContent`),
+      native('kelrun', ['--why', id]).stdout);
+  }
 }
 
 // An example loads with the compiler that accepts it; a share link brings
