@@ -148,6 +148,7 @@ class machine {
   bool room_for_stack(std::uint64_t values);
   void room_for_variables(std::uint64_t values);
   std::uint64_t fast_step_limit() const;
+  void complete_frames(std::uint32_t first);
   std::uint64_t frame_limit() const;
 
   const program& code_;

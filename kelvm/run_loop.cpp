@@ -58,6 +58,19 @@ bool machine::room_for_stack(std::uint64_t values) {
   return true;
 }
 
+// The fast loop's CALLs write only what the loop reads; the records from
+// `first` up get the rest here, the depth and the display entry each
+// hides, so that the machine is as the exact stepper would have made it.
+// Each record is completed once, when the loop that made it leaves.
+void machine::complete_frames(std::uint32_t first) {
+  for (std::uint32_t i = first; i < frame_top_; ++i) {
+    frame_record& f = frames_[i];
+    f.depth = frames_[f.link].depth + 1;
+    f.saved_display = display_[f.depth];
+    display_[f.depth] = i;
+  }
+}
+
 // A limit beyond 2^62 steps (years of running) is taken as none: the loop
 // without the limit's tests then runs, as for a program run without one.
 // The offsets of the current frame and the one a link out need no checks
@@ -96,9 +109,11 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
   frame_record* frames;
   frame_record* cur;         // the current frame
   frame_record* calls_room;  // a frame below here CALLs without looking at the room
+  // Records from here up were made by this loop's CALLs, without their
+  // depth and the display entry they hide (see complete_frames).
+  frame_record* made;
   std::int64_t* vars;
   constexpr int zeroed = 4;  // variables a CALL zeroes without a loop
-  std::uint32_t* display;
   std::int64_t* stack;
   std::int64_t* sp;
   std::int64_t* fp;  // the current frame's variables
@@ -124,7 +139,7 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
     frames = frames_.data();                                                                                     \
     cur = frames + frame_top_ - 1;                                                                               \
     vars = vars_.data();                                                                                         \
-    display = display_.data();                                                                                   \
+    made = cur + 1;                                                                                              \
     stack = stack_.data();                                                                                       \
     sp = stack + sp_;                                                                                            \
     calls_room = frames + callers_with_room(frame_limit(), vars_.size() >= zeroed ? vars_.size() - zeroed : 0,   \
@@ -132,13 +147,14 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
                                             code_.max_height());                                                 \
     LOAD_FRAMES();                                                                                               \
   } while (0)
-#define SAVE()                                                 \
-  do {                                                         \
-    pc_ = static_cast<std::uint32_t>(ip - code);               \
-    sp_ = static_cast<std::uint64_t>(sp - stack);              \
-    steps_ = (mark + ADDRESS(ip)) / 4;                         \
-    frame_top_ = static_cast<std::uint32_t>(cur - frames) + 1; \
-    var_top_ = cur->var_base + cur->var_count;                 \
+#define SAVE()                                                  \
+  do {                                                          \
+    pc_ = static_cast<std::uint32_t>(ip - code);                \
+    sp_ = static_cast<std::uint64_t>(sp - stack);               \
+    steps_ = (mark + ADDRESS(ip)) / 4;                          \
+    frame_top_ = static_cast<std::uint32_t>(cur - frames) + 1;  \
+    var_top_ = cur->var_base + cur->var_count;                  \
+    complete_frames(static_cast<std::uint32_t>(made - frames)); \
   } while (0)
   RELOAD();
 
@@ -186,6 +202,13 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
     ip = to;                                   \
     DISPATCH();                                \
   } while (0)
+// The frame `level` static links out from the current one, by its links
+// (the root links to itself), since this loop keeps no display.
+#define LINKS_OUT(f, level)                                           \
+  do {                                                                \
+    f = cur;                                                          \
+    for (std::uint32_t k = (level); k > 0; --k) f = frames + f->link; \
+  } while (0)
 // The operand of word k of a fused run (0: the fused word itself).
 #define OPERAND(k) ((k) == 0 ? x : operand_of(ip[k]))
 // s = the variable word k names among `count` at `base`, or bail when its
@@ -232,9 +255,10 @@ load1:
   *sp++ = up[x];
   ADVANCE(1);
 loadn : {
-  const frame_record& f = frames[(x & 0xff) >= cur->depth ? 0 : display[cur->depth - (x & 0xff)]];
-  if ((x >> 8) >= f.var_count) goto bail;
-  *sp++ = vars[f.var_base + (x >> 8)];
+  const frame_record* f;
+  LINKS_OUT(f, x & 0xff);
+  if ((x >> 8) >= f->var_count) goto bail;
+  *sp++ = vars[f->var_base + (x >> 8)];
   ADVANCE(1);
 }
 // The root's variables start at 0.
@@ -251,9 +275,10 @@ sto1:
   up[x] = *--sp;
   ADVANCE(1);
 ston : {
-  const frame_record& f = frames[(x & 0xff) >= cur->depth ? 0 : display[cur->depth - (x & 0xff)]];
-  if ((x >> 8) >= f.var_count) goto bail;
-  vars[f.var_base + (x >> 8)] = *--sp;
+  const frame_record* f;
+  LINKS_OUT(f, x & 0xff);
+  if ((x >> 8) >= f->var_count) goto bail;
+  vars[f->var_base + (x >> 8)] = *--sp;
   ADVANCE(1);
 }
 stor:
@@ -279,36 +304,28 @@ call : {
   }
   assert(static_cast<std::uint64_t>(cur + 1 - frames) < frame_limit() && base + c.count + zeroed <= vars_.size() &&
          sp <= stack + (stack_.size() - height));
-  // The display holds the frame of each depth on the chain, so the link's
-  // depth is known without reading its frame. A call of a procedure
-  // declared in the current one (level 0, as the compilers write most)
-  // links to the current frame, whose variables are at hand.
-  const std::uint32_t here = cur->depth;
-  const auto caller = static_cast<std::uint32_t>(cur - frames);
-  std::uint32_t link, depth;
+  // Only what this loop and a RET read: the link, the variables, the
+  // return and the stack's height; complete_frames adds the depth and the
+  // display entry when the loop leaves. A call of a procedure declared in
+  // the current one (level 0, as the compilers write most) links to the
+  // current frame, whose variables are at hand.
+  const frame_record* link = cur;
   if (c.level == 0) {
-    link = caller;
-    depth = here + 1;
     up = fp;
-    upcount = cur->var_count;
+    upcount = fcount;
   } else {
-    const bool to_root = c.level >= here;
-    link = to_root ? 0 : display[here - c.level];
-    depth = to_root ? 1 : here - c.level + 1;
-    up = vars + frames[link].var_base;
-    upcount = frames[link].var_count;
+    LINKS_OUT(link, c.level);
+    up = vars + link->var_base;
+    upcount = link->var_count;
   }
   // Field by field: an aggregate would be built whole, padding and all,
   // and copied.
   ++cur;
   cur->return_pc = static_cast<std::uint32_t>(ip - code) + 1;
-  cur->link = link;
-  cur->depth = depth;
-  cur->saved_display = display[depth];
+  cur->link = static_cast<std::uint32_t>(link - frames);
   cur->var_base = base;
   cur->var_count = c.count;
   cur->stack_base = static_cast<std::uint64_t>(sp - stack);
-  display[depth] = caller + 1;
   fp = vars + base;
   fcount = c.count;
   // A few stores in place of a call to memset for the usual small frame
@@ -334,7 +351,12 @@ ret : {
     RELOAD();
     DISPATCH();
   }
-  display[cur->depth] = cur->saved_display;
+  // A frame made before the loop began hides a display entry, which its
+  // RET puts back; the loop's own frames left the display as it was.
+  if (__builtin_expect(cur < made, 0)) {
+    display_[cur->depth] = cur->saved_display;
+    made = cur;
+  }
   std::uint32_t back = cur->return_pc;
   --cur;
   LOAD_FRAMES();
@@ -441,6 +463,7 @@ bail:
 #undef JUMP
 #undef ENTER
 #undef OPERAND
+#undef LINKS_OUT
 #undef SLOT_IN
 #undef SLOT_sto0
 #undef SLOT_sto1
