@@ -58,13 +58,17 @@ bool machine::room_for_stack(std::uint64_t values) {
   return true;
 }
 
-// The fast loop's CALLs write only what the loop reads; the records from
-// `first` up get the rest here, the depth and the display entry each
-// hides, so that the machine is as the exact stepper would have made it.
-// Each record is completed once, when the loop that made it leaves.
+// The fast loop's CALLs write only what the loop reads, and the stack's
+// height as the address it ends at; the records from `first` up get the
+// rest here, the depth and the display entry each hides, so that the
+// machine is as the exact stepper would have made it. Each record is
+// completed once, when the loop that made it leaves (the stack does not
+// move while it runs).
 void machine::complete_frames(std::uint32_t first) {
+  const auto bottom = reinterpret_cast<std::uintptr_t>(stack_.data());
   for (std::uint32_t i = first; i < frame_top_; ++i) {
     frame_record& f = frames_[i];
+    f.stack_base = (f.stack_base - bottom) / sizeof(std::int64_t);
     f.depth = frames_[f.link].depth + 1;
     f.saved_display = display_[f.depth];
     display_[f.depth] = i;
@@ -114,7 +118,6 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
   frame_record* made;
   std::int64_t* vars;
   constexpr int zeroed = 4;  // variables a CALL zeroes without a loop
-  std::int64_t* stack;
   std::int64_t* sp;
   std::int64_t* fp;  // the current frame's variables
   std::uint64_t fcount;
@@ -140,8 +143,7 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
     cur = frames + frame_top_ - 1;                                                                               \
     vars = vars_.data();                                                                                         \
     made = cur + 1;                                                                                              \
-    stack = stack_.data();                                                                                       \
-    sp = stack + sp_;                                                                                            \
+    sp = stack_.data() + sp_;                                                                                    \
     calls_room = frames + callers_with_room(frame_limit(), vars_.size() >= zeroed ? vars_.size() - zeroed : 0,   \
                                             frames[0].var_count, code_.max_call_count(), stack_.size() - height, \
                                             code_.max_height());                                                 \
@@ -150,7 +152,7 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
 #define SAVE()                                                  \
   do {                                                          \
     pc_ = static_cast<std::uint32_t>(ip - code);                \
-    sp_ = static_cast<std::uint64_t>(sp - stack);               \
+    sp_ = static_cast<std::uint64_t>(sp - stack_.data());       \
     steps_ = (mark + ADDRESS(ip)) / 4;                          \
     frame_top_ = static_cast<std::uint32_t>(cur - frames) + 1;  \
     var_top_ = cur->var_base + cur->var_count;                  \
@@ -294,7 +296,7 @@ call : {
   // limits and errors through enter(), from the state before the CALL.
   // Only near the end of the room or a limit are they checked in full.
   if (cur >= calls_room && (static_cast<std::uint64_t>(cur + 1 - frames) >= frame_limit() ||
-                            base + c.count + zeroed > vars_.size() || sp > stack + (stack_.size() - height))) {
+                            base + c.count + zeroed > vars_.size() || sp > stack_.data() + (stack_.size() - height))) {
     SAVE();
     room_for_variables(c.count + zeroed);  // so that the next such CALL stays inline
     if (!room_for_stack(height) || !enter(c.target, c.level, c.count, pc_ + 1)) return;
@@ -303,7 +305,7 @@ call : {
     DISPATCH();
   }
   assert(static_cast<std::uint64_t>(cur + 1 - frames) < frame_limit() && base + c.count + zeroed <= vars_.size() &&
-         sp <= stack + (stack_.size() - height));
+         sp <= stack_.data() + (stack_.size() - height));
   // Only what this loop and a RET read: the link, the variables, the
   // return and the stack's height; complete_frames adds the depth and the
   // display entry when the loop leaves. A call of a procedure declared in
@@ -325,7 +327,7 @@ call : {
   cur->link = static_cast<std::uint32_t>(link - frames);
   cur->var_base = base;
   cur->var_count = c.count;
-  cur->stack_base = static_cast<std::uint64_t>(sp - stack);
+  cur->stack_base = ADDRESS(sp);  // an address until complete_frames
   fp = vars + base;
   fcount = c.count;
   // A few stores in place of a call to memset for the usual small frame
