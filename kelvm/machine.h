@@ -118,7 +118,9 @@ class machine {
   // What a CALL must keep to be undone, and no more: the procedure it
   // entered follows from the CALL before return_pc, and the link frame's
   // variables from its record. 64 bytes, so that the run loop finds a
-  // frame's index with a shift.
+  // frame's index with a shift. The run loop's CALLs leave out depth and
+  // saved_display, and note stack_base as an address, until the loop
+  // leaves (complete_frames).
   struct alignas(64) frame_record {
     std::uint32_t return_pc;
     std::uint32_t link;
@@ -148,7 +150,7 @@ class machine {
   bool room_for_stack(std::uint64_t values);
   void room_for_variables(std::uint64_t values);
   std::uint64_t fast_step_limit() const;
-  void complete_frames(std::uint32_t first);
+  void complete_frames(std::uint32_t first);  // the records from `first` up, as the stepper makes them
   std::uint64_t frame_limit() const;
 
   const program& code_;
