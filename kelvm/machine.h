@@ -129,6 +129,11 @@ class machine {
     std::uint64_t var_base;
     std::uint64_t var_count;
     std::uint64_t stack_base;
+    // The run loop's own, for the frames its CALLs made (until it leaves):
+    // where the RET goes, and the variables of the caller and its link.
+    const std::uint32_t* resume;
+    std::int64_t* caller_vars;
+    std::int64_t* caller_up;
   };
 
   bool fail(runtime_error_kind kind, std::string message);

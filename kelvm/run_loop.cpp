@@ -69,6 +69,7 @@ void machine::complete_frames(std::uint32_t first) {
   for (std::uint32_t i = first; i < frame_top_; ++i) {
     frame_record& f = frames_[i];
     f.stack_base = (f.stack_base - bottom) / sizeof(std::int64_t);
+    f.return_pc = static_cast<std::uint32_t>(f.resume - code_.code().data());
     f.depth = frames_[f.link].depth + 1;
     f.saved_display = display_[f.depth];
     display_[f.depth] = i;
@@ -112,7 +113,7 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
   // The machine's arrays, and the room in them a CALL may take inline.
   frame_record* frames;
   frame_record* cur;         // the current frame
-  frame_record* calls_room;  // a frame below here CALLs without looking at the room
+  frame_record* calls_room;  // a frame below here (not the root) CALLs without looking at the room
   // Records from here up were made by this loop's CALLs, without their
   // depth and the display entry they hide (see complete_frames).
   frame_record* made;
@@ -135,19 +136,21 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
     up = vars + frames[cur->link].var_base; \
     upcount = frames[cur->link].var_count;  \
   } while (0)
-#define RELOAD()                                                                                                 \
-  do {                                                                                                           \
-    ip = code + pc_;                                                                                             \
-    mark = steps_ * 4 - ADDRESS(ip);                                                                             \
-    frames = frames_.data();                                                                                     \
-    cur = frames + frame_top_ - 1;                                                                               \
-    vars = vars_.data();                                                                                         \
-    made = cur + 1;                                                                                              \
-    sp = stack_.data() + sp_;                                                                                    \
-    calls_room = frames + callers_with_room(frame_limit(), vars_.size() >= zeroed ? vars_.size() - zeroed : 0,   \
-                                            frames[0].var_count, code_.max_call_count(), stack_.size() - height, \
-                                            code_.max_height());                                                 \
-    LOAD_FRAMES();                                                                                               \
+#define RELOAD()                                                                                                       \
+  do {                                                                                                                 \
+    ip = code + pc_;                                                                                                   \
+    mark = steps_ * 4 - ADDRESS(ip);                                                                                   \
+    frames = frames_.data();                                                                                           \
+    cur = frames + frame_top_ - 1;                                                                                     \
+    vars = vars_.data();                                                                                               \
+    made = cur + 1;                                                                                                    \
+    sp = stack_.data() + sp_;                                                                                          \
+    calls_room = cur == frames                                                                                         \
+                     ? frames                                                                                          \
+                     : frames + callers_with_room(frame_limit(), vars_.size() >= zeroed ? vars_.size() - zeroed : 0,   \
+                                                  frames[0].var_count, code_.max_call_count(), stack_.size() - height, \
+                                                  code_.max_height());                                                 \
+    LOAD_FRAMES();                                                                                                     \
   } while (0)
 #define SAVE()                                                  \
   do {                                                          \
@@ -197,12 +200,13 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
   } while (0)
 // The same for a CALL or RET, which never goes to the halt address, so
 // that where the run came from need not be kept.
-#define ENTER(target)                          \
-  do {                                         \
-    const std::uint32_t* to = code + (target); \
-    mark += ADDRESS(ip + 1) - ADDRESS(to);     \
-    ip = to;                                   \
-    DISPATCH();                                \
+#define ENTER(target) ENTER_AT(code + (target))
+#define ENTER_AT(address)                  \
+  do {                                     \
+    const std::uint32_t* to = (address);   \
+    mark += ADDRESS(ip + 1) - ADDRESS(to); \
+    ip = to;                               \
+    DISPATCH();                            \
   } while (0)
 // The frame `level` static links out from the current one, by its links
 // (the root links to itself), since this loop keeps no display.
@@ -294,9 +298,12 @@ call : {
   const std::uint64_t base = cur->var_base + cur->var_count;
   // The common case inline, with room for `zeroed` variables; growing,
   // limits and errors through enter(), from the state before the CALL.
-  // Only near the end of the room or a limit are they checked in full.
-  if (cur >= calls_room && (static_cast<std::uint64_t>(cur + 1 - frames) >= frame_limit() ||
-                            base + c.count + zeroed > vars_.size() || sp > stack_.data() + (stack_.size() - height))) {
+  // Only near the end of the room or a limit are they checked in full;
+  // the root's CALLs go through enter() too (the loop then starts in the
+  // root), so that the main block's frame is never one this loop made.
+  if (__builtin_expect(cur >= calls_room, 0) &&
+      (cur == frames || static_cast<std::uint64_t>(cur + 1 - frames) >= frame_limit() ||
+       base + c.count + zeroed > vars_.size() || sp > stack_.data() + (stack_.size() - height))) {
     SAVE();
     room_for_variables(c.count + zeroed);  // so that the next such CALL stays inline
     if (!room_for_stack(height) || !enter(c.target, c.level, c.count, pc_ + 1)) return;
@@ -306,12 +313,13 @@ call : {
   }
   assert(static_cast<std::uint64_t>(cur + 1 - frames) < frame_limit() && base + c.count + zeroed <= vars_.size() &&
          sp <= stack_.data() + (stack_.size() - height));
-  // Only what this loop and a RET read: the link, the variables, the
-  // return and the stack's height; complete_frames adds the depth and the
-  // display entry when the loop leaves. A call of a procedure declared in
+  // Only what this loop and a RET read: the link, the variables, where
+  // the RET goes and the variables it goes back to (as addresses), and the
+  // stack's height; complete_frames adds the rest when the loop leaves. A call of a procedure declared in
   // the current one (level 0, as the compilers write most) links to the
   // current frame, whose variables are at hand.
   const frame_record* link = cur;
+  std::int64_t* const up_before = up;
   if (c.level == 0) {
     up = fp;
     upcount = fcount;
@@ -323,11 +331,13 @@ call : {
   // Field by field: an aggregate would be built whole, padding and all,
   // and copied.
   ++cur;
-  cur->return_pc = static_cast<std::uint32_t>(ip - code) + 1;
+  cur->resume = ip + 1;
   cur->link = static_cast<std::uint32_t>(link - frames);
   cur->var_base = base;
   cur->var_count = c.count;
   cur->stack_base = ADDRESS(sp);  // an address until complete_frames
+  cur->caller_vars = fp;
+  cur->caller_up = up_before;
   fp = vars + base;
   fcount = c.count;
   // A few stores in place of a call to memset for the usual small frame
@@ -344,6 +354,17 @@ jfalse:
   BRANCH_ON(*--sp);
 ret : {
   END_RUN();
+  // A frame this loop made goes back to the variables its CALL noted
+  // (the root's and the main block's were made before the loop began).
+  if (__builtin_expect(cur >= made, 1)) {
+    const std::uint32_t* back = cur->resume;
+    fp = cur->caller_vars;
+    up = cur->caller_up;
+    --cur;
+    fcount = cur->var_count;
+    upcount = frames[cur->link].var_count;
+    ENTER_AT(back);
+  }
   // The root's RET (an error) and the main block's (whose variables are
   // kept) through leave(), from the state before the RET.
   if (cur <= frames + 1) {
@@ -355,10 +376,8 @@ ret : {
   }
   // A frame made before the loop began hides a display entry, which its
   // RET puts back; the loop's own frames left the display as it was.
-  if (__builtin_expect(cur < made, 0)) {
-    display_[cur->depth] = cur->saved_display;
-    made = cur;
-  }
+  display_[cur->depth] = cur->saved_display;
+  made = cur;
   std::uint32_t back = cur->return_pc;
   --cur;
   LOAD_FRAMES();
@@ -464,6 +483,7 @@ bail:
 #undef END_RUN
 #undef JUMP
 #undef ENTER
+#undef ENTER_AT
 #undef OPERAND
 #undef LINKS_OUT
 #undef SLOT_IN
