@@ -118,9 +118,9 @@ class machine {
   // What a CALL must keep to be undone, and no more: the procedure it
   // entered follows from the CALL before return_pc, and the link frame's
   // variables from its record. 64 bytes, so that the run loop finds a
-  // frame's index with a shift. The run loop's CALLs leave out depth and
-  // saved_display, and note stack_base as an address, until the loop
-  // leaves (complete_frames).
+  // frame's index with a shift. The run loop's CALLs leave out depth,
+  // saved_display and return_pc, and note stack_base as an address, until
+  // the loop leaves (complete_frames).
   struct alignas(64) frame_record {
     std::uint32_t return_pc;
     std::uint32_t link;
@@ -135,6 +135,7 @@ class machine {
     std::int64_t* caller_vars;
     std::int64_t* caller_up;
   };
+  static_assert(sizeof(frame_record) == 64);
 
   bool fail(runtime_error_kind kind, std::string message);
   std::uint32_t reach(std::int64_t level) const;

@@ -124,7 +124,6 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
   std::uint64_t fcount;
   std::int64_t* up;  // those of the frame one static link out
   std::uint64_t upcount;
-  std::uint32_t x;  // the current word's operand
 
   // Macros rather than lambdas: a lambda capturing these by reference
   // would keep them in memory instead of registers.
@@ -173,11 +172,11 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
   // clang-format on
   static_assert(std::size(handlers) == word_op_count);
 
-#define DISPATCH()            \
-  do {                        \
-    std::uint32_t w = *ip;    \
-    x = operand_of(w);        \
-    goto* handlers[w & 0xff]; \
+// Only the handlers that take an operand read it (OPERAND), so that the
+// others do not pay for it.
+#define DISPATCH()              \
+  do {                          \
+    goto* handlers[*ip & 0xff]; \
   } while (0)
 #define ADVANCE(n) \
   do {             \
@@ -216,7 +215,7 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
     for (std::uint32_t k = (level); k > 0; --k) f = frames + f->link; \
   } while (0)
 // The operand of word k of a fused run (0: the fused word itself).
-#define OPERAND(k) ((k) == 0 ? x : operand_of(ip[k]))
+#define OPERAND(k) operand_of(ip[k])
 // s = the variable word k names among `count` at `base`, or bail when its
 // offset is outside that frame.
 #define SLOT_IN(s, k, base, count)          \
@@ -249,18 +248,25 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
 
   DISPATCH();
 
-lit:
+lit : {
+  const std::uint32_t x = OPERAND(0);
   *sp++ = x;
   ADVANCE(1);
-load0:
+}
+load0 : {
+  const std::uint32_t x = OPERAND(0);
   if (checked && x >= fcount) goto bail;
   *sp++ = fp[x];
   ADVANCE(1);
-load1:
+}
+load1 : {
+  const std::uint32_t x = OPERAND(0);
   if (checked && x >= upcount) goto bail;
   *sp++ = up[x];
   ADVANCE(1);
+}
 loadn : {
+  const std::uint32_t x = OPERAND(0);
   const frame_record* f;
   LINKS_OUT(f, x & 0xff);
   if ((x >> 8) >= f->var_count) goto bail;
@@ -268,32 +274,41 @@ loadn : {
   ADVANCE(1);
 }
 // The root's variables start at 0.
-loadr:
+loadr : {
+  const std::uint32_t x = OPERAND(0);
   if (checked && (x >> 8) >= frames[0].var_count) goto bail;
   *sp++ = vars[x >> 8];
   ADVANCE(1);
-sto0:
+}
+sto0 : {
+  const std::uint32_t x = OPERAND(0);
   if (checked && x >= fcount) goto bail;
   fp[x] = *--sp;
   ADVANCE(1);
-sto1:
+}
+sto1 : {
+  const std::uint32_t x = OPERAND(0);
   if (checked && x >= upcount) goto bail;
   up[x] = *--sp;
   ADVANCE(1);
+}
 ston : {
+  const std::uint32_t x = OPERAND(0);
   const frame_record* f;
   LINKS_OUT(f, x & 0xff);
   if ((x >> 8) >= f->var_count) goto bail;
   vars[f->var_base + (x >> 8)] = *--sp;
   ADVANCE(1);
 }
-stor:
+stor : {
+  const std::uint32_t x = OPERAND(0);
   if (checked && (x >> 8) >= frames[0].var_count) goto bail;
   vars[x >> 8] = *--sp;
   ADVANCE(1);
+}
 call : {
   END_RUN();
-  const program::call_site& c = calls[x];
+  const program::call_site& c = calls[OPERAND(0)];
   // The variables in use end with the current frame's.
   const std::uint64_t base = cur->var_base + cur->var_count;
   // The common case inline, with room for `zeroed` variables; growing,
@@ -348,7 +363,7 @@ call : {
 }
 jmp:
   END_RUN();
-  JUMP(x);
+  JUMP(OPERAND(0));
 jfalse:
   END_RUN();
   BRANCH_ON(*--sp);
