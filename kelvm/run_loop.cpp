@@ -117,6 +117,7 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
   // Records from here up were made by this loop's CALLs, without their
   // depth and the display entry they hide (see complete_frames).
   frame_record* made;
+  std::uint32_t word;  // the current word, whose operand the handlers that take one read
   std::int64_t* vars;
   constexpr int zeroed = 4;  // variables a CALL zeroes without a loop
   std::int64_t* sp;
@@ -172,11 +173,14 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
   // clang-format on
   static_assert(std::size(handlers) == word_op_count);
 
-// Only the handlers that take an operand read it (OPERAND), so that the
-// others do not pay for it.
-#define DISPATCH()              \
-  do {                          \
-    goto* handlers[*ip & 0xff]; \
+// The word is kept whole, and only the handlers that take an operand
+// shift it out (OPERAND), so that the others do not pay for it. (Reading
+// the operand from the code again takes fewer instructions still, but
+// puts a second load in the way of each handler: `loop` ran slower.)
+#define DISPATCH()               \
+  do {                           \
+    word = *ip;                  \
+    goto* handlers[word & 0xff]; \
   } while (0)
 #define ADVANCE(n) \
   do {             \
@@ -215,7 +219,7 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
     for (std::uint32_t k = (level); k > 0; --k) f = frames + f->link; \
   } while (0)
 // The operand of word k of a fused run (0: the fused word itself).
-#define OPERAND(k) operand_of(ip[k])
+#define OPERAND(k) ((k) == 0 ? operand_of(word) : operand_of(ip[k]))
 // s = the variable word k names among `count` at `base`, or bail when its
 // offset is outside that frame.
 #define SLOT_IN(s, k, base, count)          \
