@@ -17,7 +17,7 @@ std::string values(std::uint64_t n) { return cat(n, n == 1 ? " value" : " values
 
 machine::machine(const program& code, const machine_limits& limits, std::uint64_t root_variables)
     : code_(code), limits_(limits) {
-  push_frame({0, 0, 0, 0, 0, 0, 0});
+  push_frame({0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr});
   if (!grow_variables(root_variables)) return;
   var_top_ = root_variables;
   frames_[0].var_count = root_variables;
@@ -97,7 +97,7 @@ bool machine::enter(std::uint32_t target, std::int64_t level, std::int64_t count
   std::uint32_t link = reach(level);
   std::uint32_t depth = frames_[link].depth + 1;
   std::uint32_t self = frame_top_;
-  push_frame({return_pc, link, depth, display_[depth], var_top_, n, sp_});
+  push_frame({return_pc, link, depth, display_[depth], var_top_, n, sp_, nullptr, nullptr, nullptr});
   display_[depth] = self;
   std::fill(vars_.begin() + static_cast<std::ptrdiff_t>(var_top_),
             vars_.begin() + static_cast<std::ptrdiff_t>(var_top_ + n), 0);

@@ -118,7 +118,9 @@ class machine {
   // What a CALL must keep to be undone, and no more: the procedure it
   // entered follows from the CALL before return_pc, and the link frame's
   // variables from its record. 64 bytes, so that the run loop finds a
-  // frame's index with a shift.
+  // frame's index with a shift. The run loop's CALLs leave out depth,
+  // saved_display and return_pc, and note stack_base as an address, until
+  // the loop leaves (complete_frames).
   struct alignas(64) frame_record {
     std::uint32_t return_pc;
     std::uint32_t link;
@@ -127,7 +129,13 @@ class machine {
     std::uint64_t var_base;
     std::uint64_t var_count;
     std::uint64_t stack_base;
+    // The run loop's own, for the frames its CALLs made (until it leaves):
+    // where the RET goes, and the variables of the caller and its link.
+    const std::uint32_t* resume;
+    std::int64_t* caller_vars;
+    std::int64_t* caller_up;
   };
+  static_assert(sizeof(frame_record) == 64);
 
   bool fail(runtime_error_kind kind, std::string message);
   std::uint32_t reach(std::int64_t level) const;
@@ -148,6 +156,7 @@ class machine {
   bool room_for_stack(std::uint64_t values);
   void room_for_variables(std::uint64_t values);
   std::uint64_t fast_step_limit() const;
+  void complete_frames(std::uint32_t first);  // the records from `first` up, as the stepper makes them
   std::uint64_t frame_limit() const;
 
   const program& code_;

@@ -58,6 +58,24 @@ bool machine::room_for_stack(std::uint64_t values) {
   return true;
 }
 
+// The fast loop's CALLs write only what the loop reads, and the stack's
+// height as the address it ends at; the records from `first` up get the
+// rest here, the depth and the display entry each hides, so that the
+// machine is as the exact stepper would have made it. Each record is
+// completed once, when the loop that made it leaves (the stack does not
+// move while it runs).
+void machine::complete_frames(std::uint32_t first) {
+  const auto bottom = reinterpret_cast<std::uintptr_t>(stack_.data());
+  for (std::uint32_t i = first; i < frame_top_; ++i) {
+    frame_record& f = frames_[i];
+    f.stack_base = (f.stack_base - bottom) / sizeof(std::int64_t);
+    f.return_pc = static_cast<std::uint32_t>(f.resume - code_.code().data());
+    f.depth = frames_[f.link].depth + 1;
+    f.saved_display = display_[f.depth];
+    display_[f.depth] = i;
+  }
+}
+
 // A limit beyond 2^62 steps (years of running) is taken as none: the loop
 // without the limit's tests then runs, as for a program run without one.
 // The offsets of the current frame and the one a link out need no checks
@@ -95,17 +113,18 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
   // The machine's arrays, and the room in them a CALL may take inline.
   frame_record* frames;
   frame_record* cur;         // the current frame
-  frame_record* calls_room;  // a frame below here CALLs without looking at the room
+  frame_record* calls_room;  // a frame below here (not the root) CALLs without looking at the room
+  // Records from here up were made by this loop's CALLs, without their
+  // depth and the display entry they hide (see complete_frames).
+  frame_record* made;
+  std::uint32_t word;  // the current word, whose operand the handlers that take one read
   std::int64_t* vars;
   constexpr int zeroed = 4;  // variables a CALL zeroes without a loop
-  std::uint32_t* display;
-  std::int64_t* stack;
   std::int64_t* sp;
   std::int64_t* fp;  // the current frame's variables
   std::uint64_t fcount;
   std::int64_t* up;  // those of the frame one static link out
   std::uint64_t upcount;
-  std::uint32_t x;  // the current word's operand
 
   // Macros rather than lambdas: a lambda capturing these by reference
   // would keep them in memory instead of registers.
@@ -117,28 +136,30 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
     up = vars + frames[cur->link].var_base; \
     upcount = frames[cur->link].var_count;  \
   } while (0)
-#define RELOAD()                                                                                                 \
-  do {                                                                                                           \
-    ip = code + pc_;                                                                                             \
-    mark = steps_ * 4 - ADDRESS(ip);                                                                             \
-    frames = frames_.data();                                                                                     \
-    cur = frames + frame_top_ - 1;                                                                               \
-    vars = vars_.data();                                                                                         \
-    display = display_.data();                                                                                   \
-    stack = stack_.data();                                                                                       \
-    sp = stack + sp_;                                                                                            \
-    calls_room = frames + callers_with_room(frame_limit(), vars_.size() >= zeroed ? vars_.size() - zeroed : 0,   \
-                                            frames[0].var_count, code_.max_call_count(), stack_.size() - height, \
-                                            code_.max_height());                                                 \
-    LOAD_FRAMES();                                                                                               \
+#define RELOAD()                                                                                                       \
+  do {                                                                                                                 \
+    ip = code + pc_;                                                                                                   \
+    mark = steps_ * 4 - ADDRESS(ip);                                                                                   \
+    frames = frames_.data();                                                                                           \
+    cur = frames + frame_top_ - 1;                                                                                     \
+    vars = vars_.data();                                                                                               \
+    made = cur + 1;                                                                                                    \
+    sp = stack_.data() + sp_;                                                                                          \
+    calls_room = cur == frames                                                                                         \
+                     ? frames                                                                                          \
+                     : frames + callers_with_room(frame_limit(), vars_.size() >= zeroed ? vars_.size() - zeroed : 0,   \
+                                                  frames[0].var_count, code_.max_call_count(), stack_.size() - height, \
+                                                  code_.max_height());                                                 \
+    LOAD_FRAMES();                                                                                                     \
   } while (0)
-#define SAVE()                                                 \
-  do {                                                         \
-    pc_ = static_cast<std::uint32_t>(ip - code);               \
-    sp_ = static_cast<std::uint64_t>(sp - stack);              \
-    steps_ = (mark + ADDRESS(ip)) / 4;                         \
-    frame_top_ = static_cast<std::uint32_t>(cur - frames) + 1; \
-    var_top_ = cur->var_base + cur->var_count;                 \
+#define SAVE()                                                  \
+  do {                                                          \
+    pc_ = static_cast<std::uint32_t>(ip - code);                \
+    sp_ = static_cast<std::uint64_t>(sp - stack_.data());       \
+    steps_ = (mark + ADDRESS(ip)) / 4;                          \
+    frame_top_ = static_cast<std::uint32_t>(cur - frames) + 1;  \
+    var_top_ = cur->var_base + cur->var_count;                  \
+    complete_frames(static_cast<std::uint32_t>(made - frames)); \
   } while (0)
   RELOAD();
 
@@ -152,11 +173,14 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
   // clang-format on
   static_assert(std::size(handlers) == word_op_count);
 
-#define DISPATCH()            \
-  do {                        \
-    std::uint32_t w = *ip;    \
-    x = operand_of(w);        \
-    goto* handlers[w & 0xff]; \
+// The word is kept whole, and only the handlers that take an operand
+// shift it out (OPERAND), so that the others do not pay for it. (Reading
+// the operand from the code again takes fewer instructions still, but
+// puts a second load in the way of each handler: `loop` ran slower.)
+#define DISPATCH()               \
+  do {                           \
+    word = *ip;                  \
+    goto* handlers[word & 0xff]; \
   } while (0)
 #define ADVANCE(n) \
   do {             \
@@ -179,15 +203,23 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
   } while (0)
 // The same for a CALL or RET, which never goes to the halt address, so
 // that where the run came from need not be kept.
-#define ENTER(target)                          \
-  do {                                         \
-    const std::uint32_t* to = code + (target); \
-    mark += ADDRESS(ip + 1) - ADDRESS(to);     \
-    ip = to;                                   \
-    DISPATCH();                                \
+#define ENTER(target) ENTER_AT(code + (target))
+#define ENTER_AT(address)                  \
+  do {                                     \
+    const std::uint32_t* to = (address);   \
+    mark += ADDRESS(ip + 1) - ADDRESS(to); \
+    ip = to;                               \
+    DISPATCH();                            \
+  } while (0)
+// The frame `level` static links out from the current one, by its links
+// (the root links to itself), since this loop keeps no display.
+#define LINKS_OUT(f, level)                                           \
+  do {                                                                \
+    f = cur;                                                          \
+    for (std::uint32_t k = (level); k > 0; --k) f = frames + f->link; \
   } while (0)
 // The operand of word k of a fused run (0: the fused word itself).
-#define OPERAND(k) ((k) == 0 ? x : operand_of(ip[k]))
+#define OPERAND(k) ((k) == 0 ? operand_of(word) : operand_of(ip[k]))
 // s = the variable word k names among `count` at `base`, or bail when its
 // offset is outside that frame.
 #define SLOT_IN(s, k, base, count)          \
@@ -220,56 +252,77 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
 
   DISPATCH();
 
-lit:
+lit : {
+  const std::uint32_t x = OPERAND(0);
   *sp++ = x;
   ADVANCE(1);
-load0:
+}
+load0 : {
+  const std::uint32_t x = OPERAND(0);
   if (checked && x >= fcount) goto bail;
   *sp++ = fp[x];
   ADVANCE(1);
-load1:
+}
+load1 : {
+  const std::uint32_t x = OPERAND(0);
   if (checked && x >= upcount) goto bail;
   *sp++ = up[x];
   ADVANCE(1);
+}
 loadn : {
-  const frame_record& f = frames[(x & 0xff) >= cur->depth ? 0 : display[cur->depth - (x & 0xff)]];
-  if ((x >> 8) >= f.var_count) goto bail;
-  *sp++ = vars[f.var_base + (x >> 8)];
+  const std::uint32_t x = OPERAND(0);
+  const frame_record* f;
+  LINKS_OUT(f, x & 0xff);
+  if ((x >> 8) >= f->var_count) goto bail;
+  *sp++ = vars[f->var_base + (x >> 8)];
   ADVANCE(1);
 }
 // The root's variables start at 0.
-loadr:
+loadr : {
+  const std::uint32_t x = OPERAND(0);
   if (checked && (x >> 8) >= frames[0].var_count) goto bail;
   *sp++ = vars[x >> 8];
   ADVANCE(1);
-sto0:
+}
+sto0 : {
+  const std::uint32_t x = OPERAND(0);
   if (checked && x >= fcount) goto bail;
   fp[x] = *--sp;
   ADVANCE(1);
-sto1:
+}
+sto1 : {
+  const std::uint32_t x = OPERAND(0);
   if (checked && x >= upcount) goto bail;
   up[x] = *--sp;
   ADVANCE(1);
+}
 ston : {
-  const frame_record& f = frames[(x & 0xff) >= cur->depth ? 0 : display[cur->depth - (x & 0xff)]];
-  if ((x >> 8) >= f.var_count) goto bail;
-  vars[f.var_base + (x >> 8)] = *--sp;
+  const std::uint32_t x = OPERAND(0);
+  const frame_record* f;
+  LINKS_OUT(f, x & 0xff);
+  if ((x >> 8) >= f->var_count) goto bail;
+  vars[f->var_base + (x >> 8)] = *--sp;
   ADVANCE(1);
 }
-stor:
+stor : {
+  const std::uint32_t x = OPERAND(0);
   if (checked && (x >> 8) >= frames[0].var_count) goto bail;
   vars[x >> 8] = *--sp;
   ADVANCE(1);
+}
 call : {
   END_RUN();
-  const program::call_site& c = calls[x];
+  const program::call_site& c = calls[OPERAND(0)];
   // The variables in use end with the current frame's.
   const std::uint64_t base = cur->var_base + cur->var_count;
   // The common case inline, with room for `zeroed` variables; growing,
   // limits and errors through enter(), from the state before the CALL.
-  // Only near the end of the room or a limit are they checked in full.
-  if (cur >= calls_room && (static_cast<std::uint64_t>(cur + 1 - frames) >= frame_limit() ||
-                            base + c.count + zeroed > vars_.size() || sp > stack + (stack_.size() - height))) {
+  // Only near the end of the room or a limit are they checked in full;
+  // the root's CALLs go through enter() too (the loop then starts in the
+  // root), so that the main block's frame is never one this loop made.
+  if (__builtin_expect(cur >= calls_room, 0) &&
+      (cur == frames || static_cast<std::uint64_t>(cur + 1 - frames) >= frame_limit() ||
+       base + c.count + zeroed > vars_.size() || sp > stack_.data() + (stack_.size() - height))) {
     SAVE();
     room_for_variables(c.count + zeroed);  // so that the next such CALL stays inline
     if (!room_for_stack(height) || !enter(c.target, c.level, c.count, pc_ + 1)) return;
@@ -278,37 +331,32 @@ call : {
     DISPATCH();
   }
   assert(static_cast<std::uint64_t>(cur + 1 - frames) < frame_limit() && base + c.count + zeroed <= vars_.size() &&
-         sp <= stack + (stack_.size() - height));
-  // The display holds the frame of each depth on the chain, so the link's
-  // depth is known without reading its frame. A call of a procedure
-  // declared in the current one (level 0, as the compilers write most)
-  // links to the current frame, whose variables are at hand.
-  const std::uint32_t here = cur->depth;
-  const auto caller = static_cast<std::uint32_t>(cur - frames);
-  std::uint32_t link, depth;
+         sp <= stack_.data() + (stack_.size() - height));
+  // Only what this loop and a RET read: the link, the variables, where
+  // the RET goes and the variables it goes back to (as addresses), and the
+  // stack's height; complete_frames adds the rest when the loop leaves. A call of a procedure declared in
+  // the current one (level 0, as the compilers write most) links to the
+  // current frame, whose variables are at hand.
+  const frame_record* link = cur;
+  std::int64_t* const up_before = up;
   if (c.level == 0) {
-    link = caller;
-    depth = here + 1;
     up = fp;
-    upcount = cur->var_count;
+    upcount = fcount;
   } else {
-    const bool to_root = c.level >= here;
-    link = to_root ? 0 : display[here - c.level];
-    depth = to_root ? 1 : here - c.level + 1;
-    up = vars + frames[link].var_base;
-    upcount = frames[link].var_count;
+    LINKS_OUT(link, c.level);
+    up = vars + link->var_base;
+    upcount = link->var_count;
   }
   // Field by field: an aggregate would be built whole, padding and all,
   // and copied.
   ++cur;
-  cur->return_pc = static_cast<std::uint32_t>(ip - code) + 1;
-  cur->link = link;
-  cur->depth = depth;
-  cur->saved_display = display[depth];
+  cur->resume = ip + 1;
+  cur->link = static_cast<std::uint32_t>(link - frames);
   cur->var_base = base;
   cur->var_count = c.count;
-  cur->stack_base = static_cast<std::uint64_t>(sp - stack);
-  display[depth] = caller + 1;
+  cur->stack_base = ADDRESS(sp);  // an address until complete_frames
+  cur->caller_vars = fp;
+  cur->caller_up = up_before;
   fp = vars + base;
   fcount = c.count;
   // A few stores in place of a call to memset for the usual small frame
@@ -319,12 +367,23 @@ call : {
 }
 jmp:
   END_RUN();
-  JUMP(x);
+  JUMP(OPERAND(0));
 jfalse:
   END_RUN();
   BRANCH_ON(*--sp);
 ret : {
   END_RUN();
+  // A frame this loop made goes back to the variables its CALL noted
+  // (the root's and the main block's were made before the loop began).
+  if (__builtin_expect(cur >= made, 1)) {
+    const std::uint32_t* back = cur->resume;
+    fp = cur->caller_vars;
+    up = cur->caller_up;
+    --cur;
+    fcount = cur->var_count;
+    upcount = frames[cur->link].var_count;
+    ENTER_AT(back);
+  }
   // The root's RET (an error) and the main block's (whose variables are
   // kept) through leave(), from the state before the RET.
   if (cur <= frames + 1) {
@@ -334,7 +393,10 @@ ret : {
     RELOAD();
     DISPATCH();
   }
-  display[cur->depth] = cur->saved_display;
+  // A frame made before the loop began hides a display entry, which its
+  // RET puts back; the loop's own frames left the display as it was.
+  display_[cur->depth] = cur->saved_display;
+  made = cur;
   std::uint32_t back = cur->return_pc;
   --cur;
   LOAD_FRAMES();
@@ -440,7 +502,9 @@ bail:
 #undef END_RUN
 #undef JUMP
 #undef ENTER
+#undef ENTER_AT
 #undef OPERAND
+#undef LINKS_OUT
 #undef SLOT_IN
 #undef SLOT_sto0
 #undef SLOT_sto1
