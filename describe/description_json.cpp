@@ -247,16 +247,16 @@ void declaration_json(json_writer& w, const declaration& decl, std::string_view 
 void lines_json(json_writer& w, const program_description& d) {
   w.begin_array();
   for (const code_line& line : d.lines) {
-    if (!line.token) {
+    if (!line.has_token()) {
       w.null();
       continue;
     }
     w.begin_object();
     w.key("at");
-    span(w, *line.token);
-    if (line.use) {
+    span(w, *d.token(line));
+    if (line.use()) {
       w.key("use");
-      w.number(*line.use);
+      w.number(line.use_index);
     }
     w.end_object();
   }
