@@ -58,15 +58,20 @@ struct name_use {
   std::optional<list_index> diagnostic;   // the error it drew, if any
 };
 
-// An operator with its operands' spans (`not` has no left operand), and
+// An operator with its operands' bytes (`not` has no left operand), and
 // the instruction the compiler made of it (frontend/tokens.h), which
-// tells the operators apart whatever their spelling.
+// tells the operators apart whatever their spelling. An expression has one
+// per operator, so they keep offsets only (56 bytes, not 104 with places):
+// program_description::places places them.
 struct operator_use {
-  source_span op;
-  std::optional<source_span> left;
-  source_span right;
+  source_bytes op;
+  source_bytes left;  // empty where has_left is false
+  source_bytes right;
   opcode instruction = opcode::add;
+  bool has_left = false;
 };
+
+static_assert(sizeof(operator_use) <= 56);
 
 // A line of the program text: the bytes of the token it comes from (none
 // for a line of the frame: CALL aGamma, JMP 0, aGamma:, the last RET), the
@@ -158,7 +163,7 @@ struct program_description {
   std::deque<diagnostic> diagnostics;
   std::optional<parse_stop> syntax_error;  // kept whether the diagnostics are or not
   // Where the source's lines start, for the places of the records that
-  // keep offsets only (the lines').
+  // keep offsets only (the lines', the operators').
   line_table places;
 
   // The token line `line` comes from, placed; none for a line of the frame.
@@ -166,4 +171,5 @@ struct program_description {
     if (!line.has_token()) return std::nullopt;
     return places.span(line.begin, line.end);
   }
+  source_span place(const source_bytes& bytes) const { return places.span(bytes.begin, bytes.end); }
 };

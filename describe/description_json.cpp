@@ -308,11 +308,11 @@ void operators_json(json_writer& w, const program_description& d, std::string_vi
     w.key("operator");
     w.string(o.op.text(source));
     w.key("at");
-    span(w, o.op);
+    span(w, d.place(o.op));
     w.key("left");
-    optional_span(w, o.left);
+    o.has_left ? span(w, d.place(o.left)) : w.null();
     w.key("right");
-    span(w, o.right);
+    span(w, d.place(o.right));
     w.end_object();
   }
   w.end_array();

@@ -314,8 +314,11 @@ void record_use(name_use_role role, const value& name, const name_entry* entry) 
 
 void record_operation(opcode instruction, const value& op, const value* left, const value& right) {
   if (!active) return;
-  operator_use o{span_of(op.range), {}, span_of(right.range), instruction};
-  if (left != nullptr) o.left = span_of(left->range);
+  operator_use o{{op.range.begin, op.range.end}, {}, {right.range.begin, right.range.end}, instruction, false};
+  if (left != nullptr) {
+    o.left = {left->range.begin, left->range.end};
+    o.has_left = true;
+  }
   now.out->operators.push_back(o);
 }
 
@@ -469,11 +472,6 @@ void place_all(program_description& out) {
   for (block& b : out.blocks) lines.place(b.span);
   for (declaration& d : out.declarations) lines.place(d.name);
   for (name_use& u : out.uses) lines.place(u.name);
-  for (operator_use& o : out.operators) {
-    lines.place(o.op);
-    if (o.left) lines.place(*o.left);
-    lines.place(o.right);
-  }
   for (diagnostic& d : out.diagnostics)
     if (d.token) lines.place(*d.token);
   if (!out.syntax_error) return;

@@ -20,3 +20,13 @@ struct source_span {
   std::uint64_t size() const { return end - begin; }
   std::string_view text(std::string_view source) const { return source.substr(begin, end - begin); }
 };
+
+// Bytes [begin, end) of the source without their places, for records that
+// are many (line_table places them).
+struct source_bytes {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+
+  std::uint64_t size() const { return end - begin; }
+  std::string_view text(std::string_view source) const { return source.substr(begin, end - begin); }
+};

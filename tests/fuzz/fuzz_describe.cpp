@@ -97,11 +97,11 @@ struct checker {
       require(!use.diagnostic || *use.diagnostic < d.diagnostics.size(), "a use's diagnostic out of range");
     }
     for (const operator_use& o : d.operators) {
-      span(o.op);
-      span(o.right);
+      span(d.place(o.op));
+      span(d.place(o.right));
       require(o.right.begin >= o.op.end, "a right operand before its operator");
-      if (o.left) span(*o.left);
-      require(!o.left || o.left->end <= o.op.begin, "a left operand after its operator");
+      if (o.has_left) span(d.place(o.left));
+      require(!o.has_left || o.left.end <= o.op.begin, "a left operand after its operator");
     }
   }
 

@@ -49,9 +49,9 @@ bool groups_product_wrongly(std::string_view source) {
   if (d.status != 0) return false;
   const auto& ops = d.description.operators;
   for (const operator_use& product : ops) {
-    if (product.op.text(source) != "*" || !product.left) continue;
+    if (product.op.text(source) != "*" || !product.has_left) continue;
     for (const operator_use& inner : ops)
-      if (inner.op.begin >= product.left->begin && inner.op.end <= product.left->end) return true;
+      if (inner.op.begin >= product.left.begin && inner.op.end <= product.left.end) return true;
   }
   return false;
 }
