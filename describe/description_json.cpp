@@ -104,15 +104,35 @@ bool plain(std::string_view s) {
   return true;
 }
 
+// Where the next part of a long string ends: just after an ASCII byte,
+// where the library's UTF-8 reading is back at the start of a character
+// whatever came before, so that parts escaped one by one read as the whole
+// would.
+std::size_t part_end(std::string_view s, std::size_t size) {
+  if (s.size() <= size) return s.size();
+  for (std::size_t i = size - 1; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) < 0x80) return i + 1;
+  return s.size();
+}
+
+// A long string (the program text) is escaped a part at a time, so that
+// neither its copy nor its escaped form is held whole.
 void json_writer::string(std::string_view s) {
   next();
-  if (plain(s)) {
-    text_ += '"';
-    text_ += s;
-    text_ += '"';
-  } else {
-    text_ += nlohmann::json(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  text_ += '"';
+  while (!s.empty()) {
+    std::string_view part = s.substr(0, part_end(s, piece_size));
+    s.remove_prefix(part.size());
+    if (plain(part)) {
+      text_ += part;
+    } else {
+      std::string quoted =
+          nlohmann::json(std::string(part)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      text_.append(quoted, 1, quoted.size() - 2);
+    }
+    if (text_.size() >= piece_size) pass_on();
   }
+  text_ += '"';
   if (text_.size() >= piece_size) pass_on();
 }
 
