@@ -49,14 +49,18 @@ struct block {
 enum class use_role : std::uint8_t { load, store, call };
 
 // A name where it is used: read (LOAD, or LIT for a constant), assigned to
-// (STO) or called (CALL).
+// (STO) or called (CALL). A program has about one per statement, so its
+// name keeps its bytes only (40 bytes a use, not 64):
+// program_description::place places it.
 struct name_use {
-  use_role role = use_role::load;
-  source_span name;
+  source_bytes name;
   list_index block = 0;  // the block it is in: its level less the declaration's is the level difference
   std::optional<list_index> declaration;  // what it resolved to; none: not declared
   std::optional<list_index> diagnostic;   // the error it drew, if any
+  use_role role = use_role::load;
 };
+
+static_assert(sizeof(name_use) <= 40);
 
 // An operator with its operands' bytes (`not` has no left operand), and
 // the instruction the compiler made of it (frontend/tokens.h), which
@@ -163,7 +167,7 @@ struct program_description {
   std::deque<diagnostic> diagnostics;
   std::optional<parse_stop> syntax_error;  // kept whether the diagnostics are or not
   // Where the source's lines start, for the places of the records that
-  // keep offsets only (the lines', the operators').
+  // keep offsets only (the lines', the operators', the uses').
   line_table places;
 
   // The token line `line` comes from, placed; none for a line of the frame.

@@ -168,7 +168,7 @@ diagnostic made_now(diagnostic_kind kind, std::uint32_t line, bool kept) {
   switch (now.next) {
     case about::nothing: break;
     case about::use:
-      d.token = out.uses[now.next_index].name;
+      d.token = source_span{out.uses[now.next_index].name.begin, out.uses[now.next_index].name.end};
       d.token_code = ID;
       if (kept) out.uses[now.next_index].diagnostic = next_of(out.diagnostics.size());
       break;
@@ -303,7 +303,7 @@ void record_use(name_use_role role, const value& name, const name_entry* entry) 
   use.role = role == name_use_role::load    ? use_role::load
              : role == name_use_role::store ? use_role::store
                                             : use_role::call;
-  use.name = span_of(name.range);
+  use.name = {name.range.begin, name.range.end};
   use.block = now.open.back();
   if (entry != nullptr) use.declaration = entry->declaration;
   compile_events().name_looked_up(level, name.text, entry);
@@ -471,7 +471,6 @@ void place_all(program_description& out) {
   const line_table& lines = out.places;
   for (block& b : out.blocks) lines.place(b.span);
   for (declaration& d : out.declarations) lines.place(d.name);
-  for (name_use& u : out.uses) lines.place(u.name);
   for (diagnostic& d : out.diagnostics)
     if (d.token) lines.place(*d.token);
   if (!out.syntax_error) return;
