@@ -41,8 +41,9 @@ struct recording {
   bool in_header = false;  // declarations go to the header
   // The description's lines hold each record of the program's code, in
   // code order, as it is recorded (the frame's lines are put in at the
-  // end); beside each, where it was put in, until the end.
+  // end); beside each, where it was put in, until the program is written.
   std::vector<code_position> at;
+  std::size_t main_line = 0;              // the program written: the first of the main block's lines
   std::vector<label_record> labels;       // in the order of their places
   std::vector<list_index> open;           // the blocks being read, innermost last
   std::vector<std::uint64_t> open_names;  // where each one's name begins (no_place: the main block)
@@ -58,7 +59,6 @@ struct recording {
   bool next_at_first = false;             // it is the first token the parse met
   bool written = false;                   // the program text was written
   bool keep = true;                       // the diagnostics are kept
-  code_position main_block = 0;           // where the main block's code begins
   written_program program;                // where the written program's code lies
   symbol declaring = no_symbol;           // the name of the declaration being made
 };
@@ -225,7 +225,7 @@ void record_action(int rule) {
 // the same reason no record is ever put in before a name label, and no
 // label slot waits to be filled in behind one.
 void record_code_line(code_position at, line_origin from) {
-  if (!active) return;
+  if (!active || now.written) return;
   code_line line{from.begin, from.end, no_list_index, now.production};
   bool label = now.open_names.back() == from.begin;  // the only line that comes from a procedure's own name
   if (!label) {
@@ -247,14 +247,14 @@ void record_code_line(code_position at, line_origin from) {
 
 // The slot is behind every name label, so its place is exact.
 void record_label_filled(code_position slot) {
-  if (!active || now.production == 0) return;
+  if (!active || now.written || now.production == 0) return;
   auto found = std::lower_bound(now.at.begin(), now.at.end(), slot);
   if (found != now.at.end() && *found == slot)
     now.out->lines[static_cast<std::size_t>(found - now.at.begin())].rule = now.production;
 }
 
 void record_code_dropped(code_position at) {
-  if (!active) return;
+  if (!active || now.written) return;
   while (!now.at.empty() && now.at.back() >= at) {
     now.at.pop_back();
     now.out->lines.pop_back();
@@ -364,7 +364,12 @@ void record_program(code_position procedures, code_position main_block, code_pos
   main.span = span_of(whole);
   main.complete = true;
   now.written = true;
-  now.main_block = main_block;
+  // The program's code is complete: where each line was put in is needed
+  // no more, but for where the main block's begin.
+  now.main_line = static_cast<std::size_t>(
+      std::partition_point(now.at.begin(), now.at.end(), [&](code_position p) { return p < main_block; }) -
+      now.at.begin());
+  std::vector<code_position>().swap(now.at);
   // The count the program is written with next, asked of the compiler.
   now.program = {procedures, main_block, end, variable_count(main.level)};
 }
@@ -412,10 +417,7 @@ void order_lines(program_description& out) {
   std::vector<code_line>& lines = out.lines;
   if (!now.written) return std::vector<code_line>().swap(lines);
   std::size_t records = lines.size();
-  std::size_t main = static_cast<std::size_t>(
-      std::partition_point(now.at.begin(), now.at.end(), [](code_position p) { return p < now.main_block; }) -
-      now.at.begin());
-  std::vector<code_position>().swap(now.at);  // freed before the lines may have to grow
+  std::size_t main = now.main_line;
   lines.resize(records + std::size(program_frame) - 2);
   std::size_t from = records, to = lines.size();     // moved from the back: [from, records) and [to, end) are done
   std::size_t main_shift = 0, procedures_shift = 0;  // how far each part's records move
@@ -487,11 +489,10 @@ void finish_recording() {
   close_blocks(out);
   list_declarations(out);
   place_all(out);
-  // The lists grew by doubling; a host keeps the description (an editor's
-  // document as long as it is open), so it keeps only what they hold.
-  out.uses.shrink_to_fit();
-  out.operators.shrink_to_fit();
-  out.declarations.shrink_to_fit();
+  // The lists grew by doubling and are not made to size: the room past
+  // their ends was never written, so it holds no memory (a large list's
+  // pages are mapped as they are touched), while a copy made to size would
+  // hold both at once, at the compile's peak.
   stop_recording();
 }
 
