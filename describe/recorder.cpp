@@ -71,6 +71,7 @@ struct recording {
   bool next_at_first = false;             // it is the first token the parse met
   bool written = false;                   // the program text was written
   bool keep = true;                       // the diagnostics are kept
+  bool text_wanted = true;                // the program text is written
   code_position main_block = 0;           // where the main block's code begins
   written_program program;                // where the written program's code lies
   symbol declaring = no_symbol;           // the name of the declaration being made
@@ -360,8 +361,8 @@ void record_procedure_ends(source_range whole) {
   compile_events().level_changed(current_block().level, ended);
 }
 
-void record_program(code_position procedures, code_position main_block, code_position end, source_range whole) {
-  if (!active) return;
+bool record_program(code_position procedures, code_position main_block, code_position end, source_range whole) {
+  if (!active) return true;
   block& main = now.out->blocks[0];
   main.span = span_of(whole);
   main.complete = true;
@@ -369,6 +370,7 @@ void record_program(code_position procedures, code_position main_block, code_pos
   now.main_block = main_block;
   // The count the program is written with next, asked of the compiler.
   now.program = {procedures, main_block, end, variable_count(main.level)};
+  return now.text_wanted;
 }
 
 bool program_written(written_program& into) {
@@ -396,6 +398,10 @@ void start_recording(program_description& out, std::string& diagnostics, std::st
   now.in_header = !basic;
   now.main_starts = basic;
   active = true;
+}
+
+void leave_program_text_out() {
+  if (active) now.text_wanted = false;
 }
 
 void record_no_token() {

@@ -82,6 +82,20 @@ TEST(CodeLines, TheRecordsLoadAsTheTextDoes) {
       described_program compiled = describe(*chosen, source, diagnostics_kept::all, &records);
       std::optional<load_result> by_records = records.finish();
       load_result by_text = load_program(compiled.text);
+      // Without the text, as kelrun runs: the same compile and records.
+      code_loader alone;
+      described_program untexted = describe(*chosen, source, diagnostics_kept::all, &alone, text_kept::none);
+      EXPECT_TRUE(untexted.text.empty());
+      EXPECT_EQ(untexted.status, compiled.status);
+      EXPECT_EQ(untexted.diagnostics, compiled.diagnostics);
+      EXPECT_EQ(untexted.description.lines.size(), compiled.description.lines.size());
+      std::optional<load_result> without_text = alone.finish();
+      ASSERT_EQ(without_text.has_value(), by_records.has_value());
+      if (by_records) {
+        ASSERT_EQ(without_text->loaded.has_value(), by_records->loaded.has_value());
+        if (by_records->loaded) expect_same(*without_text->loaded, *by_records->loaded);
+        EXPECT_EQ(without_text->error.message, by_records->error.message);
+      }
       if (compiled.text.empty()) {
         EXPECT_FALSE(by_records.has_value());
         ++unwritten;
