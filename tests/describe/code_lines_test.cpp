@@ -148,6 +148,14 @@ TEST(CodeLines, EachLineInPartsLoadsAsItsText) {
       {"\tLIT 16777216", [](program_builder& b) { b.literal("16777216"); }},
       {"\tLIT 99999999999999999999", [](program_builder& b) { b.literal("99999999999999999999"); }},
       {"\tLIT ", [](program_builder& b) { b.literal(""); }},
+      {"\tCALL a7 1 2", [](program_builder& b) { b.call("a7", 1, 2); }},
+      {"\tCALL p 0 0", [](program_builder& b) { b.call("p", 0, 0); }},
+      {"\tCALL a7 4294967296 1", [](program_builder& b) { b.call("a7", 4294967296, 1); }},
+      {"\tCALL a7  3", [](program_builder& b) { b.call("a7", -1, 3); }},
+      {"\tCALL a7 1 ", [](program_builder& b) { b.call("a7", 1, -2); }},
+      {"\tCALL 0 1 1", [](program_builder& b) { b.call("0", 1, 1); }},
+      {"\tCALL  1 1", [](program_builder& b) { b.call("", 1, 1); }},
+      {"\tCALL a b 1 1", [](program_builder& b) { b.call("a b", 1, 1); }},
   };
   for (const line_case& c : cases) {
     SCOPED_TRACE(c.text);
