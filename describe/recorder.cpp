@@ -255,11 +255,23 @@ void record_code_line(code_position at, line_origin from) {
   now.code.insert(before, placed);
 }
 
-// The slot is behind every name label, so its place is exact.
+// The slot is behind every name label, so its place is exact. It is
+// searched from the end, in steps that double, then halving: a statement's
+// slot is mostly a few records back (its body is short), and a search of
+// the whole list cost each fill the log of all the code.
 void record_label_filled(code_position slot) {
   if (!active || now.production == 0) return;
-  auto found = std::lower_bound(now.code.begin(), now.code.end(), slot,
-                                [](const placed_line& p, code_position at) { return p.at < at; });
+  // Every record from `high` on is at the slot or past it.
+  auto low = now.code.begin(), high = now.code.end();
+  for (std::ptrdiff_t step = 1; high - now.code.begin() > step; step *= 2) {
+    auto probe = high - step;
+    if (probe->at < slot) {
+      low = probe + 1;
+      break;
+    }
+    high = probe;
+  }
+  auto found = std::lower_bound(low, high, slot, [](const placed_line& p, code_position at) { return p.at < at; });
   if (found != now.code.end() && found->at == slot) found->production = now.production;
 }
 
