@@ -82,27 +82,34 @@ bool active = false;
 
 source_span span_of(source_range range) { return {range.begin, range.end}; }
 
-// The length of a token that carries no text: its rule's pattern, a
-// literal or a keyword, is its text.
-std::uint64_t fixed_length(int code) {
-  static const std::vector<std::uint64_t> lengths = [] {
-    std::vector<std::uint64_t> by_code(LAST_TOKEN + 1, 0);
-    for (const scanner_rule& rule : scanner_rules())
-      if (rule.action == rule_action::token && rule.kind != pattern_kind::regex)
-        by_code[static_cast<std::size_t>(rule.token)] = std::strlen(rule.pattern);
-    return by_code;
-  }();
-  return code >= 0 && code <= LAST_TOKEN ? lengths[static_cast<std::size_t>(code)] : 0;
+// For each token code: the length of a token that carries no text (its
+// rule's pattern, a literal or a keyword, is its text), or carries_text.
+// Made once, before any compile: the shift of every token reads it, and a
+// table made on first use would cost each read the test of whether it is
+// made yet (and the hook the registers of the call that makes it).
+constexpr std::uint16_t carries_text = UINT16_MAX;
+
+std::vector<std::uint16_t> token_lengths() {
+  std::vector<std::uint16_t> by_code(LAST_TOKEN + 1, 0);
+  for (const scanner_rule& rule : scanner_rules())
+    if (rule.action == rule_action::token && rule.kind != pattern_kind::regex)
+      by_code[static_cast<std::size_t>(rule.token)] = static_cast<std::uint16_t>(std::strlen(rule.pattern));
+  for (int code = FIRST_TOKEN; code <= LAST_TOKEN; ++code)
+    if (token(code).carries_text) by_code[static_cast<std::size_t>(code)] = carries_text;
+  return by_code;
 }
+
+// The rules and the token table are constants, there before any code runs.
+const std::vector<std::uint16_t> lengths_by_code = token_lengths();
 
 // The token `code` that the scanner delivered last: it ends where the scan
 // goes on (the text is scanned in place, so input offsets are source
 // offsets). END_OF_INPUT is where the input ends.
 source_range scanned_token(int code) {
   std::uint64_t end = input.token_start;
-  bool text = code >= FIRST_TOKEN && code <= LAST_TOKEN && token(code).carries_text;
-  std::uint64_t length = text ? yylval.size() : fixed_length(code);
-  return {end - length, end};
+  if (code < 0 || code > LAST_TOKEN) return {end, end};
+  std::uint16_t length = lengths_by_code[static_cast<std::size_t>(code)];
+  return {end - (length == carries_text ? yylval.size() : length), end};
 }
 
 void about_token(source_range token, int code, bool first) {
