@@ -27,26 +27,11 @@ namespace {
 // What the next diagnostic is about.
 enum class about { nothing, use, declaration, token };
 
-// A record of the program's code as the recorder keeps it: where it was
-// put in and what its line will say (see record_code_line), and the block
-// whose name label it is, if it is one. Kept small, without optionals:
-// there is one per line of code, and they are many beside the source.
-constexpr list_index no_list_index = UINT32_MAX;
-
-struct placed_line {
-  code_position at = 0;
-  std::uint64_t begin = 0;  // the token the line comes from
-  std::uint64_t end = 0;
-  std::uint32_t production = 0;         // 0: none
-  list_index use = no_list_index;       // the name use it is the code of
-  list_index label_of = no_list_index;  // the block whose name label it is
-
-  code_line line() const {
-    code_line made{source_span{begin, end}, {}, {}};
-    if (use != no_list_index) made.use = use;
-    if (production != 0) made.production = production;
-    return made;
-  }
+// A name label among the lines recorded: the block whose label it is, and
+// its place in the list (see record_code_line).
+struct label_record {
+  std::size_t index = 0;
+  list_index block = 0;
 };
 
 struct recording {
@@ -54,9 +39,11 @@ struct recording {
   std::string* diagnostics = nullptr;
   std::string_view source;
   bool in_header = false;  // declarations go to the header
-  // Each record of the program's code, in code order; the description's
-  // lines are made of them and the frame's lines at the end.
-  std::vector<placed_line> code;
+  // The description's lines hold each record of the program's code, in
+  // code order, as it is recorded (the frame's lines are put in at the
+  // end); beside each, where it was put in, until the end.
+  std::vector<code_position> at;
+  std::vector<label_record> labels;       // in the order of their places
   std::vector<list_index> open;           // the blocks being read, innermost last
   std::vector<std::uint64_t> open_names;  // where each one's name begins (no_place: the main block)
   std::uint32_t production = 0;           // the production whose action is running; 0: none
@@ -247,19 +234,23 @@ void record_action(int rule) {
 // label slot waits to be filled in behind one.
 void record_code_line(code_position at, line_origin from) {
   if (!active) return;
-  placed_line placed{at, from.begin, from.end, now.production};
-  if (now.open_names.back() == from.begin) {
-    placed.label_of = now.open.back();  // the only line that comes from a procedure's own name
-  } else {
-    if (now.next == about::use && now.out->uses[now.next_index].name.begin == from.begin) placed.use = now.next_index;
+  code_line line{from.begin, from.end, no_list_index, now.production};
+  bool label = now.open_names.back() == from.begin;  // the only line that comes from a procedure's own name
+  if (!label) {
+    if (now.next == about::use && now.out->uses[now.next_index].name.begin == from.begin)
+      line.use_index = now.next_index;
     now.next = about::nothing;  // the use went through: no report follows
   }
+  std::vector<code_line>& lines = now.out->lines;
   // Most lines are appended at the end; a procedure's name label is put
   // in front of its statement's.
-  if (now.code.empty() || now.code.back().at < at) return now.code.push_back(placed);
-  auto before = now.code.end();
-  while (before != now.code.begin() && std::prev(before)->at >= at) --before;
-  now.code.insert(before, placed);
+  auto before = now.at.end();
+  while (before != now.at.begin() && *std::prev(before) >= at) --before;
+  std::size_t index = static_cast<std::size_t>(before - now.at.begin());
+  now.at.insert(before, at);
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(index), line);
+  for (auto l = now.labels.rbegin(); l != now.labels.rend() && l->index >= index; ++l) ++l->index;
+  if (label) now.labels.push_back({index, now.open.back()});
 }
 
 // The slot is behind every name label, so its place is exact. It is
@@ -269,22 +260,27 @@ void record_code_line(code_position at, line_origin from) {
 void record_label_filled(code_position slot) {
   if (!active || now.production == 0) return;
   // Every record from `high` on is at the slot or past it.
-  auto low = now.code.begin(), high = now.code.end();
-  for (std::ptrdiff_t step = 1; high - now.code.begin() > step; step *= 2) {
+  auto low = now.at.begin(), high = now.at.end();
+  for (std::ptrdiff_t step = 1; high - now.at.begin() > step; step *= 2) {
     auto probe = high - step;
-    if (probe->at < slot) {
+    if (*probe < slot) {
       low = probe + 1;
       break;
     }
     high = probe;
   }
-  auto found = std::lower_bound(low, high, slot, [](const placed_line& p, code_position at) { return p.at < at; });
-  if (found != now.code.end() && found->at == slot) found->production = now.production;
+  auto found = std::lower_bound(low, high, slot);
+  if (found != now.at.end() && *found == slot)
+    now.out->lines[static_cast<std::size_t>(found - now.at.begin())].rule = now.production;
 }
 
 void record_code_dropped(code_position at) {
   if (!active) return;
-  while (!now.code.empty() && now.code.back().at >= at) now.code.pop_back();
+  while (!now.at.empty() && now.at.back() >= at) {
+    now.at.pop_back();
+    now.out->lines.pop_back();
+  }
+  while (!now.labels.empty() && now.labels.back().index >= now.at.size()) now.labels.pop_back();
 }
 
 void record_declaration(std::int32_t kind, const value& name) {
@@ -339,8 +335,11 @@ void record_use(name_use_role role, const value& name, const name_entry* entry) 
 
 void record_operation(opcode instruction, const value& op, const value* left, const value& right) {
   if (!active) return;
-  operator_use o{span_of(op.range), {}, span_of(right.range), instruction};
-  if (left != nullptr) o.left = span_of(left->range);
+  operator_use o{{op.range.begin, op.range.end}, {}, {right.range.begin, right.range.end}, instruction, false};
+  if (left != nullptr) {
+    o.left = {left->range.begin, left->range.end};
+    o.has_left = true;
+  }
   now.out->operators.push_back(o);
 }
 
@@ -429,41 +428,40 @@ void record_no_token() {
 
 namespace {
 
-// The records [from, to) as lines of the program text; a procedure's name
-// label gives its block its line.
-void append_records(program_description& out, std::vector<placed_line>::iterator from,
-                    std::vector<placed_line>::iterator to) {
-  for (; from != to; ++from) {
-    out.lines.push_back(from->line());
-    if (from->label_of != no_list_index)
-      out.blocks[from->label_of].label_line = static_cast<std::uint32_t>(out.lines.size());
-  }
-}
-
 // The lines of the program text, as the frame lays them out
-// (assembly/frame.h): the frame's own have no token. Nothing is written
+// (assembly/frame.h): the records of the procedures, then the main
+// block's, with the frame's own lines, which have no token, put in among
+// them in place (moved from the end, so that no line is moved twice). A
+// procedure's name label gives its block its line. Nothing is written
 // without the final `.`.
 void order_lines(program_description& out) {
-  if (!now.written) return;
-  // A line per record and at most one per part of the frame: reserved at
-  // once, so that the lines are not moved while the records are still held.
-  out.lines.reserve(now.code.size() + std::size(program_frame));
-  auto main = std::partition_point(now.code.begin(), now.code.end(),
-                                   [](const placed_line& p) { return p.at < now.main_block; });
-  // Made to size: doubling would hold room for as many lines again, beside
-  // the records they are made of.
-  out.lines.reserve(now.code.size() + std::size(program_frame));
-  for (frame_part part : program_frame) {
-    switch (part) {
-      case frame_part::procedures: append_records(out, now.code.begin(), main); break;
-      case frame_part::main_block: append_records(out, main, now.code.end()); break;
-      case frame_part::main_label:
-        out.lines.emplace_back();
-        out.blocks[0].label_line = static_cast<std::uint32_t>(out.lines.size());
-        break;
-      default: out.lines.emplace_back();
+  std::vector<code_line>& lines = out.lines;
+  if (!now.written) return std::vector<code_line>().swap(lines);
+  std::size_t records = lines.size();
+  std::size_t main = static_cast<std::size_t>(
+      std::partition_point(now.at.begin(), now.at.end(), [](code_position p) { return p < now.main_block; }) -
+      now.at.begin());
+  std::vector<code_position>().swap(now.at);  // freed before the lines may have to grow
+  lines.resize(records + std::size(program_frame) - 2);
+  std::size_t from = records, to = lines.size();     // moved from the back: [from, records) and [to, end) are done
+  std::size_t main_shift = 0, procedures_shift = 0;  // how far each part's records move
+  for (auto part = std::rbegin(program_frame); part != std::rend(program_frame); ++part) {
+    std::size_t begin = *part == frame_part::procedures ? 0 : *part == frame_part::main_block ? main : from;
+    if (*part != frame_part::procedures && *part != frame_part::main_block) {
+      lines[--to] = code_line{};
+      if (*part == frame_part::main_label) out.blocks[0].label_line = static_cast<std::uint32_t>(to + 1);
+      continue;
     }
+    (*part == frame_part::procedures ? procedures_shift : main_shift) = to - from;
+    std::move_backward(lines.begin() + static_cast<std::ptrdiff_t>(begin),
+                       lines.begin() + static_cast<std::ptrdiff_t>(from),
+                       lines.begin() + static_cast<std::ptrdiff_t>(to));
+    to -= from - begin;
+    from = begin;
   }
+  for (const label_record& l : now.labels)
+    out.blocks[l.block].label_line =
+        static_cast<std::uint32_t>(l.index + (l.index < main ? procedures_shift : main_shift) + 1);
 }
 
 // Blocks the parse stopped in end where it stopped.
@@ -493,18 +491,13 @@ void list_declarations(program_description& out) {
   }
 }
 
+// The lines keep their tokens' offsets only, placed when they are read.
 void place_all(program_description& out) {
-  source_lines lines(now.source);
-  for (code_line& l : out.lines)
-    if (l.token) lines.place(*l.token);
+  out.places = line_table(now.source);
+  const line_table& lines = out.places;
   for (block& b : out.blocks) lines.place(b.span);
   for (declaration& d : out.declarations) lines.place(d.name);
   for (name_use& u : out.uses) lines.place(u.name);
-  for (operator_use& o : out.operators) {
-    lines.place(o.op);
-    if (o.left) lines.place(*o.left);
-    lines.place(o.right);
-  }
   for (diagnostic& d : out.diagnostics)
     if (d.token) lines.place(*d.token);
   if (!out.syntax_error) return;
@@ -518,7 +511,6 @@ void finish_recording() {
   if (!active) return;
   program_description& out = *now.out;
   order_lines(out);
-  std::vector<placed_line>().swap(now.code);  // its lines are the description's now
   close_blocks(out);
   list_declarations(out);
   place_all(out);

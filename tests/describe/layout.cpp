@@ -66,9 +66,9 @@ struct writer {
 
   void operators() {
     for (const operator_use& o : d.operators) {
-      out += std::string(o.op.text(source)) + " " + at(o.op);
-      if (o.left) out += " left " + range(*o.left);
-      out += " right " + range(o.right) + "\n";
+      out += std::string(o.op.text(source)) + " " + at(d.place(o.op));
+      if (o.has_left) out += " left " + range(d.place(o.left));
+      out += " right " + range(d.place(o.right)) + "\n";
     }
   }
 

@@ -74,12 +74,12 @@ TEST(Production, EveryLineOfEveryExampleNamesOneWithItsToken) {
       for (std::size_t i = 0; i < described.description.lines.size(); ++i) {
         const code_line& line = described.description.lines[i];
         SCOPED_TRACE("line " + std::to_string(i + 1));
-        EXPECT_EQ(line.production.has_value(), line.token.has_value());
-        if (!line.token || !line.production) continue;
-        ASSERT_GE(*line.production, 1u);
-        ASSERT_LE(*line.production, g.productions.size());
-        std::string_view production = g.productions[*line.production - 1];
-        std::string symbol = token_symbol(line.token->text(source));
+        EXPECT_EQ(line.production().has_value(), line.has_token());
+        if (!line.has_token() || !line.production()) continue;
+        ASSERT_GE(line.rule, 1u);
+        ASSERT_LE(line.rule, g.productions.size());
+        std::string_view production = g.productions[line.rule - 1];
+        std::string symbol = token_symbol(described.description.token(line)->text(source));
         EXPECT_TRUE(derives(g, production, symbol)) << production << " for " << symbol;
         ++lines;
       }
@@ -114,7 +114,7 @@ TEST_P(ProductionOf, EachLine) {
   std::size_t i = 0;
   for (std::string line; std::getline(text, line); ++i) {
     ASSERT_LT(i, described.description.lines.size());
-    const std::optional<std::uint32_t>& p = described.description.lines[i].production;
+    std::optional<std::uint32_t> p = described.description.lines[i].production();
     EXPECT_EQ(line, c.lines.at(i).text);
     EXPECT_EQ(p ? g.productions[*p - 1] : "(none)",
               std::string(c.lines.at(i).production ? c.lines.at(i).production : "(none)"))
