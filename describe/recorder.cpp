@@ -242,8 +242,14 @@ void record_code_line(code_position at, line_origin from) {
     now.next = about::nothing;  // the use went through: no report follows
   }
   std::vector<code_line>& lines = now.out->lines;
-  // Most lines are appended at the end; a procedure's name label is put
-  // in front of its statement's.
+  // Most lines are appended at the end, past every label: pushed, which
+  // costs a line a few instructions where an insertion costs it many.
+  if (!label && (now.at.empty() || now.at.back() < at)) {
+    now.at.push_back(at);
+    lines.push_back(line);
+    return;
+  }
+  // A procedure's name label is put in front of its statement's.
   auto before = now.at.end();
   while (before != now.at.begin() && *std::prev(before) >= at) --before;
   std::size_t index = static_cast<std::size_t>(before - now.at.begin());
