@@ -121,6 +121,7 @@ struct checker {
 
   void check(std::uint32_t head);
   bool same_tree(std::uint32_t a, std::uint32_t b) const;
+  bool meanings_differ_at_root(std::uint32_t a, std::uint32_t b) const;
   void flatten(std::uint32_t n);
   std::uint32_t climb_operand();
   std::uint32_t climb(int least);
@@ -236,6 +237,20 @@ void checker::write(std::uint32_t n, std::string& out) {
   operand(t.right);
 }
 
+// Whether the meanings of two trees (both operators) are sure to differ
+// by their roots alone, without writing them: a root that is not a sum or
+// a difference writes its operator's text and a colon first, and a sum's
+// or a difference's meaning begins with the sign of a term, which no other
+// operator's text does. So the meanings differ where the roots' texts do,
+// unless both roots are sums or differences, whose terms decide. Most
+// traps differ so (`a * b + c`: `*` against `+`).
+bool checker::meanings_differ_at_root(std::uint32_t a, std::uint32_t b) const {
+  auto additive = [](kind k) { return k == kind::sum || k == kind::difference; };
+  const node &x = pool[a], &y = pool[b];
+  if (additive(x.op) && additive(y.op)) return false;
+  return x.text != y.text;
+}
+
 // Two trees of the same expression grouped alike: the same operators over
 // the same operands (the climber takes the grouped tree's leaves and
 // operators as they are). Alike, they mean the same, whatever their
@@ -260,11 +275,13 @@ void checker::check(std::uint32_t head) {
   at = 0;
   std::uint32_t usual = climb(0);
   if (same_tree(grouped, usual)) return;
-  grouped_meaning.clear();
-  usual_meaning.clear();
-  meaning(grouped, grouped_meaning);
-  meaning(usual, usual_meaning);
-  if (grouped_meaning == usual_meaning) return;
+  if (!meanings_differ_at_root(grouped, usual)) {
+    grouped_meaning.clear();
+    usual_meaning.clear();
+    meaning(grouped, grouped_meaning);
+    meaning(usual, usual_meaning);
+    if (grouped_meaning == usual_meaning) return;
+  }
   grouping_trap trap{described.place(whole(operators[head])), {}, {}};
   // Each reading is at most the expression's operands and operators, one
   // blank between them and two parentheses per operator: made in one piece.

@@ -2,7 +2,7 @@
 
 program_view::program_view(std::string_view name, std::string_view source, const program_description& description,
                            const program& code)
-    : name_(name), source_(source), description_(description), code_(code), lines_(source) {
+    : name_(name), source_(source), description_(description), code_(code), lines_(source, description.places) {
   for (list_index i = 0; i < description.blocks.size(); ++i) {
     std::uint32_t label = description.blocks[i].label_line;
     if (label != 0) block_at_pc_.emplace(code.pc_at_or_after_line(label), i);

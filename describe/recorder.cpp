@@ -59,6 +59,7 @@ struct recording {
   bool next_at_first = false;             // it is the first token the parse met
   bool written = false;                   // the program text was written
   bool keep = true;                       // the diagnostics are kept
+  bool text_wanted = true;                // the program text is written
   written_program program;                // where the written program's code lies
   symbol declaring = no_symbol;           // the name of the declaration being made
 };
@@ -68,27 +69,34 @@ bool active = false;
 
 source_span span_of(source_range range) { return {range.begin, range.end}; }
 
-// The length of a token that carries no text: its rule's pattern, a
-// literal or a keyword, is its text.
-std::uint64_t fixed_length(int code) {
-  static const std::vector<std::uint64_t> lengths = [] {
-    std::vector<std::uint64_t> by_code(LAST_TOKEN + 1, 0);
-    for (const scanner_rule& rule : scanner_rules())
-      if (rule.action == rule_action::token && rule.kind != pattern_kind::regex)
-        by_code[static_cast<std::size_t>(rule.token)] = std::strlen(rule.pattern);
-    return by_code;
-  }();
-  return code >= 0 && code <= LAST_TOKEN ? lengths[static_cast<std::size_t>(code)] : 0;
+// For each token code: the length of a token that carries no text (its
+// rule's pattern, a literal or a keyword, is its text), or carries_text.
+// Made once, before any compile: the shift of every token reads it, and a
+// table made on first use would cost each read the test of whether it is
+// made yet (and the hook the registers of the call that makes it).
+constexpr std::uint16_t carries_text = UINT16_MAX;
+
+std::vector<std::uint16_t> token_lengths() {
+  std::vector<std::uint16_t> by_code(LAST_TOKEN + 1, 0);
+  for (const scanner_rule& rule : scanner_rules())
+    if (rule.action == rule_action::token && rule.kind != pattern_kind::regex)
+      by_code[static_cast<std::size_t>(rule.token)] = static_cast<std::uint16_t>(std::strlen(rule.pattern));
+  for (int code = FIRST_TOKEN; code <= LAST_TOKEN; ++code)
+    if (token(code).carries_text) by_code[static_cast<std::size_t>(code)] = carries_text;
+  return by_code;
 }
+
+// The rules and the token table are constants, there before any code runs.
+const std::vector<std::uint16_t> lengths_by_code = token_lengths();
 
 // The token `code` that the scanner delivered last: it ends where the scan
 // goes on (the text is scanned in place, so input offsets are source
 // offsets). END_OF_INPUT is where the input ends.
 source_range scanned_token(int code) {
   std::uint64_t end = input.token_start;
-  bool text = code >= FIRST_TOKEN && code <= LAST_TOKEN && token(code).carries_text;
-  std::uint64_t length = text ? yylval.size() : fixed_length(code);
-  return {end - length, end};
+  if (code < 0 || code > LAST_TOKEN) return {end, end};
+  std::uint16_t length = lengths_by_code[static_cast<std::size_t>(code)];
+  return {end - (length == carries_text ? yylval.size() : length), end};
 }
 
 void about_token(source_range token, int code, bool first) {
@@ -234,8 +242,14 @@ void record_code_line(code_position at, line_origin from) {
     now.next = about::nothing;  // the use went through: no report follows
   }
   std::vector<code_line>& lines = now.out->lines;
-  // Most lines are appended at the end; a procedure's name label is put
-  // in front of its statement's.
+  // Most lines are appended at the end, past every label: pushed, which
+  // costs a line a few instructions where an insertion costs it many.
+  if (!label && (now.at.empty() || now.at.back() < at)) {
+    now.at.push_back(at);
+    lines.push_back(line);
+    return;
+  }
+  // A procedure's name label is put in front of its statement's.
   auto before = now.at.end();
   while (before != now.at.begin() && *std::prev(before) >= at) --before;
   std::size_t index = static_cast<std::size_t>(before - now.at.begin());
@@ -245,10 +259,23 @@ void record_code_line(code_position at, line_origin from) {
   if (label) now.labels.push_back({index, now.open.back()});
 }
 
-// The slot is behind every name label, so its place is exact.
+// The slot is behind every name label, so its place is exact. It is
+// searched from the end, in steps that double, then halving: a statement's
+// slot is mostly a few records back (its body is short), and a search of
+// the whole list cost each fill the log of all the code.
 void record_label_filled(code_position slot) {
   if (!active || now.written || now.production == 0) return;
-  auto found = std::lower_bound(now.at.begin(), now.at.end(), slot);
+  // Every record from `high` on is at the slot or past it.
+  auto low = now.at.begin(), high = now.at.end();
+  for (std::ptrdiff_t step = 1; high - now.at.begin() > step; step *= 2) {
+    auto probe = high - step;
+    if (*probe < slot) {
+      low = probe + 1;
+      break;
+    }
+    high = probe;
+  }
+  auto found = std::lower_bound(low, high, slot);
   if (found != now.at.end() && *found == slot)
     now.out->lines[static_cast<std::size_t>(found - now.at.begin())].rule = now.production;
 }
@@ -358,8 +385,8 @@ void record_procedure_ends(source_range whole) {
   compile_events().level_changed(current_block().level, ended);
 }
 
-void record_program(code_position procedures, code_position main_block, code_position end, source_range whole) {
-  if (!active) return;
+bool record_program(code_position procedures, code_position main_block, code_position end, source_range whole) {
+  if (!active) return true;
   block& main = now.out->blocks[0];
   main.span = span_of(whole);
   main.complete = true;
@@ -372,6 +399,7 @@ void record_program(code_position procedures, code_position main_block, code_pos
   std::vector<code_position>().swap(now.at);
   // The count the program is written with next, asked of the compiler.
   now.program = {procedures, main_block, end, variable_count(main.level)};
+  return now.text_wanted;
 }
 
 bool program_written(written_program& into) {
@@ -399,6 +427,10 @@ void start_recording(program_description& out, std::string& diagnostics, std::st
   now.in_header = !basic;
   now.main_starts = basic;
   active = true;
+}
+
+void leave_program_text_out() {
+  if (active) now.text_wanted = false;
 }
 
 void record_no_token() {

@@ -18,6 +18,8 @@ class line_table {
   // Lines end at each '\n', as the scanner counts them. The table does not
   // refer to `source` afterwards.
   explicit line_table(std::string_view source);
+  // False for a table made of no source (default-made): it places nothing.
+  bool made() const { return !starts_.empty(); }
 
   // Fills in the lines and columns of the span's ends.
   void place(source_span& span) const;
@@ -42,6 +44,10 @@ class source_lines {
  public:
   // `source` must outlive this object.
   explicit source_lines(std::string_view source) : source_(source), table_(source) {}
+  // With the table made already of the same source (a description's):
+  // copied, which costs a small part of making it again.
+  source_lines(std::string_view source, const line_table& table)
+      : source_(source), table_(table.made() ? table : line_table(source)) {}
 
   void place(source_span& span) const { table_.place(span); }
   source_span span(std::uint64_t begin, std::uint64_t end) const { return table_.span(begin, end); }
