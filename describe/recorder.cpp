@@ -234,7 +234,13 @@ void record_action(int rule) {
 // label slot waits to be filled in behind one.
 void record_code_line(code_position at, line_origin from) {
   if (!active || now.written) return;
-  code_line line{from.begin, from.end, no_list_index, now.production};
+  code_line line{from.begin, no_list_index, static_cast<std::uint16_t>(now.production), 0};
+  if (from.end >= from.begin && from.end - from.begin < code_line::long_token) {
+    line.length = static_cast<std::uint16_t>(from.end - from.begin);
+  } else {
+    line.length = code_line::long_token;
+    now.out->long_tokens.push_back({from.begin, from.end});
+  }
   bool label = now.open_names.back() == from.begin;  // the only line that comes from a procedure's own name
   if (!label) {
     if (now.next == about::use && now.out->uses[now.next_index].name.begin == from.begin)
@@ -277,7 +283,7 @@ void record_label_filled(code_position slot) {
   }
   auto found = std::lower_bound(low, high, slot);
   if (found != now.at.end() && *found == slot)
-    now.out->lines[static_cast<std::size_t>(found - now.at.begin())].rule = now.production;
+    now.out->lines[static_cast<std::size_t>(found - now.at.begin())].rule = static_cast<std::uint16_t>(now.production);
 }
 
 void record_code_dropped(code_position at) {
@@ -521,6 +527,12 @@ void finish_recording() {
   close_blocks(out);
   list_declarations(out);
   place_all(out);
+  std::vector<source_bytes>& long_tokens = out.long_tokens;  // a token's lines share its end
+  std::sort(long_tokens.begin(), long_tokens.end(),
+            [](const source_bytes& a, const source_bytes& b) { return a.begin < b.begin; });
+  long_tokens.erase(std::unique(long_tokens.begin(), long_tokens.end(),
+                                [](const source_bytes& a, const source_bytes& b) { return a.begin == b.begin; }),
+                    long_tokens.end());
   // The lists grew by doubling and are not made to size: the room past
   // their ends was never written, so it holds no memory (a large list's
   // pages are mapped as they are touched), while a copy made to size would
