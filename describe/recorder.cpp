@@ -518,6 +518,18 @@ void place_all(program_description& out) {
   if (out.syntax_error->shifted) lines.place(*out.syntax_error->shifted);
 }
 
+// The lists grew by doubling; a host keeps the description (an editor's
+// document as long as it is open, compiled again at each change), so a
+// list is made to size, as the room past its end may lie in memory used
+// before. But not a large one: a copy to size would hold both at once, at
+// the compile's peak, and a block that large is mapped for it alone, where
+// the room never written holds no memory.
+template <typename List>
+void fit(List& list) {
+  constexpr std::size_t large = std::size_t{8} << 20;
+  if (list.capacity() * sizeof(typename List::value_type) < large) list.shrink_to_fit();
+}
+
 }  // namespace
 
 void finish_recording() {
@@ -533,10 +545,10 @@ void finish_recording() {
   long_tokens.erase(std::unique(long_tokens.begin(), long_tokens.end(),
                                 [](const source_bytes& a, const source_bytes& b) { return a.begin == b.begin; }),
                     long_tokens.end());
-  // The lists grew by doubling and are not made to size: the room past
-  // their ends was never written, so it holds no memory (a large list's
-  // pages are mapped as they are touched), while a copy made to size would
-  // hold both at once, at the compile's peak.
+  fit(out.lines);
+  fit(out.uses);
+  fit(out.operators);
+  fit(out.declarations);
   stop_recording();
 }
 
