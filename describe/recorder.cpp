@@ -45,6 +45,7 @@ struct recording {
   std::vector<code_position> at;
   std::size_t main_line = 0;              // the program written: the first of the main block's lines
   std::vector<label_record> labels;       // in the order of their places
+  std::size_t last_filled = 0;            // where the label slot filled last was found
   std::vector<list_index> open;           // the blocks being read, innermost last
   std::vector<std::uint64_t> open_names;  // where each one's name begins (no_place: the main block)
   std::uint32_t production = 0;           // the production whose action is running; 0: none
@@ -265,25 +266,49 @@ void record_code_line(code_position at, line_origin from) {
   if (label) now.labels.push_back({index, now.open.back()});
 }
 
-// The slot is behind every name label, so its place is exact. It is
-// searched from the end, in steps that double, then halving: a statement's
-// slot is mostly a few records back (its body is short), and a search of
-// the whole list cost each fill the log of all the code.
-void record_label_filled(code_position slot) {
-  if (!active || now.written || now.production == 0) return;
-  // Every record from `high` on is at the slot or past it.
-  auto low = now.at.begin(), high = now.at.end();
-  for (std::ptrdiff_t step = 1; high - now.at.begin() > step; step *= 2) {
-    auto probe = high - step;
-    if (*probe < slot) {
-      low = probe + 1;
-      break;
+namespace {
+
+// The first of the sorted places `at` that is `slot` or past it, searched
+// from `from` in steps that double, then halving: slots are filled near
+// the one filled last (a loop's two in turn, then the statement around
+// it), where a search of the whole code costs each fill the log of all of
+// it. Any `from` below at.size() gives the same answer.
+std::size_t first_at_or_past(const std::vector<code_position>& at, std::size_t from, code_position slot) {
+  std::size_t low, high;  // the answer is in [low, high], and at[high] (if there) is at the slot or past it
+  if (at[from] < slot) {
+    low = from + 1;
+    high = low;
+    for (std::size_t step = 1; high < at.size() && at[high] < slot; step *= 2) {
+      low = high + 1;
+      high = low + step;
     }
-    high = probe;
+    high = std::min(high, at.size());
+  } else {
+    high = from;
+    low = 0;
+    for (std::size_t step = 1; step <= high; step *= 2) {
+      if (at[high - step] < slot) {
+        low = high - step + 1;
+        break;
+      }
+      high -= step;
+    }
   }
-  auto found = std::lower_bound(low, high, slot);
-  if (found != now.at.end() && *found == slot)
-    now.out->lines[static_cast<std::size_t>(found - now.at.begin())].rule = static_cast<std::uint16_t>(now.production);
+  auto begin = at.begin();
+  return static_cast<std::size_t>(
+      std::lower_bound(begin + static_cast<std::ptrdiff_t>(low), begin + static_cast<std::ptrdiff_t>(high), slot) -
+      begin);
+}
+
+}  // namespace
+
+// The slot is behind every name label, so its place is exact.
+void record_label_filled(code_position slot) {
+  if (!active || now.written || now.production == 0 || now.at.empty()) return;
+  std::size_t found = first_at_or_past(now.at, std::min(now.last_filled, now.at.size() - 1), slot);
+  now.last_filled = found;
+  if (found != now.at.size() && now.at[found] == slot)
+    now.out->lines[found].rule = static_cast<std::uint16_t>(now.production);
 }
 
 void record_code_dropped(code_position at) {

@@ -88,6 +88,25 @@ TEST(Production, EveryLineOfEveryExampleNamesOneWithItsToken) {
   EXPECT_GT(lines, 100u);  // the examples compile
 }
 
+// Label slots are filled as their statements are reduced, inner ones
+// first, each found from the one filled before it: statements nested
+// both ways (a loop in a branch, a branch in a loop) leave none unstamped.
+TEST(Production, EveryLabelSlotOfNestedStatementsIsStamped) {
+  std::string body = "x := x - 1";
+  for (int depth = 0; depth < 6; ++depth)
+    body = depth % 2 == 0 ? "while x > " + std::to_string(depth) + " do begin " + body + "; y := y + 1 end"
+                          : "if y < " + std::to_string(depth) + " then " + body + " else begin " + body + " end";
+  std::string source = "in/out x, y;\nbegin\n" + body + ";\n" + body + "\nend.\n";
+  described_program described = describe(kelc_compiler, source);
+  ASSERT_EQ(described.diagnostics, "");
+  std::size_t stamped = 0;
+  for (const code_line& line : described.description.lines) {
+    EXPECT_EQ(line.production().has_value(), line.has_token());
+    stamped += line.production().has_value();
+  }
+  EXPECT_GT(stamped, 100u);
+}
+
 struct expected_line {
   const char* text;
   const char* production;  // null: a line of the frame
