@@ -309,7 +309,7 @@ void uses_json(json_writer& w, const program_description& d, std::string_view so
     w.key("name");
     w.string(use.name.text(source));
     w.key("at");
-    span(w, use.name);
+    span(w, d.place(use.name));
     w.key("block");
     w.number(use.block);
     w.key("declaration");

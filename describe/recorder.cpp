@@ -41,8 +41,9 @@ struct recording {
   bool in_header = false;  // declarations go to the header
   // The description's lines hold each record of the program's code, in
   // code order, as it is recorded (the frame's lines are put in at the
-  // end); beside each, where it was put in, until the end.
+  // end); beside each, where it was put in, until the program is written.
   std::vector<code_position> at;
+  std::size_t main_line = 0;              // the program written: the first of the main block's lines
   std::vector<label_record> labels;       // in the order of their places
   std::size_t last_filled = 0;            // where the label slot filled last was found
   std::vector<list_index> open;           // the blocks being read, innermost last
@@ -60,7 +61,6 @@ struct recording {
   bool written = false;                   // the program text was written
   bool keep = true;                       // the diagnostics are kept
   bool text_wanted = true;                // the program text is written
-  code_position main_block = 0;           // where the main block's code begins
   written_program program;                // where the written program's code lies
   symbol declaring = no_symbol;           // the name of the declaration being made
 };
@@ -177,7 +177,7 @@ diagnostic made_now(diagnostic_kind kind, std::uint32_t line, bool kept) {
   switch (now.next) {
     case about::nothing: break;
     case about::use:
-      d.token = out.uses[now.next_index].name;
+      d.token = source_span{out.uses[now.next_index].name.begin, out.uses[now.next_index].name.end};
       d.token_code = ID;
       if (kept) out.uses[now.next_index].diagnostic = next_of(out.diagnostics.size());
       break;
@@ -234,8 +234,14 @@ void record_action(int rule) {
 // the same reason no record is ever put in before a name label, and no
 // label slot waits to be filled in behind one.
 void record_code_line(code_position at, line_origin from) {
-  if (!active) return;
-  code_line line{from.begin, from.end, no_list_index, now.production};
+  if (!active || now.written) return;
+  code_line line{from.begin, no_list_index, static_cast<std::uint16_t>(now.production), 0};
+  if (from.end >= from.begin && from.end - from.begin < code_line::long_token) {
+    line.length = static_cast<std::uint16_t>(from.end - from.begin);
+  } else {
+    line.length = code_line::long_token;
+    now.out->long_tokens.push_back({from.begin, from.end});
+  }
   bool label = now.open_names.back() == from.begin;  // the only line that comes from a procedure's own name
   if (!label) {
     if (now.next == about::use && now.out->uses[now.next_index].name.begin == from.begin)
@@ -298,14 +304,15 @@ std::size_t first_at_or_past(const std::vector<code_position>& at, std::size_t f
 
 // The slot is behind every name label, so its place is exact.
 void record_label_filled(code_position slot) {
-  if (!active || now.production == 0 || now.at.empty()) return;
+  if (!active || now.written || now.production == 0 || now.at.empty()) return;
   std::size_t found = first_at_or_past(now.at, std::min(now.last_filled, now.at.size() - 1), slot);
   now.last_filled = found;
-  if (found != now.at.size() && now.at[found] == slot) now.out->lines[found].rule = now.production;
+  if (found != now.at.size() && now.at[found] == slot)
+    now.out->lines[found].rule = static_cast<std::uint16_t>(now.production);
 }
 
 void record_code_dropped(code_position at) {
-  if (!active) return;
+  if (!active || now.written) return;
   while (!now.at.empty() && now.at.back() >= at) {
     now.at.pop_back();
     now.out->lines.pop_back();
@@ -354,7 +361,7 @@ void record_use(name_use_role role, const value& name, const name_entry* entry) 
   use.role = role == name_use_role::load    ? use_role::load
              : role == name_use_role::store ? use_role::store
                                             : use_role::call;
-  use.name = span_of(name.range);
+  use.name = {name.range.begin, name.range.end};
   use.block = now.open.back();
   if (entry != nullptr) use.declaration = entry->declaration;
   compile_events().name_looked_up(level, name.text, entry);
@@ -415,7 +422,12 @@ bool record_program(code_position procedures, code_position main_block, code_pos
   main.span = span_of(whole);
   main.complete = true;
   now.written = true;
-  now.main_block = main_block;
+  // The program's code is complete: where each line was put in is needed
+  // no more, but for where the main block's begin.
+  now.main_line = static_cast<std::size_t>(
+      std::partition_point(now.at.begin(), now.at.end(), [&](code_position p) { return p < main_block; }) -
+      now.at.begin());
+  std::vector<code_position>().swap(now.at);
   // The count the program is written with next, asked of the compiler.
   now.program = {procedures, main_block, end, variable_count(main.level)};
   return now.text_wanted;
@@ -468,10 +480,7 @@ void order_lines(program_description& out) {
   std::vector<code_line>& lines = out.lines;
   if (!now.written) return std::vector<code_line>().swap(lines);
   std::size_t records = lines.size();
-  std::size_t main = static_cast<std::size_t>(
-      std::partition_point(now.at.begin(), now.at.end(), [](code_position p) { return p < now.main_block; }) -
-      now.at.begin());
-  std::vector<code_position>().swap(now.at);  // freed before the lines may have to grow
+  std::size_t main = now.main_line;
   lines.resize(records + std::size(program_frame) - 2);
   std::size_t from = records, to = lines.size();     // moved from the back: [from, records) and [to, end) are done
   std::size_t main_shift = 0, procedures_shift = 0;  // how far each part's records move
@@ -527,12 +536,23 @@ void place_all(program_description& out) {
   const line_table& lines = out.places;
   for (block& b : out.blocks) lines.place(b.span);
   for (declaration& d : out.declarations) lines.place(d.name);
-  for (name_use& u : out.uses) lines.place(u.name);
   for (diagnostic& d : out.diagnostics)
     if (d.token) lines.place(*d.token);
   if (!out.syntax_error) return;
   lines.place(out.syntax_error->unexpected);
   if (out.syntax_error->shifted) lines.place(*out.syntax_error->shifted);
+}
+
+// The lists grew by doubling; a host keeps the description (an editor's
+// document as long as it is open, compiled again at each change), so a
+// list is made to size, as the room past its end may lie in memory used
+// before. But not a large one: a copy to size would hold both at once, at
+// the compile's peak, and a block that large is mapped for it alone, where
+// the room never written holds no memory.
+template <typename List>
+void fit(List& list) {
+  constexpr std::size_t large = std::size_t{8} << 20;
+  if (list.capacity() * sizeof(typename List::value_type) < large) list.shrink_to_fit();
 }
 
 }  // namespace
@@ -544,11 +564,16 @@ void finish_recording() {
   close_blocks(out);
   list_declarations(out);
   place_all(out);
-  // The lists grew by doubling; a host keeps the description (an editor's
-  // document as long as it is open), so it keeps only what they hold.
-  out.uses.shrink_to_fit();
-  out.operators.shrink_to_fit();
-  out.declarations.shrink_to_fit();
+  std::vector<source_bytes>& long_tokens = out.long_tokens;  // a token's lines share its end
+  std::sort(long_tokens.begin(), long_tokens.end(),
+            [](const source_bytes& a, const source_bytes& b) { return a.begin < b.begin; });
+  long_tokens.erase(std::unique(long_tokens.begin(), long_tokens.end(),
+                                [](const source_bytes& a, const source_bytes& b) { return a.begin == b.begin; }),
+                    long_tokens.end());
+  fit(out.lines);
+  fit(out.uses);
+  fit(out.operators);
+  fit(out.declarations);
   stop_recording();
 }
 

@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 
+#include "driver/compilers.h"
+
 namespace {
 
 std::string escaped_whole(const std::string& s) {
@@ -68,6 +70,33 @@ TEST(DescriptionJson, LongStringGoesOutInPieces) {
   }));
   EXPECT_GT(total, described.text.size());
   EXPECT_LE(largest, std::size_t{256} << 10);
+}
+
+}  // namespace
+
+namespace {
+
+// A line keeps its token's length in 16 bits; a longer token (here a name
+// and a number of 70,000 bytes) keeps its end beside the lines, and reads
+// as any other, in the description and in its JSON.
+TEST(DescriptionJson, LongTokensKeepTheirEnds) {
+  std::string name(70000, 'n'), number(70000, '0');
+  std::string source =
+      "in/out a;\nvar " + name + ";\nbegin\n" + name + " := " + number + " + a;\na := " + name + "\nend.\n";
+  described_program described = describe(kelc_compiler, source);
+  const program_description& d = described.description;
+  std::size_t long_lines = 0;
+  for (const code_line& line : d.lines) {
+    std::optional<source_span> token = d.token(line);
+    if (!token || token->size() < 1000) continue;
+    ++long_lines;
+    std::string_view text = token->text(source);
+    EXPECT_TRUE(text == name || text == number);
+    EXPECT_EQ(token->end_column, token->column + text.size());
+  }
+  EXPECT_EQ(long_lines, 3u);  // the LIT, the STO and the LOAD
+  std::string json = description_json(described, "kelc", source);
+  EXPECT_NE(json.find("\"at\":[4,1,4,70001,"), std::string::npos);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ struct checker {
       require(!decl.block || *decl.block < d.blocks.size(), "a declaration in no block");
     }
     for (const name_use& use : d.uses) {
-      span(use.name);
+      span(d.place(use.name));
       if (use.declaration)
         require(d.declarations.at(*use.declaration).name.text(source) == use.name.text(source),
                 "a use resolved to another name");
