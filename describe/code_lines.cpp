@@ -10,10 +10,6 @@
 
 namespace {
 
-// Digits of a number that is not negative; nothing for a negative one, as
-// the writer puts them (assembly/instructions.cpp).
-std::string digits_of(std::int64_t n) { return n < 0 ? std::string() : std::to_string(n); }
-
 void read_records(code_position from, code_position to, code_line_reader& reader) {
   code_record r;
   for (code_position at = from; at < to;) {
@@ -29,9 +25,7 @@ void read_records(code_position from, code_position to, code_line_reader& reader
       case opcode::sto: reader.load_store(r.op, r.numbers[0], r.numbers[1]); break;
       case opcode::jmp:
       case opcode::jfalse: reader.jump(r.op, r.label); break;
-      case opcode::call:
-        reader.line("\tCALL " + std::string(r.text) + " " + digits_of(r.numbers[0]) + " " + digits_of(r.numbers[1]));
-        break;
+      case opcode::call: reader.call(r.text, r.numbers[0], r.numbers[1]); break;
       default: reader.plain(r.op);
     }
   }

@@ -28,6 +28,9 @@ class code_line_reader {
   virtual void plain(opcode op) = 0;
   // LIT with its digits.
   virtual void literal(std::string_view digits) = 0;
+  // CALL to the label `name` with its numbers (a negative one is written
+  // as nothing).
+  virtual void call(std::string_view name, std::int64_t level_difference, std::int64_t count) = 0;
 
  protected:
   ~code_line_reader() = default;

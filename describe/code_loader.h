@@ -25,6 +25,9 @@ class code_loader final : public code_line_reader {
   void label(std::int32_t number) override { builder().label(number); }
   void plain(opcode op) override { builder().plain(op); }
   void literal(std::string_view digits) override { builder().literal(digits); }
+  void call(std::string_view name, std::int64_t level_difference, std::int64_t count) override {
+    builder().call(name, level_difference, count);
+  }
 
   // The program loaded from the lines read; none if none were (the
   // compile wrote no program).

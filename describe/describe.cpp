@@ -27,11 +27,12 @@ struct clean_slate {
 
 // As run_compiler does (driver/driver.cpp), from memory into memory.
 described_program describe(const compiler& chosen, std::string_view source, diagnostics_kept kept,
-                           code_line_reader* code) {
+                           code_line_reader* code, text_kept text) {
   described_program result;
   clean_slate slate;
   start_recording(result.description, result.diagnostics, source, chosen.tables == kelc_basic_compiler.tables,
                   kept == diagnostics_kept::all);
+  if (text == text_kept::none) leave_program_text_out();
   output_to_text(&result.text);
   scan_text(source);
   set_translation(*chosen.tables);

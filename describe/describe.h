@@ -61,6 +61,12 @@ enum class diagnostics_kept { all, none };
 
 class code_line_reader;
 
+// Whether describe() writes the program text: a host that loads the
+// program from the code records (a code_line_reader) has no use for it,
+// and writing it is a good part of a large compile's cost. Left out, the
+// text stays empty; everything else is as when it is written.
+enum class text_kept { all, none };
+
 // Compiles `source` with `chosen` (kelc_compiler, kelc_proc_compiler or
 // kelc_basic_compiler, driver/compilers.h) and describes it; a listener
 // chosen (compile_listener.h) hears every step. With `code`, the lines of
@@ -68,4 +74,5 @@ class code_line_reader;
 // compile ends (describe/code_lines.h), if it wrote one. Throws only
 // std::bad_alloc.
 described_program describe(const compiler& chosen, std::string_view source,
-                           diagnostics_kept kept = diagnostics_kept::all, code_line_reader* code = nullptr);
+                           diagnostics_kept kept = diagnostics_kept::all, code_line_reader* code = nullptr,
+                           text_kept text = text_kept::all);

@@ -5,6 +5,7 @@
 // data: indexes into the lists stand for the links between them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -13,25 +14,12 @@
 #include <vector>
 
 #include "assembly/instruction_set.h"
+#include "describe/source_lines.h"
+#include "describe/source_span.h"
 #include "frontend/diagnostic_kind.h"
 
-// Bytes [begin, end) of the source, with the line and column of both ends.
-// Lines count from 1; a column is the byte's place in its line, from 1,
-// counted in bytes (a tab is one). `end_column` is the column just past the
-// last byte. Lines are counted in 32 bits, as the compilers count them.
-struct source_span {
-  std::uint64_t begin = 0;
-  std::uint64_t end = 0;
-  std::uint32_t line = 0;
-  std::uint32_t column = 0;
-  std::uint32_t end_line = 0;
-  std::uint32_t end_column = 0;
-
-  std::uint64_t size() const { return end - begin; }
-  std::string_view text(std::string_view source) const { return source.substr(begin, end - begin); }
-};
-
-using list_index = std::uint32_t;  // a place in one of the lists below
+using list_index = std::uint32_t;                 // a place in one of the lists below
+constexpr list_index no_list_index = UINT32_MAX;  // none, where a record keeps an index without an optional
 
 enum class declaration_kind : std::uint8_t { variable, constant, procedure };
 
@@ -62,35 +50,66 @@ struct block {
 enum class use_role : std::uint8_t { load, store, call };
 
 // A name where it is used: read (LOAD, or LIT for a constant), assigned to
-// (STO) or called (CALL).
+// (STO) or called (CALL). A program has about one per statement, so its
+// name keeps its bytes only (40 bytes a use, not 64):
+// program_description::place places it.
 struct name_use {
-  use_role role = use_role::load;
-  source_span name;
+  source_bytes name;
   list_index block = 0;  // the block it is in: its level less the declaration's is the level difference
   std::optional<list_index> declaration;  // what it resolved to; none: not declared
   std::optional<list_index> diagnostic;   // the error it drew, if any
+  use_role role = use_role::load;
 };
 
-// An operator with its operands' spans (`not` has no left operand), and
+static_assert(sizeof(name_use) <= 40);
+
+// An operator with its operands' bytes (`not` has no left operand), and
 // the instruction the compiler made of it (frontend/tokens.h), which
-// tells the operators apart whatever their spelling.
+// tells the operators apart whatever their spelling. An expression has one
+// per operator, so they keep offsets only (56 bytes, not 104 with places):
+// program_description::places places them.
 struct operator_use {
-  source_span op;
-  std::optional<source_span> left;
-  source_span right;
+  source_bytes op;
+  source_bytes left;  // empty where has_left is false
+  source_bytes right;
   opcode instruction = opcode::add;
+  bool has_left = false;
 };
 
+static_assert(sizeof(operator_use) <= 56);
+
+// A line of the program text: the bytes of the token it comes from (none
+// for a line of the frame: CALL aGamma, JMP 0, aGamma:, the last RET), the
+// name use it is the code of, and the production whose action wrote it.
+// There is one per line of the program text, more than there are bytes
+// of source over ten, so it holds an offset, a length and indexes only,
+// without optionals: program_description::token places its token.
 struct code_line {
-  std::optional<source_span> token;  // none: a line of the frame (CALL aGamma, JMP 0, aGamma:, the last RET)
-  std::optional<list_index> use;     // the name use it is the code of
-  // The production whose action wrote the line, by its rule number (as
-  // the parse engine numbers it; its text is productions[production - 1]
-  // of the compiler's grammar, frontend/grammar.h): for a label or jump
-  // that a keyword reserved, the one that filled it in. None for the
-  // frame's lines.
-  std::optional<std::uint32_t> production;
+  static constexpr std::uint64_t no_token = UINT64_MAX;
+  // A token of this length or more keeps its end in the description's
+  // long_tokens (a name or number of 64 KiB).
+  static constexpr std::uint16_t long_token = UINT16_MAX;
+  std::uint64_t begin = no_token;  // where the token begins; no_token: a line of the frame
+  list_index use_index = no_list_index;
+  // The production by its rule number (as the parse engine numbers it, in
+  // 16 bits as its tables do; its text is productions[production - 1] of
+  // the compiler's grammar, frontend/grammar.h): for a label or jump that
+  // a keyword reserved, the one that filled it in. 0: none (the frame's
+  // lines).
+  std::uint16_t rule = 0;
+  std::uint16_t length = 0;  // the token's; long_token: see above
+
+  bool has_token() const { return begin != no_token; }
+  // The name use it is the code of.
+  std::optional<list_index> use() const {
+    return use_index == no_list_index ? std::nullopt : std::optional<list_index>(use_index);
+  }
+  std::optional<std::uint32_t> production() const {
+    return rule == 0 ? std::nullopt : std::optional<std::uint32_t>(rule);
+  }
 };
+
+static_assert(sizeof(code_line) <= 16);
 
 // A diagnostic as the compiler made it: its kind (the form of its text),
 // the line its text names and the token it is about, so that a reader
@@ -152,4 +171,23 @@ struct program_description {
   // a vector's doubling would hold room for as many again.
   std::deque<diagnostic> diagnostics;
   std::optional<parse_stop> syntax_error;  // kept whether the diagnostics are or not
+  // Where the source's lines start, for the places of the records that
+  // keep offsets only (the lines', the operators', the uses').
+  line_table places;
+  // The lines' tokens of long_token bytes or more, by where they begin.
+  std::vector<source_bytes> long_tokens;
+
+  // Where the token of a line with one ends.
+  std::uint64_t token_end(const code_line& line) const {
+    if (line.length != code_line::long_token) return line.begin + line.length;
+    auto found = std::lower_bound(long_tokens.begin(), long_tokens.end(), line.begin,
+                                  [](const source_bytes& t, std::uint64_t begin) { return t.begin < begin; });
+    return found != long_tokens.end() && found->begin == line.begin ? found->end : line.begin;
+  }
+  // The token line `line` comes from, placed; none for a line of the frame.
+  std::optional<source_span> token(const code_line& line) const {
+    if (!line.has_token()) return std::nullopt;
+    return places.span(line.begin, token_end(line));
+  }
+  source_span place(const source_bytes& bytes) const { return places.span(bytes.begin, bytes.end); }
 };

@@ -104,15 +104,35 @@ bool plain(std::string_view s) {
   return true;
 }
 
+// Where the next part of a long string ends: just after an ASCII byte,
+// where the library's UTF-8 reading is back at the start of a character
+// whatever came before, so that parts escaped one by one read as the whole
+// would.
+std::size_t part_end(std::string_view s, std::size_t size) {
+  if (s.size() <= size) return s.size();
+  for (std::size_t i = size - 1; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) < 0x80) return i + 1;
+  return s.size();
+}
+
+// A long string (the program text) is escaped a part at a time, so that
+// neither its copy nor its escaped form is held whole.
 void json_writer::string(std::string_view s) {
   next();
-  if (plain(s)) {
-    text_ += '"';
-    text_ += s;
-    text_ += '"';
-  } else {
-    text_ += nlohmann::json(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  text_ += '"';
+  while (!s.empty()) {
+    std::string_view part = s.substr(0, part_end(s, piece_size));
+    s.remove_prefix(part.size());
+    if (plain(part)) {
+      text_ += part;
+    } else {
+      std::string quoted =
+          nlohmann::json(std::string(part)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      text_.append(quoted, 1, quoted.size() - 2);
+    }
+    if (text_.size() >= piece_size) pass_on();
   }
+  text_ += '"';
   if (text_.size() >= piece_size) pass_on();
 }
 
@@ -247,16 +267,16 @@ void declaration_json(json_writer& w, const declaration& decl, std::string_view 
 void lines_json(json_writer& w, const program_description& d) {
   w.begin_array();
   for (const code_line& line : d.lines) {
-    if (!line.token) {
+    if (!line.has_token()) {
       w.null();
       continue;
     }
     w.begin_object();
     w.key("at");
-    span(w, *line.token);
-    if (line.use) {
+    span(w, *d.token(line));
+    if (line.use()) {
       w.key("use");
-      w.number(*line.use);
+      w.number(line.use_index);
     }
     w.end_object();
   }
@@ -289,7 +309,7 @@ void uses_json(json_writer& w, const program_description& d, std::string_view so
     w.key("name");
     w.string(use.name.text(source));
     w.key("at");
-    span(w, use.name);
+    span(w, d.place(use.name));
     w.key("block");
     w.number(use.block);
     w.key("declaration");
@@ -308,11 +328,11 @@ void operators_json(json_writer& w, const program_description& d, std::string_vi
     w.key("operator");
     w.string(o.op.text(source));
     w.key("at");
-    span(w, o.op);
+    span(w, d.place(o.op));
     w.key("left");
-    optional_span(w, o.left);
+    o.has_left ? span(w, d.place(o.left)) : w.null();
     w.key("right");
-    span(w, o.right);
+    span(w, d.place(o.right));
     w.end_object();
   }
   w.end_array();

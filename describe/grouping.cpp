@@ -83,18 +83,13 @@ struct operands {
   std::uint32_t count = 1;
 };
 
-source_span whole(const operator_use& o) {
-  source_span s = o.left ? *o.left : o.op;
-  s.end = o.right.end;
-  s.end_line = o.right.end_line;
-  s.end_column = o.right.end_column;
-  return s;
-}
+source_bytes whole(const operator_use& o) { return {o.has_left ? o.left.begin : o.op.begin, o.right.end}; }
 
-bool same_bytes(const source_span& a, const source_span& b) { return a.begin == b.begin && a.end == b.end; }
+bool same_bytes(const source_bytes& a, const source_bytes& b) { return a.begin == b.begin && a.end == b.end; }
 
 struct checker {
   std::string_view source;
+  const program_description& described;
   const std::vector<operator_use>& operators;
   std::vector<operands> links;
   std::vector<node> pool;
@@ -114,18 +109,19 @@ struct checker {
 
   // An operand as the compiler grouped it: the operator whose whole
   // expression it is, or else a leaf.
-  std::uint32_t operand(std::uint32_t op, const source_span& s) {
+  std::uint32_t operand(std::uint32_t op, const source_bytes& s) {
     return op == none ? leaf(s.text(source)) : as_grouped(op);
   }
   std::uint32_t as_grouped(std::uint32_t i) {
     const operator_use& o = operators[i];
-    std::uint32_t left = o.left ? operand(links[i].left, *o.left) : none;
+    std::uint32_t left = o.has_left ? operand(links[i].left, o.left) : none;
     std::uint32_t right = operand(links[i].right, o.right);
     return inner(o.op.text(source), kind_of(o.instruction), left, right);
   }
 
   void check(std::uint32_t head);
   bool same_tree(std::uint32_t a, std::uint32_t b) const;
+  bool meanings_differ_at_root(std::uint32_t a, std::uint32_t b) const;
   void flatten(std::uint32_t n);
   std::uint32_t climb_operand();
   std::uint32_t climb(int least);
@@ -241,6 +237,20 @@ void checker::write(std::uint32_t n, std::string& out) {
   operand(t.right);
 }
 
+// Whether the meanings of two trees (both operators) are sure to differ
+// by their roots alone, without writing them: a root that is not a sum or
+// a difference writes its operator's text and a colon first, and a sum's
+// or a difference's meaning begins with the sign of a term, which no other
+// operator's text does. So the meanings differ where the roots' texts do,
+// unless both roots are sums or differences, whose terms decide. Most
+// traps differ so (`a * b + c`: `*` against `+`).
+bool checker::meanings_differ_at_root(std::uint32_t a, std::uint32_t b) const {
+  auto additive = [](kind k) { return k == kind::sum || k == kind::difference; };
+  const node &x = pool[a], &y = pool[b];
+  if (additive(x.op) && additive(y.op)) return false;
+  return x.text != y.text;
+}
+
 // Two trees of the same expression grouped alike: the same operators over
 // the same operands (the climber takes the grouped tree's leaves and
 // operators as they are). Alike, they mean the same, whatever their
@@ -265,12 +275,14 @@ void checker::check(std::uint32_t head) {
   at = 0;
   std::uint32_t usual = climb(0);
   if (same_tree(grouped, usual)) return;
-  grouped_meaning.clear();
-  usual_meaning.clear();
-  meaning(grouped, grouped_meaning);
-  meaning(usual, usual_meaning);
-  if (grouped_meaning == usual_meaning) return;
-  grouping_trap trap{whole(operators[head]), {}, {}};
+  if (!meanings_differ_at_root(grouped, usual)) {
+    grouped_meaning.clear();
+    usual_meaning.clear();
+    meaning(grouped, grouped_meaning);
+    meaning(usual, usual_meaning);
+    if (grouped_meaning == usual_meaning) return;
+  }
+  grouping_trap trap{described.place(whole(operators[head])), {}, {}};
   // Each reading is at most the expression's operands and operators, one
   // blank between them and two parentheses per operator: made in one piece.
   std::size_t room = 2 * trap.expression.size() + 4 * items.size();
@@ -317,7 +329,7 @@ std::string trap_words(const grouping_trap& trap, std::string_view source) {
 // expressions in parentheses there, which no later operator takes.
 std::vector<grouping_trap> grouping_traps(const program_description& described, std::string_view source) {
   const std::vector<operator_use>& operators = described.operators;
-  checker c{source, operators, std::vector<operands>(operators.size()), {}, {}, 0, {}, {}, {}};
+  checker c{source, described, operators, std::vector<operands>(operators.size()), {}, {}, 0, {}, {}, {}};
   std::vector<std::uint32_t> open;  // operators no later operator has taken yet
   for (std::uint32_t i = 0; i < operators.size(); ++i) {
     const operator_use& o = operators[i];
@@ -326,10 +338,10 @@ std::vector<grouping_trap> grouping_traps(const program_description& described, 
     while (!open.empty() && whole(operators[open.back()]).begin >= begin) {
       std::uint32_t inside = open.back();
       open.pop_back();
-      source_span s = whole(operators[inside]);
+      source_bytes s = whole(operators[inside]);
       if (mine.right == none && same_bytes(s, o.right)) {
         mine.right = inside;
-      } else if (mine.left == none && o.left && same_bytes(s, *o.left)) {
+      } else if (mine.left == none && o.has_left && same_bytes(s, o.left)) {
         mine.left = inside;
       } else {
         c.check(inside);

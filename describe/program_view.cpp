@@ -2,24 +2,23 @@
 
 program_view::program_view(std::string_view name, std::string_view source, const program_description& description,
                            const program& code)
-    : name_(name), source_(source), description_(description), code_(code), lines_(source) {
+    : name_(name), source_(source), description_(description), code_(code), lines_(source, description.places) {
   for (list_index i = 0; i < description.blocks.size(); ++i) {
     std::uint32_t label = description.blocks[i].label_line;
     if (label != 0) block_at_pc_.emplace(code.pc_at_or_after_line(label), i);
   }
 }
 
-const std::optional<source_span>& program_view::token_of(std::uint32_t pc) const {
-  static const std::optional<source_span> none;
+std::optional<source_span> program_view::token_of(std::uint32_t pc) const {
   std::uint32_t line = code_.line_of(pc);
-  if (line == 0 || line > description_.lines.size()) return none;
-  return description_.lines[line - 1].token;
+  if (line == 0 || line > description_.lines.size()) return std::nullopt;
+  return description_.token(description_.lines[line - 1]);
 }
 
 std::string_view program_view::name_of(std::uint32_t pc) const {
   std::uint32_t line = code_.line_of(pc);
   if (line == 0 || line > description_.lines.size()) return {};
-  const std::optional<list_index>& use = description_.lines[line - 1].use;
+  std::optional<list_index> use = description_.lines[line - 1].use();
   return use ? description_.uses[*use].name.text(source_) : std::string_view();
 }
 

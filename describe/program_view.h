@@ -27,7 +27,7 @@ class program_view {
   const program_description& description() const { return description_; }
 
   // The token instruction `pc` comes from; none for a line of the frame.
-  const std::optional<source_span>& token_of(std::uint32_t pc) const;
+  std::optional<source_span> token_of(std::uint32_t pc) const;
   // The name an instruction loads, stores or calls; empty for others.
   std::string_view name_of(std::uint32_t pc) const;
 

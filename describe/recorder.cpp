@@ -27,26 +27,11 @@ namespace {
 // What the next diagnostic is about.
 enum class about { nothing, use, declaration, token };
 
-// A record of the program's code as the recorder keeps it: where it was
-// put in and what its line will say (see record_code_line), and the block
-// whose name label it is, if it is one. Kept small, without optionals:
-// there is one per line of code, and they are many beside the source.
-constexpr list_index no_list_index = UINT32_MAX;
-
-struct placed_line {
-  code_position at = 0;
-  std::uint64_t begin = 0;  // the token the line comes from
-  std::uint64_t end = 0;
-  std::uint32_t production = 0;         // 0: none
-  list_index use = no_list_index;       // the name use it is the code of
-  list_index label_of = no_list_index;  // the block whose name label it is
-
-  code_line line() const {
-    code_line made{source_span{begin, end}, {}, {}};
-    if (use != no_list_index) made.use = use;
-    if (production != 0) made.production = production;
-    return made;
-  }
+// A name label among the lines recorded: the block whose label it is, and
+// its place in the list (see record_code_line).
+struct label_record {
+  std::size_t index = 0;
+  list_index block = 0;
 };
 
 struct recording {
@@ -54,9 +39,13 @@ struct recording {
   std::string* diagnostics = nullptr;
   std::string_view source;
   bool in_header = false;  // declarations go to the header
-  // Each record of the program's code, in code order; the description's
-  // lines are made of them and the frame's lines at the end.
-  std::vector<placed_line> code;
+  // The description's lines hold each record of the program's code, in
+  // code order, as it is recorded (the frame's lines are put in at the
+  // end); beside each, where it was put in, until the program is written.
+  std::vector<code_position> at;
+  std::size_t main_line = 0;              // the program written: the first of the main block's lines
+  std::vector<label_record> labels;       // in the order of their places
+  std::size_t last_filled = 0;            // where the label slot filled last was found
   std::vector<list_index> open;           // the blocks being read, innermost last
   std::vector<std::uint64_t> open_names;  // where each one's name begins (no_place: the main block)
   std::uint32_t production = 0;           // the production whose action is running; 0: none
@@ -71,7 +60,7 @@ struct recording {
   bool next_at_first = false;             // it is the first token the parse met
   bool written = false;                   // the program text was written
   bool keep = true;                       // the diagnostics are kept
-  code_position main_block = 0;           // where the main block's code begins
+  bool text_wanted = true;                // the program text is written
   written_program program;                // where the written program's code lies
   symbol declaring = no_symbol;           // the name of the declaration being made
 };
@@ -81,27 +70,34 @@ bool active = false;
 
 source_span span_of(source_range range) { return {range.begin, range.end}; }
 
-// The length of a token that carries no text: its rule's pattern, a
-// literal or a keyword, is its text.
-std::uint64_t fixed_length(int code) {
-  static const std::vector<std::uint64_t> lengths = [] {
-    std::vector<std::uint64_t> by_code(LAST_TOKEN + 1, 0);
-    for (const scanner_rule& rule : scanner_rules())
-      if (rule.action == rule_action::token && rule.kind != pattern_kind::regex)
-        by_code[static_cast<std::size_t>(rule.token)] = std::strlen(rule.pattern);
-    return by_code;
-  }();
-  return code >= 0 && code <= LAST_TOKEN ? lengths[static_cast<std::size_t>(code)] : 0;
+// For each token code: the length of a token that carries no text (its
+// rule's pattern, a literal or a keyword, is its text), or carries_text.
+// Made once, before any compile: the shift of every token reads it, and a
+// table made on first use would cost each read the test of whether it is
+// made yet (and the hook the registers of the call that makes it).
+constexpr std::uint16_t carries_text = UINT16_MAX;
+
+std::vector<std::uint16_t> token_lengths() {
+  std::vector<std::uint16_t> by_code(LAST_TOKEN + 1, 0);
+  for (const scanner_rule& rule : scanner_rules())
+    if (rule.action == rule_action::token && rule.kind != pattern_kind::regex)
+      by_code[static_cast<std::size_t>(rule.token)] = static_cast<std::uint16_t>(std::strlen(rule.pattern));
+  for (int code = FIRST_TOKEN; code <= LAST_TOKEN; ++code)
+    if (token(code).carries_text) by_code[static_cast<std::size_t>(code)] = carries_text;
+  return by_code;
 }
+
+// The rules and the token table are constants, there before any code runs.
+const std::vector<std::uint16_t> lengths_by_code = token_lengths();
 
 // The token `code` that the scanner delivered last: it ends where the scan
 // goes on (the text is scanned in place, so input offsets are source
 // offsets). END_OF_INPUT is where the input ends.
 source_range scanned_token(int code) {
   std::uint64_t end = input.token_start;
-  bool text = code >= FIRST_TOKEN && code <= LAST_TOKEN && token(code).carries_text;
-  std::uint64_t length = text ? yylval.size() : fixed_length(code);
-  return {end - length, end};
+  if (code < 0 || code > LAST_TOKEN) return {end, end};
+  std::uint16_t length = lengths_by_code[static_cast<std::size_t>(code)];
+  return {end - (length == carries_text ? yylval.size() : length), end};
 }
 
 void about_token(source_range token, int code, bool first) {
@@ -181,7 +177,7 @@ diagnostic made_now(diagnostic_kind kind, std::uint32_t line, bool kept) {
   switch (now.next) {
     case about::nothing: break;
     case about::use:
-      d.token = out.uses[now.next_index].name;
+      d.token = source_span{out.uses[now.next_index].name.begin, out.uses[now.next_index].name.end};
       d.token_code = ID;
       if (kept) out.uses[now.next_index].diagnostic = next_of(out.diagnostics.size());
       break;
@@ -238,33 +234,90 @@ void record_action(int rule) {
 // the same reason no record is ever put in before a name label, and no
 // label slot waits to be filled in behind one.
 void record_code_line(code_position at, line_origin from) {
-  if (!active) return;
-  placed_line placed{at, from.begin, from.end, now.production};
-  if (now.open_names.back() == from.begin) {
-    placed.label_of = now.open.back();  // the only line that comes from a procedure's own name
+  if (!active || now.written) return;
+  code_line line{from.begin, no_list_index, static_cast<std::uint16_t>(now.production), 0};
+  if (from.end >= from.begin && from.end - from.begin < code_line::long_token) {
+    line.length = static_cast<std::uint16_t>(from.end - from.begin);
   } else {
-    if (now.next == about::use && now.out->uses[now.next_index].name.begin == from.begin) placed.use = now.next_index;
+    line.length = code_line::long_token;
+    now.out->long_tokens.push_back({from.begin, from.end});
+  }
+  bool label = now.open_names.back() == from.begin;  // the only line that comes from a procedure's own name
+  if (!label) {
+    if (now.next == about::use && now.out->uses[now.next_index].name.begin == from.begin)
+      line.use_index = now.next_index;
     now.next = about::nothing;  // the use went through: no report follows
   }
-  // Most lines are appended at the end; a procedure's name label is put
-  // in front of its statement's.
-  if (now.code.empty() || now.code.back().at < at) return now.code.push_back(placed);
-  auto before = now.code.end();
-  while (before != now.code.begin() && std::prev(before)->at >= at) --before;
-  now.code.insert(before, placed);
+  std::vector<code_line>& lines = now.out->lines;
+  // Most lines are appended at the end, past every label: pushed, which
+  // costs a line a few instructions where an insertion costs it many.
+  if (!label && (now.at.empty() || now.at.back() < at)) {
+    now.at.push_back(at);
+    lines.push_back(line);
+    return;
+  }
+  // A procedure's name label is put in front of its statement's.
+  auto before = now.at.end();
+  while (before != now.at.begin() && *std::prev(before) >= at) --before;
+  std::size_t index = static_cast<std::size_t>(before - now.at.begin());
+  now.at.insert(before, at);
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(index), line);
+  for (auto l = now.labels.rbegin(); l != now.labels.rend() && l->index >= index; ++l) ++l->index;
+  if (label) now.labels.push_back({index, now.open.back()});
 }
+
+namespace {
+
+// The first of the sorted places `at` that is `slot` or past it, searched
+// from `from` in steps that double, then halving: slots are filled near
+// the one filled last (a loop's two in turn, then the statement around
+// it), where a search of the whole code costs each fill the log of all of
+// it. Any `from` below at.size() gives the same answer.
+std::size_t first_at_or_past(const std::vector<code_position>& at, std::size_t from, code_position slot) {
+  std::size_t low, high;  // the answer is in [low, high], and at[high] (if there) is at the slot or past it
+  if (at[from] < slot) {
+    low = from + 1;
+    high = low;
+    for (std::size_t step = 1; high < at.size() && at[high] < slot; step *= 2) {
+      low = high + 1;
+      high = low + step;
+    }
+    high = std::min(high, at.size());
+  } else {
+    high = from;
+    low = 0;
+    for (std::size_t step = 1; step <= high; step *= 2) {
+      if (at[high - step] < slot) {
+        low = high - step + 1;
+        break;
+      }
+      high -= step;
+    }
+  }
+  auto begin = at.begin();
+  return static_cast<std::size_t>(
+      std::lower_bound(begin + static_cast<std::ptrdiff_t>(low), begin + static_cast<std::ptrdiff_t>(high), slot) -
+      begin);
+}
+
+}  // namespace
 
 // The slot is behind every name label, so its place is exact.
 void record_label_filled(code_position slot) {
-  if (!active || now.production == 0) return;
-  auto found = std::lower_bound(now.code.begin(), now.code.end(), slot,
-                                [](const placed_line& p, code_position at) { return p.at < at; });
-  if (found != now.code.end() && found->at == slot) found->production = now.production;
+  if (!active || now.written || now.production == 0 || now.at.empty()) return;
+  std::size_t found = first_at_or_past(now.at, std::min(now.last_filled, now.at.size() - 1), slot);
+  now.last_filled = found;
+  if (found != now.at.size() && now.at[found] == slot)
+    now.out->lines[found].rule = static_cast<std::uint16_t>(now.production);
 }
 
 void record_code_dropped(code_position at) {
-  if (!active) return;
-  while (!now.code.empty() && now.code.back().at >= at) now.code.pop_back();
+  if (!active || now.written) return;
+  while (!now.at.empty() && now.at.back() >= at) {
+    now.at.pop_back();
+    now.out->lines.pop_back();
+  }
+  while (!now.labels.empty() && now.labels.back().index >= now.at.size()) now.labels.pop_back();
 }
 
 void record_declaration(std::int32_t kind, const value& name) {
@@ -308,7 +361,7 @@ void record_use(name_use_role role, const value& name, const name_entry* entry) 
   use.role = role == name_use_role::load    ? use_role::load
              : role == name_use_role::store ? use_role::store
                                             : use_role::call;
-  use.name = span_of(name.range);
+  use.name = {name.range.begin, name.range.end};
   use.block = now.open.back();
   if (entry != nullptr) use.declaration = entry->declaration;
   compile_events().name_looked_up(level, name.text, entry);
@@ -319,8 +372,11 @@ void record_use(name_use_role role, const value& name, const name_entry* entry) 
 
 void record_operation(opcode instruction, const value& op, const value* left, const value& right) {
   if (!active) return;
-  operator_use o{span_of(op.range), {}, span_of(right.range), instruction};
-  if (left != nullptr) o.left = span_of(left->range);
+  operator_use o{{op.range.begin, op.range.end}, {}, {right.range.begin, right.range.end}, instruction, false};
+  if (left != nullptr) {
+    o.left = {left->range.begin, left->range.end};
+    o.has_left = true;
+  }
   now.out->operators.push_back(o);
 }
 
@@ -360,15 +416,21 @@ void record_procedure_ends(source_range whole) {
   compile_events().level_changed(current_block().level, ended);
 }
 
-void record_program(code_position procedures, code_position main_block, code_position end, source_range whole) {
-  if (!active) return;
+bool record_program(code_position procedures, code_position main_block, code_position end, source_range whole) {
+  if (!active) return true;
   block& main = now.out->blocks[0];
   main.span = span_of(whole);
   main.complete = true;
   now.written = true;
-  now.main_block = main_block;
+  // The program's code is complete: where each line was put in is needed
+  // no more, but for where the main block's begin.
+  now.main_line = static_cast<std::size_t>(
+      std::partition_point(now.at.begin(), now.at.end(), [&](code_position p) { return p < main_block; }) -
+      now.at.begin());
+  std::vector<code_position>().swap(now.at);
   // The count the program is written with next, asked of the compiler.
   now.program = {procedures, main_block, end, variable_count(main.level)};
+  return now.text_wanted;
 }
 
 bool program_written(written_program& into) {
@@ -398,47 +460,47 @@ void start_recording(program_description& out, std::string& diagnostics, std::st
   active = true;
 }
 
+void leave_program_text_out() {
+  if (active) now.text_wanted = false;
+}
+
 void record_no_token() {
   if (active) now.next = about::nothing;
 }
 
 namespace {
 
-// The records [from, to) as lines of the program text; a procedure's name
-// label gives its block its line.
-void append_records(program_description& out, std::vector<placed_line>::iterator from,
-                    std::vector<placed_line>::iterator to) {
-  for (; from != to; ++from) {
-    out.lines.push_back(from->line());
-    if (from->label_of != no_list_index)
-      out.blocks[from->label_of].label_line = static_cast<std::uint32_t>(out.lines.size());
-  }
-}
-
 // The lines of the program text, as the frame lays them out
-// (assembly/frame.h): the frame's own have no token. Nothing is written
+// (assembly/frame.h): the records of the procedures, then the main
+// block's, with the frame's own lines, which have no token, put in among
+// them in place (moved from the end, so that no line is moved twice). A
+// procedure's name label gives its block its line. Nothing is written
 // without the final `.`.
 void order_lines(program_description& out) {
-  if (!now.written) return;
-  // A line per record and at most one per part of the frame: reserved at
-  // once, so that the lines are not moved while the records are still held.
-  out.lines.reserve(now.code.size() + std::size(program_frame));
-  auto main = std::partition_point(now.code.begin(), now.code.end(),
-                                   [](const placed_line& p) { return p.at < now.main_block; });
-  // Made to size: doubling would hold room for as many lines again, beside
-  // the records they are made of.
-  out.lines.reserve(now.code.size() + std::size(program_frame));
-  for (frame_part part : program_frame) {
-    switch (part) {
-      case frame_part::procedures: append_records(out, now.code.begin(), main); break;
-      case frame_part::main_block: append_records(out, main, now.code.end()); break;
-      case frame_part::main_label:
-        out.lines.emplace_back();
-        out.blocks[0].label_line = static_cast<std::uint32_t>(out.lines.size());
-        break;
-      default: out.lines.emplace_back();
+  std::vector<code_line>& lines = out.lines;
+  if (!now.written) return std::vector<code_line>().swap(lines);
+  std::size_t records = lines.size();
+  std::size_t main = now.main_line;
+  lines.resize(records + std::size(program_frame) - 2);
+  std::size_t from = records, to = lines.size();     // moved from the back: [from, records) and [to, end) are done
+  std::size_t main_shift = 0, procedures_shift = 0;  // how far each part's records move
+  for (auto part = std::rbegin(program_frame); part != std::rend(program_frame); ++part) {
+    std::size_t begin = *part == frame_part::procedures ? 0 : *part == frame_part::main_block ? main : from;
+    if (*part != frame_part::procedures && *part != frame_part::main_block) {
+      lines[--to] = code_line{};
+      if (*part == frame_part::main_label) out.blocks[0].label_line = static_cast<std::uint32_t>(to + 1);
+      continue;
     }
+    (*part == frame_part::procedures ? procedures_shift : main_shift) = to - from;
+    std::move_backward(lines.begin() + static_cast<std::ptrdiff_t>(begin),
+                       lines.begin() + static_cast<std::ptrdiff_t>(from),
+                       lines.begin() + static_cast<std::ptrdiff_t>(to));
+    to -= from - begin;
+    from = begin;
   }
+  for (const label_record& l : now.labels)
+    out.blocks[l.block].label_line =
+        static_cast<std::uint32_t>(l.index + (l.index < main ? procedures_shift : main_shift) + 1);
 }
 
 // Blocks the parse stopped in end where it stopped.
@@ -468,23 +530,29 @@ void list_declarations(program_description& out) {
   }
 }
 
+// The lines keep their tokens' offsets only, placed when they are read.
 void place_all(program_description& out) {
-  source_lines lines(now.source);
-  for (code_line& l : out.lines)
-    if (l.token) lines.place(*l.token);
+  out.places = line_table(now.source);
+  const line_table& lines = out.places;
   for (block& b : out.blocks) lines.place(b.span);
   for (declaration& d : out.declarations) lines.place(d.name);
-  for (name_use& u : out.uses) lines.place(u.name);
-  for (operator_use& o : out.operators) {
-    lines.place(o.op);
-    if (o.left) lines.place(*o.left);
-    lines.place(o.right);
-  }
   for (diagnostic& d : out.diagnostics)
     if (d.token) lines.place(*d.token);
   if (!out.syntax_error) return;
   lines.place(out.syntax_error->unexpected);
   if (out.syntax_error->shifted) lines.place(*out.syntax_error->shifted);
+}
+
+// The lists grew by doubling; a host keeps the description (an editor's
+// document as long as it is open, compiled again at each change), so a
+// list is made to size, as the room past its end may lie in memory used
+// before. But not a large one: a copy to size would hold both at once, at
+// the compile's peak, and a block that large is mapped for it alone, where
+// the room never written holds no memory.
+template <typename List>
+void fit(List& list) {
+  constexpr std::size_t large = std::size_t{8} << 20;
+  if (list.capacity() * sizeof(typename List::value_type) < large) list.shrink_to_fit();
 }
 
 }  // namespace
@@ -493,15 +561,19 @@ void finish_recording() {
   if (!active) return;
   program_description& out = *now.out;
   order_lines(out);
-  std::vector<placed_line>().swap(now.code);  // its lines are the description's now
   close_blocks(out);
   list_declarations(out);
   place_all(out);
-  // The lists grew by doubling; a host keeps the description (an editor's
-  // document as long as it is open), so it keeps only what they hold.
-  out.uses.shrink_to_fit();
-  out.operators.shrink_to_fit();
-  out.declarations.shrink_to_fit();
+  std::vector<source_bytes>& long_tokens = out.long_tokens;  // a token's lines share its end
+  std::sort(long_tokens.begin(), long_tokens.end(),
+            [](const source_bytes& a, const source_bytes& b) { return a.begin < b.begin; });
+  long_tokens.erase(std::unique(long_tokens.begin(), long_tokens.end(),
+                                [](const source_bytes& a, const source_bytes& b) { return a.begin == b.begin; }),
+                    long_tokens.end());
+  fit(out.lines);
+  fit(out.uses);
+  fit(out.operators);
+  fit(out.declarations);
   stop_recording();
 }
 

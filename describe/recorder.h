@@ -17,6 +17,11 @@
 void start_recording(program_description& out, std::string& diagnostics, std::string_view source, bool basic,
                      bool keep);
 
+// The compile writes no program text (its host reads the code records
+// instead, describe/code_lines.h): writing it would be most of the cost of
+// the compile's end, for a text nobody reads.
+void leave_program_text_out();
+
 // The next diagnostic is about no token (the count of syntax errors).
 void record_no_token();
 

@@ -71,17 +71,18 @@ std::string place(const source_span& span, std::string_view source) {
 void origin_of(const expected_result& e, std::size_t index, const compiler& chosen, first_difference& d) {
   if (!e.matches || !e.described || index >= e.described->description.lines.size()) return;
   const code_line& written = e.described->description.lines[index];
-  if (!written.production || !written.token) {
+  if (!written.production() || !written.has_token()) {
     d.kind += ", the program's frame";
     d.text += "; the reference writes it as part of the program's frame";
     return;
   }
   const grammar_text& g = grammar_of(chosen);
-  std::string production = *written.production >= 1 && *written.production <= g.productions.size()
-                               ? g.productions[*written.production - 1]
-                               : "rule " + std::to_string(*written.production);
+  std::uint32_t rule = written.rule;
+  std::string production =
+      rule >= 1 && rule <= g.productions.size() ? g.productions[rule - 1] : "rule " + std::to_string(rule);
   d.kind += ", " + production;
-  d.text += "; the reference writes it for the " + place(*written.token, e.source) + ", " + production;
+  d.text += "; the reference writes it for the " + place(*e.described->description.token(written), e.source) + ", " +
+            production;
 }
 
 const diagnostic* message_at(const expected_result& e, std::size_t offset) {

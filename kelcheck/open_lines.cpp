@@ -83,10 +83,10 @@ std::vector<std::uint64_t> wide_constant_uses(const program_description& d, cons
 // of a use of a constant whose number is wide.
 bool wide_literal(const code_line& line, const open_point_listener& heard,
                   const std::vector<std::uint64_t>& constant_uses) {
-  if (!line.token) return false;
-  const auto* n = number_from(heard.numbers, line.token->begin);
-  if (n != nullptr && n->begin == line.token->begin) return n->wide;
-  return std::binary_search(constant_uses.begin(), constant_uses.end(), line.token->begin);
+  if (!line.has_token()) return false;
+  const auto* n = number_from(heard.numbers, line.begin);
+  if (n != nullptr && n->begin == line.begin) return n->wide;
+  return std::binary_search(constant_uses.begin(), constant_uses.end(), line.begin);
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ std::vector<std::uint64_t> open_lines(const described_program& compiled, const o
   std::vector<std::uint64_t> of_record;  // of the lines the code's records make (the frame's have no token)
   for (std::size_t at = 0, n = 0; at < text.size(); ++n) {
     starts.push_back(at);
-    if (n < d.lines.size() && d.lines[n].token) of_record.push_back(at);
+    if (n < d.lines.size() && d.lines[n].has_token()) of_record.push_back(at);
     std::size_t end = text.find('\n', at);
     at = end == std::string_view::npos ? text.size() : end + 1;
   }

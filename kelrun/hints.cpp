@@ -30,7 +30,10 @@ std::string hint_for(const message_signs& signs, std::string_view source, bool b
 
 namespace {
 
-std::string_view text_of(std::string_view source, const source_span& span) { return span.text(source); }
+template <typename Bytes>
+std::string_view text_of(std::string_view source, const Bytes& span) {
+  return span.text(source);
+}
 
 bool same_but_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size() || a == b) return false;

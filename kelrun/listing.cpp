@@ -9,7 +9,7 @@ std::string listing(std::string_view text, const program_description& descriptio
   for (const code_line& line : description.lines) {
     std::size_t end = text.find('\n', at);
     if (end == std::string_view::npos) break;
-    std::uint32_t from = line.token ? line.token->line : 0;
+    std::uint32_t from = line.has_token() ? description.token(line)->line : 0;
     if (from != 0 && from != shown) out += gutter_line(lines, from);
     shown = from;
     out.append(text.substr(at, end + 1 - at));

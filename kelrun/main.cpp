@@ -190,12 +190,13 @@ int run_command(int argc, char** argv) {
   if (!kept) listen_to_compile(&passed);
   // A run loads the program from the compile's code records, as the
   // compile ends, rather than read again the text it just wrote: the same
-  // program or error. A trace shows each line's text, which only the text
-  // gives.
+  // program or error; so the compile need not write the text at all. A
+  // trace shows each line's text, which only the text gives.
   code_loader records;
   bool from_records = !kept && !cmd.options.trace;
-  described_program compiled = describe(*cmd.chosen, source, kept ? diagnostics_kept::all : diagnostics_kept::none,
-                                        from_records ? &records : nullptr);
+  described_program compiled =
+      describe(*cmd.chosen, source, kept ? diagnostics_kept::all : diagnostics_kept::none,
+               from_records ? &records : nullptr, from_records ? text_kept::none : text_kept::all);
   listen_to_compile(nullptr);
   if (!cmd.map.empty())
     if (int status = write_map(cmd, compiled, source); status >= 0) return status;

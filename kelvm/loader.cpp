@@ -81,10 +81,13 @@ struct program_builder::state {
   const char* take_common_line(const char* p, const char* end);
   void take_label(std::string_view name);
   void define_label(std::uint32_t id);
+  [[gnu::noinline, gnu::cold]] void defined_twice(std::uint32_t id, std::uint32_t earlier);
   void take_instruction(const assembly_line& parts);
   bool number(opcode op, const assembly_line& parts, int index, std::int64_t& value);
   void encode(opcode op, const assembly_line& parts);
-  void emit_wide(const instruction& o) {
+  // Out of line, as the other rare paths: inlined, it would have every
+  // common emit save and restore registers for it.
+  [[gnu::noinline]] void emit_wide(const instruction& o) {
     prog.code_.push_back(make_word(word_op::wide, static_cast<std::uint32_t>(prog.wide_.size())));
     prog.wide_.push_back(o);
   }
@@ -244,13 +247,16 @@ void program_builder::state::take_label(std::string_view name) { define_label(la
 // The table keeps each label's name as written: the compilers' aN by N.
 void program_builder::state::define_label(std::uint32_t id) {
   std::uint32_t earlier = labels.definition(id);
-  if (earlier != label_table::undefined) {
-    std::uint32_t earlier_line = prog.label_pc_[earlier] + earlier + 1;
-    return fail(line, load_error_kind::label_defined_twice,
-                cat("label ", quoted(labels.name(id)), " is defined twice (first on line ", earlier_line, ")"));
-  }
+  if (earlier != label_table::undefined) [[unlikely]]
+    return defined_twice(id, earlier);
   labels.define(id, static_cast<std::uint32_t>(prog.label_pc_.size()));
   prog.label_pc_.push_back(static_cast<std::uint32_t>(prog.code_.size()));
+}
+
+void program_builder::state::defined_twice(std::uint32_t id, std::uint32_t earlier) {
+  std::uint32_t earlier_line = prog.label_pc_[earlier] + earlier + 1;
+  fail(line, load_error_kind::label_defined_twice,
+       cat("label ", quoted(labels.name(id)), " is defined twice (first on line ", earlier_line, ")"));
 }
 
 void program_builder::state::take_instruction(const assembly_line& parts) {
@@ -473,31 +479,44 @@ void program_builder::line(std::string_view text) {
   if (!s_->failed) s_->take_line(text);
 }
 
+// A line that cannot take the short way goes through its text, made of
+// `parts`, out of line: kept apart, it costs the short way nothing (a
+// string built in place would have every call save and restore its
+// registers).
+[[gnu::noinline, gnu::cold]] void program_builder::line_of(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts) text += part;
+  line(text);
+}
+
 void program_builder::load_store(opcode op, std::int64_t level_difference, std::int64_t offset) {
   state& s = *s_;
-  if (!s.direct() || level_difference < 0 || offset < 0)
-    return line(cat("\t", mnemonic(op), " ", digits_of(level_difference), " ", digits_of(offset)));
+  if (!s.direct() || level_difference < 0 || offset < 0) [[unlikely]]
+    return line_of({"\t", mnemonic(op), " ", digits_of(level_difference), " ", digits_of(offset)});
   ++s.line;
   s.emit_variable(op, level_difference, offset);
 }
 
 void program_builder::jump(opcode op, std::int32_t label) {
   state& s = *s_;
-  if (!s.direct() || !generated(label)) return line(cat("\t", mnemonic(op), " ", label_name(label)));
+  if (!s.direct() || !generated(label)) [[unlikely]]
+    return line_of({"\t", mnemonic(op), " ", label_name(label)});
   ++s.line;
   s.emit_jump(op, static_cast<std::uint32_t>(label));
 }
 
 void program_builder::label(std::int32_t number) {
   state& s = *s_;
-  if (s.failed || !generated(number)) return line(label_name(number) + ":");
+  if (s.failed || !generated(number)) [[unlikely]]
+    return line_of({label_name(number), ":"});
   ++s.line;
   s.define_label(static_cast<std::uint32_t>(number));
 }
 
 void program_builder::plain(opcode op) {
   state& s = *s_;
-  if (!s.direct() || !is_plain(op)) return line(cat("\t", mnemonic(op)));
+  if (!s.direct() || !is_plain(op)) [[unlikely]]
+    return line_of({"\t", mnemonic(op)});
   ++s.line;
   s.prog.code_.push_back(make_word(plain_word_op(op), 0));
 }
@@ -508,11 +527,24 @@ void program_builder::literal(std::string_view digits) {
   state& s = *s_;
   bool small = !digits.empty() && digits.size() <= 7 &&
                std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (!s.direct() || !small) return line(cat("\t", mnemonic(opcode::lit), " ", digits));
+  if (!s.direct() || !small) [[unlikely]]
+    return line_of({"\t", mnemonic(opcode::lit), " ", digits});
   std::uint32_t value = 0;
   for (char c : digits) value = value * 10 + static_cast<std::uint32_t>(c - '0');
   ++s.line;
   s.prog.code_.push_back(make_word(word_op::lit, value));
+}
+
+// As encode takes "\tCALL name level count" when the name is one operand
+// (no blank in it), neither empty nor the halt address, and both numbers
+// are written; any other through the text, with its errors.
+void program_builder::call(std::string_view name, std::int64_t level_difference, std::int64_t count) {
+  state& s = *s_;
+  bool one_operand = !name.empty() && name != "0" && name.find_first_of(" \t\r\n") == std::string_view::npos;
+  if (!s.direct() || !one_operand || level_difference < 0 || count < 0) [[unlikely]]
+    return line_of({"\t", mnemonic(opcode::call), " ", name, " ", digits_of(level_difference), " ", digits_of(count)});
+  ++s.line;
+  s.emit_call(s.labels.id(name), level_difference, count);
 }
 
 load_result load_program(std::string_view text, const load_options& options) {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -183,16 +184,20 @@ class program_builder {
   // and their line numbers alike. A line in any form, without its line
   // feed; LOAD or STO with its numbers (a negative one is written as
   // nothing); JMP or JFALSE to the label aN (a negative N as "a"); the
-  // label line aN:; an instruction without operands; LIT with its digits.
-  // Not with feed() in the same program.
+  // label line aN:; an instruction without operands; LIT with its digits;
+  // CALL with its label's name and its numbers (a negative one as
+  // nothing). Not with feed() in the same program.
   void line(std::string_view text);
   void load_store(opcode op, std::int64_t level_difference, std::int64_t offset);
   void jump(opcode op, std::int32_t label);
   void label(std::int32_t number);
   void plain(opcode op);
   void literal(std::string_view digits);
+  void call(std::string_view name, std::int64_t level_difference, std::int64_t count);
 
  private:
+  void line_of(std::initializer_list<std::string_view> parts);
+
   struct state;
   std::unique_ptr<state> s_;
 };

@@ -67,7 +67,7 @@ json calls(const document& d, list_index b, bool incoming) {
     if (incoming ? *body != b : use.block != b) continue;
     list_index other = incoming ? use.block : *body;
     if (!ranges.count(other)) order.push_back(other);
-    ranges[other].push_back(range_json(d, use.name));
+    ranges[other].push_back(range_json(d, program.place(use.name)));
   }
   json found = json::array();
   for (list_index other : order)

@@ -18,8 +18,9 @@ std::vector<std::string_view> instructions_of(const described_program& compiled,
   std::vector<std::string_view> found;
   const std::vector<code_line>& origins = compiled.description.lines;
   for (std::size_t i = 0; i < origins.size() && i < lines.size(); ++i) {
-    const std::optional<source_span>& token = origins[i].token;
-    if (token && token->begin == begin && token->end == end) found.push_back(lines[i]);
+    const code_line& origin = origins[i];
+    if (origin.has_token() && origin.begin == begin && compiled.description.token_end(origin) == end)
+      found.push_back(lines[i]);
   }
   return found;
 }
@@ -35,7 +36,8 @@ std::string_view operands_of(std::string_view line) {
 
 std::optional<source_span> code_token_at(const described_program& compiled, std::uint64_t offset) {
   for (const code_line& line : compiled.description.lines)
-    if (line.token && line.token->begin <= offset && offset < line.token->end) return line.token;
+    if (line.has_token() && line.begin <= offset && offset < compiled.description.token_end(line))
+      return compiled.description.token(line);
   return std::nullopt;
 }
 

@@ -36,7 +36,7 @@ json inlay_hints(session& s, const json& params) {
   std::vector<std::string_view> lines = program_lines(d.described);
   std::vector<std::pair<std::uint64_t, std::string>> found;  // in the program text's order
   for (std::size_t i = 0; i < program.lines.size() && i < lines.size(); ++i) {
-    const std::optional<list_index>& use = program.lines[i].use;
+    std::optional<list_index> use = program.lines[i].use();
     if (!use) continue;
     const name_use& used = program.uses[*use];
     if (!used.declaration || used.name.end < first || used.name.end > last) continue;

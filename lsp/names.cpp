@@ -4,15 +4,22 @@
 
 namespace {
 
-bool inside(const source_span& span, std::uint64_t offset) { return span.begin <= offset && offset < span.end; }
-bool just_behind(const source_span& span, std::uint64_t offset) { return span.end == offset; }
+template <typename Bytes>
+bool inside(const Bytes& span, std::uint64_t offset) {
+  return span.begin <= offset && offset < span.end;
+}
+template <typename Bytes>
+bool just_behind(const Bytes& span, std::uint64_t offset) {
+  return span.end == offset;
+}
 
 template <typename Test>
 std::optional<name_at_place> find(const program_description& program, Test test) {
   for (list_index i = 0; i < program.declarations.size(); ++i)
     if (test(program.declarations[i].name)) return name_at_place{program.declarations[i].name, i, {}};
   for (list_index i = 0; i < program.uses.size(); ++i)
-    if (test(program.uses[i].name)) return name_at_place{program.uses[i].name, program.uses[i].declaration, i};
+    if (test(program.uses[i].name))
+      return name_at_place{program.place(program.uses[i].name), program.uses[i].declaration, i};
   return {};
 }
 
@@ -37,8 +44,8 @@ void put_in_order(std::vector<occurrence>& found) {
 // A name the offset is inside wins over one it is just behind ("a+b" with
 // the offset at "+": a; "ab" with the offset at the end: ab).
 std::optional<name_at_place> name_at(const program_description& program, std::uint64_t offset) {
-  if (auto found = find(program, [&](const source_span& s) { return inside(s, offset); })) return found;
-  return find(program, [&](const source_span& s) { return just_behind(s, offset); });
+  if (auto found = find(program, [&](const auto& s) { return inside(s, offset); })) return found;
+  return find(program, [&](const auto& s) { return just_behind(s, offset); });
 }
 
 std::vector<occurrence> occurrences(const program_description& program, list_index declaration) {
@@ -46,7 +53,8 @@ std::vector<occurrence> occurrences(const program_description& program, list_ind
   found.push_back({program.declarations[declaration].name, occurrence_kind::declaration});
   for (const name_use& use : program.uses) {
     if (use.declaration != declaration) continue;
-    found.push_back({use.name, use.role == use_role::store ? occurrence_kind::write : occurrence_kind::read});
+    found.push_back(
+        {program.place(use.name), use.role == use_role::store ? occurrence_kind::write : occurrence_kind::read});
   }
   put_in_order(found);
   auto same_place = [](const occurrence& a, const occurrence& b) { return a.name.begin == b.name.begin; };

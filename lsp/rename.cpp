@@ -74,7 +74,7 @@ std::optional<std::string> what_changes(const program_description& before, const
     auto was = before.uses[i].declaration;
     auto will = after.uses[i].declaration;
     if (was == will) continue;
-    std::string place = "on " + line_of(before.uses[i].name);
+    std::string place = "on " + line_of(before.place(before.uses[i].name));
     std::string other = will ? "the " + std::string(name) + " declared on " + line_of(after.declarations[*will].name)
                              : "no declaration";
     if (was == target)

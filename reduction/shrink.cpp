@@ -100,10 +100,10 @@ std::vector<edit> grammar_edits(const compiler& chosen, const std::string& text)
   }
   const program_description& d = parsed.description;
   for (const operator_use& op : d.operators) {
-    std::size_t begin = op.left ? op.left->begin : op.op.begin;
+    std::size_t begin = op.has_left ? op.left.begin : op.op.begin;
     if (!inside(begin, op.right.end)) continue;
     edits.insert({begin, op.right.end, op.right.begin, op.right.end, nullptr});
-    if (op.left) edits.insert({begin, op.right.end, op.left->begin, op.left->end, nullptr});
+    if (op.has_left) edits.insert({begin, op.right.end, op.left.begin, op.left.end, nullptr});
   }
   for (const declaration& decl : d.declarations)
     if (inside(decl.name.begin, decl.name.end)) cut_around(decl.name.begin, decl.name.end);

@@ -34,13 +34,15 @@ void main_begins(value*, value&) {
 
 // prog: INOUT $@1 var_ids SEMICOLON $@2 const_decls var_decls proc_decls statement DOT
 void program(value* v, value&) {
-  if constexpr (recording_build) record_program(v[7].mark, v[8].mark, code_end(), range_of(v + 5, 5));
+  if constexpr (recording_build)
+    if (!record_program(v[7].mark, v[8].mark, code_end(), range_of(v + 5, 5))) return;
   write_program(variable_count(1), v[7].mark, v[8].mark, code_end(), symbol_text);
 }
 
 // prog: const_decls var_decls statement DOT  (kelc-basic: everything at level 0)
 void basic_program(value* v, value&) {
-  if constexpr (recording_build) record_program(v[2].mark, v[2].mark, code_end(), range_of(v, 4));
+  if constexpr (recording_build)
+    if (!record_program(v[2].mark, v[2].mark, code_end(), range_of(v, 4))) return;
   write_program(variable_count(0), v[2].mark, v[2].mark, code_end(), symbol_text);
 }
 

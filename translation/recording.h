@@ -49,4 +49,6 @@ void record_procedure_begins(const value& keyword, const value& name);
 void record_procedure_ends(source_range whole);
 // The program is written: its procedures' code [procedures, main_block),
 // the main block's [main_block, end), the main block's source `whole`.
-void record_program(code_position procedures, code_position main_block, code_position end, source_range whole);
+// False when its text is not wanted (a host that loads the program from
+// the code records reads no text): the action then writes none.
+bool record_program(code_position procedures, code_position main_block, code_position end, source_range whole);

@@ -82,6 +82,20 @@ TEST(CodeLines, TheRecordsLoadAsTheTextDoes) {
       described_program compiled = describe(*chosen, source, diagnostics_kept::all, &records);
       std::optional<load_result> by_records = records.finish();
       load_result by_text = load_program(compiled.text);
+      // Without the text, as kelrun runs: the same compile and records.
+      code_loader alone;
+      described_program untexted = describe(*chosen, source, diagnostics_kept::all, &alone, text_kept::none);
+      EXPECT_TRUE(untexted.text.empty());
+      EXPECT_EQ(untexted.status, compiled.status);
+      EXPECT_EQ(untexted.diagnostics, compiled.diagnostics);
+      EXPECT_EQ(untexted.description.lines.size(), compiled.description.lines.size());
+      std::optional<load_result> without_text = alone.finish();
+      ASSERT_EQ(without_text.has_value(), by_records.has_value());
+      if (by_records) {
+        ASSERT_EQ(without_text->loaded.has_value(), by_records->loaded.has_value());
+        if (by_records->loaded) expect_same(*without_text->loaded, *by_records->loaded);
+        EXPECT_EQ(without_text->error.message, by_records->error.message);
+      }
       if (compiled.text.empty()) {
         EXPECT_FALSE(by_records.has_value());
         ++unwritten;
@@ -134,6 +148,14 @@ TEST(CodeLines, EachLineInPartsLoadsAsItsText) {
       {"\tLIT 16777216", [](program_builder& b) { b.literal("16777216"); }},
       {"\tLIT 99999999999999999999", [](program_builder& b) { b.literal("99999999999999999999"); }},
       {"\tLIT ", [](program_builder& b) { b.literal(""); }},
+      {"\tCALL a7 1 2", [](program_builder& b) { b.call("a7", 1, 2); }},
+      {"\tCALL p 0 0", [](program_builder& b) { b.call("p", 0, 0); }},
+      {"\tCALL a7 4294967296 1", [](program_builder& b) { b.call("a7", 4294967296, 1); }},
+      {"\tCALL a7  3", [](program_builder& b) { b.call("a7", -1, 3); }},
+      {"\tCALL a7 1 ", [](program_builder& b) { b.call("a7", 1, -2); }},
+      {"\tCALL 0 1 1", [](program_builder& b) { b.call("0", 1, 1); }},
+      {"\tCALL  1 1", [](program_builder& b) { b.call("", 1, 1); }},
+      {"\tCALL a b 1 1", [](program_builder& b) { b.call("a b", 1, 1); }},
   };
   for (const line_case& c : cases) {
     SCOPED_TRACE(c.text);

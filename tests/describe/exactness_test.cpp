@@ -55,28 +55,29 @@ std::vector<std::string_view> split_lines(std::string_view text) {
 void check_line(const program_description& d, std::string_view source, std::string_view line, const code_line& origin,
                 std::uint32_t number) {
   SCOPED_TRACE(std::string(line) + " (line " + std::to_string(number) + ")");
-  ASSERT_TRUE(origin.token.has_value());
-  std::string token = lower(origin.token->text(source));
+  ASSERT_TRUE(origin.has_token());
+  std::string_view token_text = d.token(origin)->text(source);
+  std::string token = lower(token_text);
   std::string_view instruction = line[0] == '\t' ? line.substr(1) : line;
   std::string mnemonic(instruction.substr(0, instruction.find(' ')));
   std::string operand(instruction.find(' ') == std::string_view::npos ? "" : instruction.substr(mnemonic.size() + 1));
-  std::string name = origin.use ? std::string(d.uses[*origin.use].name.text(source)) : "";
+  std::string name = origin.use() ? std::string(d.uses[*origin.use()].name.text(source)) : "";
   if (line[0] != '\t') {
     bool procedure =
         std::any_of(d.blocks.begin(), d.blocks.end(), [&](const block& b) { return b.label_line == number; });
     if (procedure) {
-      EXPECT_EQ(std::string(origin.token->text(source)) + ":", std::string(line));
+      EXPECT_EQ(std::string(token_text) + ":", std::string(line));
     } else {
       EXPECT_TRUE(token == "while" || token == "if" || token == "else") << token;
     }
   } else if (mnemonic == "LOAD" || mnemonic == "STO" || mnemonic == "CALL") {
-    EXPECT_EQ(name, origin.token->text(source));
+    EXPECT_EQ(name, token_text);
     if (mnemonic == "CALL") {
       EXPECT_EQ(operand.substr(0, operand.find(' ')), name);
     }
   } else if (mnemonic == "LIT") {
-    if (origin.use)
-      EXPECT_EQ(d.declarations[*d.uses[*origin.use].declaration].value, operand);
+    if (origin.use())
+      EXPECT_EQ(d.declarations[*d.uses[*origin.use()].declaration].value, operand);
     else
       EXPECT_EQ(token, operand);
   } else if (mnemonic == "JFALSE") {
@@ -105,7 +106,7 @@ void check_lines(const described_program& described, std::string_view source) {
   EXPECT_EQ(lines[main_label - 1], "aGamma:");
   for (std::uint32_t i = 0; i < lines.size(); ++i) {
     bool frame = i < 2 || i + 1 == main_label || i + 1 == lines.size();
-    EXPECT_EQ(d.lines[i].token.has_value(), !frame) << "line " << i + 1;
+    EXPECT_EQ(d.lines[i].has_token(), !frame) << "line " << i + 1;
     if (!frame) check_line(d, source, lines[i], d.lines[i], i + 1);
   }
   for (const block& b : d.blocks)

@@ -68,6 +68,7 @@ const grouping_case cases[] = {
     // Keywords in capitals are the same operators, and are written as spelled.
     {"a AND b Or c", "a AND (b Or c)", "(a AND b) Or c"},
     {"NOT a = b AND c", "NOT (a = (b AND c))", "(NOT (a = b)) AND c"},
+    {"a AND b and c", "a AND (b and c)", "(a AND b) and c"},
     {"a <> b < c", "a <> (b < c)", "(a <> b) < c"},
     // Written over lines, the texts are on one.
     {"a\n  - b\n  - c", "a - (b - c)", "(a - b) - c"},

@@ -56,7 +56,8 @@ struct writer {
   void uses() {
     static const char* const roles[] = {"load", "store", "call"};
     for (const name_use& u : d.uses) {
-      out += std::string(roles[static_cast<int>(u.role)]) + " " + std::string(u.name.text(source)) + "@" + at(u.name);
+      out += std::string(roles[static_cast<int>(u.role)]) + " " + std::string(u.name.text(source)) + "@" +
+             at(d.place(u.name));
       out += " in " + std::to_string(u.block);
       out += " -> " + (u.declaration ? named(*u.declaration) : std::string("none"));
       if (u.diagnostic) out += " ! " + std::to_string(*u.diagnostic);
@@ -66,9 +67,9 @@ struct writer {
 
   void operators() {
     for (const operator_use& o : d.operators) {
-      out += std::string(o.op.text(source)) + " " + at(o.op);
-      if (o.left) out += " left " + range(*o.left);
-      out += " right " + range(o.right) + "\n";
+      out += std::string(o.op.text(source)) + " " + at(d.place(o.op));
+      if (o.has_left) out += " left " + range(d.place(o.left));
+      out += " right " + range(d.place(o.right)) + "\n";
     }
   }
 

@@ -74,18 +74,37 @@ TEST(Production, EveryLineOfEveryExampleNamesOneWithItsToken) {
       for (std::size_t i = 0; i < described.description.lines.size(); ++i) {
         const code_line& line = described.description.lines[i];
         SCOPED_TRACE("line " + std::to_string(i + 1));
-        EXPECT_EQ(line.production.has_value(), line.token.has_value());
-        if (!line.token || !line.production) continue;
-        ASSERT_GE(*line.production, 1u);
-        ASSERT_LE(*line.production, g.productions.size());
-        std::string_view production = g.productions[*line.production - 1];
-        std::string symbol = token_symbol(line.token->text(source));
+        EXPECT_EQ(line.production().has_value(), line.has_token());
+        if (!line.has_token() || !line.production()) continue;
+        ASSERT_GE(line.rule, 1u);
+        ASSERT_LE(line.rule, g.productions.size());
+        std::string_view production = g.productions[line.rule - 1];
+        std::string symbol = token_symbol(described.description.token(line)->text(source));
         EXPECT_TRUE(derives(g, production, symbol)) << production << " for " << symbol;
         ++lines;
       }
     }
   }
   EXPECT_GT(lines, 100u);  // the examples compile
+}
+
+// Label slots are filled as their statements are reduced, inner ones
+// first, each found from the one filled before it: statements nested
+// both ways (a loop in a branch, a branch in a loop) leave none unstamped.
+TEST(Production, EveryLabelSlotOfNestedStatementsIsStamped) {
+  std::string body = "x := x - 1";
+  for (int depth = 0; depth < 6; ++depth)
+    body = depth % 2 == 0 ? "while x > " + std::to_string(depth) + " do begin " + body + "; y := y + 1 end"
+                          : "if y < " + std::to_string(depth) + " then " + body + " else begin " + body + " end";
+  std::string source = "in/out x, y;\nbegin\n" + body + ";\n" + body + "\nend.\n";
+  described_program described = describe(kelc_compiler, source);
+  ASSERT_EQ(described.diagnostics, "");
+  std::size_t stamped = 0;
+  for (const code_line& line : described.description.lines) {
+    EXPECT_EQ(line.production().has_value(), line.has_token());
+    stamped += line.production().has_value();
+  }
+  EXPECT_GT(stamped, 100u);
 }
 
 struct expected_line {
@@ -114,7 +133,7 @@ TEST_P(ProductionOf, EachLine) {
   std::size_t i = 0;
   for (std::string line; std::getline(text, line); ++i) {
     ASSERT_LT(i, described.description.lines.size());
-    const std::optional<std::uint32_t>& p = described.description.lines[i].production;
+    std::optional<std::uint32_t> p = described.description.lines[i].production();
     EXPECT_EQ(line, c.lines.at(i).text);
     EXPECT_EQ(p ? g.productions[*p - 1] : "(none)",
               std::string(c.lines.at(i).production ? c.lines.at(i).production : "(none)"))

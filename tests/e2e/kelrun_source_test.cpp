@@ -272,6 +272,25 @@ std::vector<file_case> grouping_warnings() {
        "FILE:5:8: warning: 'x - s - 1' groups as 'x - (s - 1)', not as '(x - s) - 1'\n",
        0},
       {"no_warn", "kelrun", isqrt, {"--no-warn", "FILE", "x=10"}, "x = 1\ns = 10\n", "", 0},
+      // A comment in an expression may hold any byte: UTF-8 is kept, any
+      // other byte escaped, in each warning of many.
+      {"bytes_of_comments_escaped",
+       "kelrun",
+       "in/out x, s;\nbegin\n  s := x - /* \xff \xc3\xa9 */ s - 1;\n  x := x - s - /* \xc3*/ 1\nend.\n",
+       {"FILE", "x=3"},
+       "x = 0\ns = 4\n",
+       "FILE:3:8: warning: 'x - /* \\xff \xc3\xa9 */ s - 1' groups as 'x - (s - 1)', not as '(x - s) - 1'\n"
+       "FILE:4:8: warning: 'x - s - /* \\xc3*/ 1' groups as 'x - (s - 1)', not as '(x - s) - 1'\n",
+       0},
+      // Blanks of any kind are one space; DEL is escaped.
+      {"blanks_and_del_in_comments",
+       "kelrun",
+       "in/out x, s;\nbegin\n  s := x -\t/*\v*/ s - 1;\n  x := x - s - /* \x7f */ 1\nend.\n",
+       {"FILE", "x=3"},
+       "x = 0\ns = 4\n",
+       "FILE:3:8: warning: 'x - /* */ s - 1' groups as 'x - (s - 1)', not as '(x - s) - 1'\n"
+       "FILE:4:8: warning: 'x - s - /* \\x7f */ 1' groups as 'x - (s - 1)', not as '(x - s) - 1'\n",
+       0},
       {"not_when_not_compiled",
        "kelrun",
        "in/out x;\nx := x - x - y.\n",

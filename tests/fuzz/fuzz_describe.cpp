@@ -62,10 +62,10 @@ struct checker {
     std::size_t count = static_cast<std::size_t>(std::count(described.text.begin(), described.text.end(), '\n'));
     require(d.lines.size() == count, "not one entry per line of the program text");
     for (const code_line& line : d.lines) {
-      if (line.token) span(*line.token);
-      if (!line.use) continue;
-      require(*line.use < d.uses.size(), "a line's use out of range");
-      require(line.token && d.uses[*line.use].name.begin == line.token->begin, "a line's use elsewhere");
+      if (line.has_token()) span(*d.token(line));
+      if (!line.use()) continue;
+      require(*line.use() < d.uses.size(), "a line's use out of range");
+      require(line.has_token() && d.uses[*line.use()].name.begin == line.begin, "a line's use elsewhere");
     }
   }
 
@@ -90,18 +90,18 @@ struct checker {
       require(!decl.block || *decl.block < d.blocks.size(), "a declaration in no block");
     }
     for (const name_use& use : d.uses) {
-      span(use.name);
+      span(d.place(use.name));
       if (use.declaration)
         require(d.declarations.at(*use.declaration).name.text(source) == use.name.text(source),
                 "a use resolved to another name");
       require(!use.diagnostic || *use.diagnostic < d.diagnostics.size(), "a use's diagnostic out of range");
     }
     for (const operator_use& o : d.operators) {
-      span(o.op);
-      span(o.right);
+      span(d.place(o.op));
+      span(d.place(o.right));
       require(o.right.begin >= o.op.end, "a right operand before its operator");
-      if (o.left) span(*o.left);
-      require(!o.left || o.left->end <= o.op.begin, "a left operand after its operator");
+      if (o.has_left) span(d.place(o.left));
+      require(!o.has_left || o.left.end <= o.op.begin, "a left operand after its operator");
     }
   }
 

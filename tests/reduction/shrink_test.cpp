@@ -36,7 +36,7 @@ bool loses_message_in_loop(std::string_view source) {
   described_program d = described(kelc_compiler, source);
   bool loop = false;
   for (const code_line& line : d.description.lines)
-    if (line.token && is_while(line.token->text(source))) loop = true;
+    if (line.has_token() && is_while(d.description.token(line)->text(source))) loop = true;
   bool message = std::any_of(d.description.diagnostics.begin(), d.description.diagnostics.end(),
                              [](const diagnostic& m) { return m.kind == diagnostic_kind::not_declared; });
   return loop && message;
@@ -49,9 +49,9 @@ bool groups_product_wrongly(std::string_view source) {
   if (d.status != 0) return false;
   const auto& ops = d.description.operators;
   for (const operator_use& product : ops) {
-    if (product.op.text(source) != "*" || !product.left) continue;
+    if (product.op.text(source) != "*" || !product.has_left) continue;
     for (const operator_use& inner : ops)
-      if (inner.op.begin >= product.left->begin && inner.op.end <= product.left->end) return true;
+      if (inner.op.begin >= product.left.begin && inner.op.end <= product.left.end) return true;
   }
   return false;
 }
