@@ -5,6 +5,7 @@
 
 #include "lsp/changes.h"
 #include "lsp/features.h"
+#include "lsp/message_parse.h"
 #include "lsp/params.h"
 
 #ifndef KELC_VERSION
@@ -149,7 +150,7 @@ void server::receive(const frame& received) {
     if (nests_too_deep(received.body))
       return fail(nullptr, error_code::parse_error,
                   "the message nests deeper than " + std::to_string(deepest_nesting) + " levels");
-    json parsed = json::parse(received.body, nullptr, false);
+    json parsed = parse_message(received.body);
     if (parsed.is_discarded()) return fail(nullptr, error_code::parse_error, "the message is not valid JSON");
     message(parsed);
   } catch (const std::exception& e) {
