@@ -25,13 +25,15 @@ struct clean_slate {
 
 }  // namespace
 
+namespace {
+
 // As run_compiler does (driver/driver.cpp), from memory into memory.
-described_program describe(const compiler& chosen, std::string_view source, diagnostics_kept kept,
-                           code_line_reader* code) {
+described_program compile(const compiler& chosen, std::string_view source, diagnostics_kept kept,
+                          code_line_reader* code, bool whole) {
   described_program result;
   clean_slate slate;
   start_recording(result.description, result.diagnostics, source, chosen.tables == kelc_basic_compiler.tables,
-                  kept == diagnostics_kept::all);
+                  kept == diagnostics_kept::all, whole);
   output_to_text(&result.text);
   scan_text(source);
   set_translation(*chosen.tables);
@@ -44,4 +46,15 @@ described_program describe(const compiler& chosen, std::string_view source, diag
   if (code != nullptr) read_code_lines(*code);
   finish_recording();
   return result;
+}
+
+}  // namespace
+
+described_program describe(const compiler& chosen, std::string_view source, diagnostics_kept kept,
+                           code_line_reader* code) {
+  return compile(chosen, source, kept, code, true);
+}
+
+described_program describe_diagnostics(const compiler& chosen, std::string_view source) {
+  return compile(chosen, source, diagnostics_kept::all, nullptr, false);
 }

@@ -69,3 +69,11 @@ class code_line_reader;
 // std::bad_alloc.
 described_program describe(const compiler& chosen, std::string_view source,
                            diagnostics_kept kept = diagnostics_kept::all, code_line_reader* code = nullptr);
+
+// The same compile, its description holding only what the diagnostics
+// need: the diagnostics, where a syntax error stopped the parse, the
+// declarations, the blocks and the operators (whose grouping an editor
+// warns about); no lines of the program text and no uses, which are most
+// of a description's cost. For a host that shows the diagnostics at every
+// change of a text and describes it whole only when asked more of it.
+described_program describe_diagnostics(const compiler& chosen, std::string_view source);

@@ -14,8 +14,10 @@
 // diagnostics are appended to `diagnostics` and noted in `out` (with
 // `keep` false, neither: they go to the compile's listener only). `basic`:
 // kelc-basic's grammar, whose declarations all belong to the main block.
-void start_recording(program_description& out, std::string& diagnostics, std::string_view source, bool basic,
-                     bool keep);
+// With `whole` false, only what the diagnostics need is kept (see
+// describe_diagnostics, describe/describe.h).
+void start_recording(program_description& out, std::string& diagnostics, std::string_view source, bool basic, bool keep,
+                     bool whole = true);
 
 // The next diagnostic is about no token (the count of syntax errors).
 void record_no_token();

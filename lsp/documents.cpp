@@ -10,7 +10,12 @@ document::document(std::string uri_, std::string text_, std::int64_t version_, c
       version(version_),
       chosen(chosen_),
       lines(text, encoding),
-      described(describe(chosen_, text)) {}
+      checked(describe_diagnostics(chosen_, text)) {}
+
+const described_program& document::described() const {
+  if (!described_) described_ = std::make_unique<const described_program>(describe(chosen, text));
+  return *described_;
+}
 
 const compiler& compiler_for(std::string_view source, const compiler* setting) {
   if (setting != nullptr) return *setting;

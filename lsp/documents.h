@@ -20,7 +20,19 @@ struct document {
   const std::int64_t version;
   const compiler& chosen;
   const line_index lines;  // over `text`
-  const described_program described;
+  // The compile the diagnostics are published from, made at every change
+  // (describe_diagnostics): it holds the diagnostics, where a syntax error
+  // stopped, the declarations, blocks and operators, not the program's
+  // lines or uses.
+  const described_program checked;
+
+  // The whole description, made by the first request that needs it and
+  // kept for this version: typing only checks, and the whole description,
+  // which costs several times as much, waits until it is asked for.
+  const described_program& described() const;
+
+ private:
+  mutable std::unique_ptr<const described_program> described_;
 };
 
 // The compiler for a source when none is set: kelc-basic for a source

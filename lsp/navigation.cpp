@@ -10,7 +10,7 @@ namespace {
 
 // The declaration the name at params.position stands for, if any.
 std::optional<list_index> declaration_at(const document& d, const json& params) {
-  auto found = name_at(d.described.description, offset_at(d, params));
+  auto found = name_at(d.described().description, offset_at(d, params));
   if (!found) return {};
   return found->declaration;
 }
@@ -21,7 +21,7 @@ json definition(session& s, const json& params) {
   const document& d = document_of(s, params);
   auto declaration = declaration_at(d, params);
   if (!declaration) return nullptr;
-  return location_json(d, d.described.description.declarations[*declaration].name);
+  return location_json(d, d.described().description.declarations[*declaration].name);
 }
 
 json_text references(session& s, const json& params) {
@@ -38,7 +38,7 @@ json_text references(session& s, const json& params) {
   put_string(uri, d.uri);
   json_text found{"["};
   std::uint32_t near = 0;
-  for (const occurrence& o : occurrences(d.described.description, *declaration)) {
+  for (const occurrence& o : occurrences(d.described().description, *declaration)) {
     if (!with_declaration && o.kind == occurrence_kind::declaration) continue;
     found.text += found.text.size() == 1 ? "{\"range\":" : ",{\"range\":";
     put_range(found.text, d, o.name, near);
@@ -56,7 +56,7 @@ json document_highlight(session& s, const json& params) {
   if (!declaration) return nullptr;
   // DocumentHighlightKind: Text 1, Read 2, Write 3.
   json found = json::array();
-  for (const occurrence& o : occurrences(d.described.description, *declaration)) {
+  for (const occurrence& o : occurrences(d.described().description, *declaration)) {
     int kind = o.kind == occurrence_kind::declaration ? 1 : o.kind == occurrence_kind::read ? 2 : 3;
     found.push_back({{"range", range_json(d, o.name)}, {"kind", kind}});
   }

@@ -34,7 +34,7 @@ std::optional<std::string> machine_refuses(const described_program& before, cons
 }
 
 name_at_place renamable_at(const document& d, const json& params) {
-  auto found = name_at(d.described.description, offset_at(d, params));
+  auto found = name_at(d.described().description, offset_at(d, params));
   if (!found) throw refused("There is no name here to rename.");
   if (!found->declaration)
     throw refused("'" + std::string(found->name.text(d.text)) + "' is not declared: there is nothing to rename.");
@@ -100,7 +100,7 @@ json_text rename(session& s, const json& params) {
   name_at_place found = renamable_at(d, params);
   if (is_keyword(name)) throw refused("'" + name + "' is a keyword, not a name.");
   if (!is_identifier(name)) throw refused("'" + name + "' is not a name: a name is a letter, then letters and digits.");
-  const program_description& before = d.described.description;
+  const program_description& before = d.described().description;
   std::vector<occurrence> places = occurrences(before, *found.declaration);
   if (name.size() > most_new_text / places.size())
     throw refused("Renaming to a name of " + std::to_string(name.size()) + " bytes at " +
@@ -109,7 +109,7 @@ json_text rename(session& s, const json& params) {
   described_program after = describe(d.chosen, renamed_source(d, places, name));
   if (auto why = what_changes(before, after.description, *found.declaration, found.name.text(d.text), name))
     throw refused(*why);
-  if (auto why = machine_refuses(d.described, after, name)) throw refused(*why);
+  if (auto why = machine_refuses(d.described(), after, name)) throw refused(*why);
   std::string new_text;
   put_string(new_text, name);
   json_text edits{"{\"changes\":{"};
