@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lsp/byte_words.h"
 #include "lsp/positions.h"
 
 using nlohmann::json;
@@ -97,6 +98,13 @@ bool decode(std::string_view text, std::string& out) {
   out.reserve(text.size());
   std::size_t run = 0;
   for (std::size_t i = 0; i < text.size();) {
+    if (i + 8 <= text.size()) {
+      std::uint64_t word = byte_words::word_at(text, i);
+      if (!byte_words::has_less_or_high(word, 0x20) && !byte_words::has(word, '\\')) {
+        i += 8;
+        continue;
+      }
+    }
     auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x20 && c < 0x80 && c != '\\') {
       ++i;
@@ -138,6 +146,21 @@ void put_back(json& value, std::vector<std::string>& strings) {
 }
 
 }  // namespace
+
+bool nests_deeper_than(std::string_view body, int most) {
+  int depth = 0;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    char c = body[i];
+    if (c == '"') {
+      i = closing_quote(body, i);
+      if (i == std::string_view::npos) return false;
+      continue;
+    }
+    if ((c == '[' || c == '{') && ++depth > most) return true;
+    if (c == ']' || c == '}') --depth;
+  }
+  return false;
+}
 
 // Replacing a string that the library would take by another leaves the
 // message as valid or as invalid as it was, with the same structure: the

@@ -15,3 +15,8 @@
 
 // The message's value; discarded (is_discarded()) if it is not JSON.
 nlohmann::json parse_message(std::string_view body);
+
+// Whether arrays and objects nest deeper than `most` in `body`, strings
+// passed over whole. The JSON library parses nested values by recursion,
+// so a message is asked this before it is parsed.
+bool nests_deeper_than(std::string_view body, int most);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "lsp/byte_words.h"
+
 std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   unsigned char lead = byte(at);
@@ -26,6 +28,11 @@ line_index::line_index(std::string_view text, position_encoding encoding) : text
   lf_starts_.push_back(0);
   std::uint64_t excess = 0;
   for (std::size_t i = 0; i < text.size();) {
+    // Eight bytes none of which ends a line or begins a wide character.
+    if (i + 8 <= text.size() && !byte_words::has_less_or_high(byte_words::word_at(text, i), '\r' + 1)) {
+      i += 8;
+      continue;
+    }
     char c = text[i];
     if (c == '\n') lf_starts_.push_back(i + 1);
     bool line_end = c == '\n' || (c == '\r' && !(i + 1 < text.size() && text[i + 1] == '\n'));
