@@ -18,6 +18,9 @@ struct json_text {
 // A string, escaped as the JSON library escapes it (a byte that is not
 // UTF-8 becomes U+FFFD).
 void put_string(std::string& out, std::string_view text);
-// {"end":{"character":C,"line":L},"start":{...}}; `near` as for
-// line_index::position_of, for ranges taken in document order.
-void put_range(std::string& out, const document& d, const source_span& span, std::uint32_t& near);
+// {"end":{"character":C,"line":L},"start":{...}}, with `before` and
+// `after` around it (the rest of a location or an edit, appended with it);
+// `near` as for line_index::position_of, for ranges taken in document
+// order.
+void put_range(std::string& out, const document& d, const source_span& span, std::uint32_t& near,
+               std::string_view before = {}, std::string_view after = {});

@@ -34,17 +34,18 @@ json_text references(session& s, const json& params) {
     if (include != nullptr && !include->is_boolean()) throw invalid_params("\"includeDeclaration\" is not a boolean");
     with_declaration = include != nullptr && include->get<bool>();
   }
-  std::string uri;
-  put_string(uri, d.uri);
+  // What follows each range: the same for every location.
+  std::string after = ",\"uri\":";
+  put_string(after, d.uri);
+  after += '}';
+  std::vector<occurrence> places = occurrences(d.described().description, *declaration);
+  constexpr std::string_view first = "{\"range\":", next = ",{\"range\":";
   json_text found{"["};
+  found.text.reserve(places.size() * (80 + after.size()));
   std::uint32_t near = 0;
-  for (const occurrence& o : occurrences(d.described().description, *declaration)) {
+  for (const occurrence& o : places) {
     if (!with_declaration && o.kind == occurrence_kind::declaration) continue;
-    found.text += found.text.size() == 1 ? "{\"range\":" : ",{\"range\":";
-    put_range(found.text, d, o.name, near);
-    found.text += ",\"uri\":";
-    found.text += uri;
-    found.text += '}';
+    put_range(found.text, d, o.name, near, found.text.size() == 1 ? first : next, after);
   }
   found.text += ']';
   return found;

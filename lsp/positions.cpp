@@ -94,7 +94,8 @@ text_position line_index::position_of(std::uint64_t offset, std::uint32_t& near)
 text_position line_index::place_in_line(std::uint32_t line, std::uint64_t offset) const {
   std::uint64_t at = starts_[line];
   offset = std::min(offset, line_end(line));
-  if (encoding_ == position_encoding::utf8) return {line, static_cast<std::uint32_t>(offset - at)};
+  // Without wide characters (all of a text in ASCII), a unit is a byte.
+  if (encoding_ == position_encoding::utf8 || wide_.empty()) return {line, static_cast<std::uint32_t>(offset - at)};
   // A place inside a character counts the whole character.
   std::size_t next = first_wide_at_or_after(offset);
   if (next > 0 && wide_[next - 1].end > offset) offset = wide_[next - 1].end;

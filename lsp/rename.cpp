@@ -110,19 +110,17 @@ json_text rename(session& s, const json& params) {
   if (auto why = what_changes(before, after.description, *found.declaration, found.name.text(d.text), name))
     throw refused(*why);
   if (auto why = machine_refuses(d.described(), after, name)) throw refused(*why);
-  std::string new_text;
-  put_string(new_text, name);
+  // What goes before each range: the same for every edit but the first.
+  std::string each = ",{\"newText\":";
+  put_string(each, name);
+  each += ",\"range\":";
   json_text edits{"{\"changes\":{"};
   put_string(edits.text, d.uri);
   edits.text += ":[";
+  edits.text.reserve(edits.text.size() + places.size() * (80 + each.size()));
   std::uint32_t near = 0;
-  for (std::size_t i = 0; i < places.size(); ++i) {
-    edits.text += i ? ",{\"newText\":" : "{\"newText\":";
-    edits.text += new_text;
-    edits.text += ",\"range\":";
-    put_range(edits.text, d, places[i].name, near);
-    edits.text += '}';
-  }
+  for (std::size_t i = 0; i < places.size(); ++i)
+    put_range(edits.text, d, places[i].name, near, i ? std::string_view(each) : std::string_view(each).substr(1), "}");
   edits.text += "]}}";
   return edits;
 }
