@@ -29,11 +29,11 @@ namespace {
 
 // As run_compiler does (driver/driver.cpp), from memory into memory.
 described_program compile(const compiler& chosen, std::string_view source, diagnostics_kept kept,
-                          code_line_reader* code, bool whole) {
+                          code_line_reader* code, description_part part) {
   described_program result;
   clean_slate slate;
   start_recording(result.description, result.diagnostics, source, chosen.tables == kelc_basic_compiler.tables,
-                  kept == diagnostics_kept::all, whole);
+                  kept == diagnostics_kept::all, part);
   output_to_text(&result.text);
   scan_text(source);
   set_translation(*chosen.tables);
@@ -52,9 +52,9 @@ described_program compile(const compiler& chosen, std::string_view source, diagn
 
 described_program describe(const compiler& chosen, std::string_view source, diagnostics_kept kept,
                            code_line_reader* code) {
-  return compile(chosen, source, kept, code, true);
+  return compile(chosen, source, kept, code, description_part::whole);
 }
 
-described_program describe_diagnostics(const compiler& chosen, std::string_view source) {
-  return compile(chosen, source, diagnostics_kept::all, nullptr, false);
+described_program describe_part(const compiler& chosen, std::string_view source, description_part part) {
+  return compile(chosen, source, diagnostics_kept::all, nullptr, part);
 }

@@ -71,7 +71,8 @@ struct recording {
   bool next_at_first = false;             // it is the first token the parse met
   bool written = false;                   // the program text was written
   bool keep = true;                       // the diagnostics are kept
-  bool whole = true;                      // everything is kept; false: what the diagnostics need
+  bool lines_kept = true;                 // the lines of the program text are described
+  bool uses_kept = true;                  // every use is; else the last only, while it may draw a report
   code_position main_block = 0;           // where the main block's code begins
   written_program program;                // where the written program's code lies
   symbol declaring = no_symbol;           // the name of the declaration being made
@@ -240,7 +241,7 @@ void record_action(int rule) {
 // label slot waits to be filled in behind one.
 void record_code_line(code_position at, line_origin from) {
   if (!active) return;
-  if (!now.whole) {
+  if (!now.lines_kept) {
     if (now.open_names.back() != from.begin) now.next = about::nothing;  // as below, the line not kept
     return;
   }
@@ -319,7 +320,7 @@ void record_use(name_use_role role, const value& name, const name_entry* entry) 
   compile_events().name_looked_up(level, name.text, entry);
   // Only the last use is kept when only the diagnostics are: a report
   // about a use comes before the next use.
-  if (!now.whole) out.uses.clear();
+  if (!now.uses_kept) out.uses.clear();
   now.next = about::use;
   now.next_index = next_of(out.uses.size());
   out.uses.push_back(use);
@@ -388,10 +389,11 @@ bool program_written(written_program& into) {
 // describe()'s side (describe/recorder.h).
 
 void start_recording(program_description& out, std::string& diagnostics, std::string_view source, bool basic, bool keep,
-                     bool whole) {
+                     description_part part) {
   now = recording{};
   now.keep = keep;
-  now.whole = whole;
+  now.lines_kept = part == description_part::whole;
+  now.uses_kept = part != description_part::diagnostics;
   now.out = &out;
   now.diagnostics = &diagnostics;
   now.source = source;
@@ -501,7 +503,7 @@ void place_all(program_description& out) {
 void finish_recording() {
   if (!active) return;
   program_description& out = *now.out;
-  if (!now.whole) out.uses.clear();  // the last one only: none is the description's
+  if (!now.uses_kept) out.uses.clear();  // the last one only: none is the description's
   order_lines(out);
   std::vector<placed_line>().swap(now.code);  // its lines are the description's now
   close_blocks(out);

@@ -10,7 +10,7 @@ document::document(std::string uri_, std::string text_, std::int64_t version_, c
       version(version_),
       chosen(chosen_),
       lines(text, encoding),
-      checked(describe_diagnostics(chosen_, text)) {}
+      checked(describe_part(chosen_, text, description_part::diagnostics)) {}
 
 const described_program& document::described() const {
   if (!described_) described_ = std::make_unique<const described_program>(describe(chosen, text));

@@ -21,7 +21,7 @@ struct document {
   const compiler& chosen;
   const line_index lines;  // over `text`
   // The compile the diagnostics are published from, made at every change
-  // (describe_diagnostics): it holds the diagnostics, where a syntax error
+  // (describe_part, only what the diagnostics need): it holds the diagnostics, where a syntax error
   // stopped, the declarations, blocks and operators, not the program's
   // lines or uses.
   const described_program checked;

@@ -86,6 +86,16 @@ std::optional<std::string> what_changes(const program_description& before, const
   return {};
 }
 
+// Why the rename of `target` at `places` to `name` is refused, if it is:
+// the renamed source is compiled with its names, not its program's lines
+// (which are not compared), and let go before the edits are written.
+std::optional<std::string> why_refused(const document& d, const std::vector<occurrence>& places, list_index target,
+                                       std::string_view old_name, std::string_view name) {
+  described_program after = describe_part(d.chosen, renamed_source(d, places, name), description_part::names);
+  if (auto why = what_changes(d.described().description, after.description, target, old_name, name)) return why;
+  return machine_refuses(d.described(), after, name);
+}
+
 }  // namespace
 
 json prepare_rename(session& s, const json& params) {
@@ -106,10 +116,7 @@ json_text rename(session& s, const json& params) {
     throw refused("Renaming to a name of " + std::to_string(name.size()) + " bytes at " +
                   std::to_string(places.size()) + " places would write more than the " +
                   std::to_string(most_new_text >> 20) + " MiB a rename may write.");
-  described_program after = describe(d.chosen, renamed_source(d, places, name));
-  if (auto why = what_changes(before, after.description, *found.declaration, found.name.text(d.text), name))
-    throw refused(*why);
-  if (auto why = machine_refuses(d.described(), after, name)) throw refused(*why);
+  if (auto why = why_refused(d, places, *found.declaration, found.name.text(d.text), name)) throw refused(*why);
   // What goes before each range: the same for every edit but the first.
   std::string each = ",{\"newText\":";
   put_string(each, name);

@@ -1,8 +1,9 @@
-// describe_diagnostics keeps only what the diagnostics need, and keeps it
-// exactly as describe() does: the same program text, status and messages,
-// each message of the same kind, line and token, the same place where the
-// parse stopped, the same declarations, blocks and operators; and no line
-// of the program text and no use, which are most of a description.
+// describe_part keeps what it is asked to keep exactly as describe() does:
+// the same program text, status and messages, each message of the same
+// kind, line and token, the same place where the parse stopped, the same
+// declarations, blocks and operators, and with the names the same uses;
+// and no line of the program text (nor, for the diagnostics, any use),
+// which are most of a description.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,22 +100,39 @@ void expect_same_names_and_operators(const program_description& whole, const pro
   }
 }
 
-TEST(DiagnosticsOnly, KeepsWhatTheDiagnosticsNeedAsTheWholeDescriptionHasIt) {
+void expect_same_uses(const program_description& whole, const program_description& named) {
+  ASSERT_EQ(named.uses.size(), whole.uses.size());
+  for (std::size_t i = 0; i < whole.uses.size(); ++i) {
+    const name_use &a = whole.uses[i], &b = named.uses[i];
+    expect_same(a.name, b.name);
+    EXPECT_EQ(a.role, b.role);
+    EXPECT_EQ(a.block, b.block);
+    EXPECT_EQ(a.declaration, b.declaration);
+    EXPECT_EQ(a.diagnostic, b.diagnostic);
+  }
+}
+
+TEST(DescribePart, KeepsWhatTheDiagnosticsNeedAsTheWholeDescriptionHasIt) {
   std::vector<source_case> all = sources();
   EXPECT_GT(all.size(), 20u);
   for (const source_case& source : all) {
     for (const compiler* chosen : {&kelc_compiler, &kelc_proc_compiler, &kelc_basic_compiler}) {
       SCOPED_TRACE(source.name + " with " + std::string(chosen->name));
       described_program whole = describe(*chosen, source.text);
-      described_program checked = describe_diagnostics(*chosen, source.text);
-      EXPECT_EQ(checked.status, whole.status);
-      EXPECT_EQ(checked.text, whole.text);
-      EXPECT_EQ(checked.diagnostics, whole.diagnostics);
-      expect_same_diagnostics(whole.description, checked.description);
-      expect_same_names_and_operators(whole.description, checked.description);
-      EXPECT_TRUE(checked.description.uses.empty());
-      EXPECT_TRUE(std::none_of(checked.description.lines.begin(), checked.description.lines.end(),
-                               [](const code_line& l) { return l.token.has_value(); }));
+      for (description_part part : {description_part::names, description_part::diagnostics}) {
+        described_program checked = describe_part(*chosen, source.text, part);
+        EXPECT_EQ(checked.status, whole.status);
+        EXPECT_EQ(checked.text, whole.text);
+        EXPECT_EQ(checked.diagnostics, whole.diagnostics);
+        expect_same_diagnostics(whole.description, checked.description);
+        expect_same_names_and_operators(whole.description, checked.description);
+        if (part == description_part::names)
+          expect_same_uses(whole.description, checked.description);
+        else
+          EXPECT_TRUE(checked.description.uses.empty());
+        EXPECT_TRUE(std::none_of(checked.description.lines.begin(), checked.description.lines.end(),
+                                 [](const code_line& l) { return l.token.has_value(); }));
+      }
     }
   }
 }
