@@ -70,10 +70,11 @@ class code_line_reader;
 described_program describe(const compiler& chosen, std::string_view source,
                            diagnostics_kept kept = diagnostics_kept::all, code_line_reader* code = nullptr);
 
-// What of the description a compile keeps: all of it; all but the lines
-// of the program text (each line's token and production, most of a
-// description's cost), for a host that compares what the names resolve
-// to; or only what the diagnostics need: the diagnostics, where a syntax
+// What of the description a compile keeps: all of it; the names (the
+// declarations, the blocks and the uses, without the lines of the program
+// text, each line's token and production, most of a description's cost,
+// nor the operators), for a host that compares what the names resolve to;
+// or only what the diagnostics need: the diagnostics, where a syntax
 // error stopped the parse, the declarations, the blocks and the operators
 // (whose grouping an editor warns about), and no uses either, for a host
 // that shows the diagnostics at every change of a text and describes it

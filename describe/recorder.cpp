@@ -73,6 +73,7 @@ struct recording {
   bool keep = true;                       // the diagnostics are kept
   bool lines_kept = true;                 // the lines of the program text are described
   bool uses_kept = true;                  // every use is; else the last only, while it may draw a report
+  bool operators_kept = true;             // the operators are
   code_position main_block = 0;           // where the main block's code begins
   written_program program;                // where the written program's code lies
   symbol declaring = no_symbol;           // the name of the declaration being made
@@ -327,7 +328,7 @@ void record_use(name_use_role role, const value& name, const name_entry* entry) 
 }
 
 void record_operation(opcode instruction, const value& op, const value* left, const value& right) {
-  if (!active) return;
+  if (!active || !now.operators_kept) return;
   operator_use o{span_of(op.range), {}, span_of(right.range), instruction};
   if (left != nullptr) o.left = span_of(left->range);
   now.out->operators.push_back(o);
@@ -394,6 +395,7 @@ void start_recording(program_description& out, std::string& diagnostics, std::st
   now.keep = keep;
   now.lines_kept = part == description_part::whole;
   now.uses_kept = part != description_part::diagnostics;
+  now.operators_kept = part != description_part::names;
   now.out = &out;
   now.diagnostics = &diagnostics;
   now.source = source;

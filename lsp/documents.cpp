@@ -3,6 +3,18 @@
 #include "frontend/tokens.h"
 #include "lsp/scanner_match.h"
 
+namespace {
+
+// The program text is not kept: the diagnostics do not need it, and
+// whoever needs it asks for the whole description.
+std::unique_ptr<const described_program> checked_compile(const compiler& chosen, std::string_view text) {
+  auto checked = std::make_unique<described_program>(describe_part(chosen, text, description_part::diagnostics));
+  std::string().swap(checked->text);
+  return checked;
+}
+
+}  // namespace
+
 document::document(std::string uri_, std::string text_, std::int64_t version_, const compiler& chosen_,
                    position_encoding encoding)
     : uri(std::move(uri_)),
@@ -10,10 +22,12 @@ document::document(std::string uri_, std::string text_, std::int64_t version_, c
       version(version_),
       chosen(chosen_),
       lines(text, encoding),
-      checked(describe_part(chosen_, text, description_part::diagnostics)) {}
+      checked_(checked_compile(chosen_, text)) {}
 
 const described_program& document::described() const {
-  if (!described_) described_ = std::make_unique<const described_program>(describe(chosen, text));
+  if (described_) return *described_;
+  described_ = std::make_unique<const described_program>(describe(chosen, text));
+  checked_.reset();
   return *described_;
 }
 

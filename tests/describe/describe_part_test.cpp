@@ -1,9 +1,9 @@
 // describe_part keeps what it is asked to keep exactly as describe() does:
 // the same program text, status and messages, each message of the same
 // kind, line and token, the same place where the parse stopped, the same
-// declarations, blocks and operators, and with the names the same uses;
-// and no line of the program text (nor, for the diagnostics, any use),
-// which are most of a description.
+// declarations and blocks, with the names the same uses, with the
+// diagnostics the same operators; and no line of the program text, which
+// are most of a description.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,7 +82,7 @@ void expect_same_diagnostics(const program_description& whole, const program_des
   expect_same(checked.syntax_error->shifted, whole.syntax_error->shifted);
 }
 
-void expect_same_names_and_operators(const program_description& whole, const program_description& checked) {
+void expect_same_names(const program_description& whole, const program_description& checked) {
   ASSERT_EQ(checked.declarations.size(), whole.declarations.size());
   for (std::size_t i = 0; i < whole.declarations.size(); ++i) {
     expect_same(checked.declarations[i].name, whole.declarations[i].name);
@@ -90,6 +90,9 @@ void expect_same_names_and_operators(const program_description& whole, const pro
   }
   ASSERT_EQ(checked.blocks.size(), whole.blocks.size());
   for (std::size_t i = 0; i < whole.blocks.size(); ++i) expect_same(checked.blocks[i].span, whole.blocks[i].span);
+}
+
+void expect_same_operators(const program_description& whole, const program_description& checked) {
   ASSERT_EQ(checked.operators.size(), whole.operators.size());
   for (std::size_t i = 0; i < whole.operators.size(); ++i) {
     const operator_use &a = whole.operators[i], &b = checked.operators[i];
@@ -125,11 +128,14 @@ TEST(DescribePart, KeepsWhatTheDiagnosticsNeedAsTheWholeDescriptionHasIt) {
         EXPECT_EQ(checked.text, whole.text);
         EXPECT_EQ(checked.diagnostics, whole.diagnostics);
         expect_same_diagnostics(whole.description, checked.description);
-        expect_same_names_and_operators(whole.description, checked.description);
-        if (part == description_part::names)
+        expect_same_names(whole.description, checked.description);
+        if (part == description_part::names) {
           expect_same_uses(whole.description, checked.description);
-        else
+          EXPECT_TRUE(checked.description.operators.empty());
+        } else {
+          expect_same_operators(whole.description, checked.description);
           EXPECT_TRUE(checked.description.uses.empty());
+        }
         EXPECT_TRUE(std::none_of(checked.description.lines.begin(), checked.description.lines.end(),
                                  [](const code_line& l) { return l.token.has_value(); }));
       }
