@@ -52,6 +52,16 @@ void put_string(std::string& out, std::string_view text) {
   out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// Each of its four numbers, a line or a character, is at most the text's
+// size.
+std::size_t most_range_bytes(const document& d) {
+  constexpr std::size_t fixed =
+      std::string_view(R"({"end":{"character":,"line":},"start":{"character":,"line":}})").size();
+  std::size_t digits = 1;
+  for (std::size_t n = d.text.size(); n >= 10; n /= 10) ++digits;
+  return fixed + 4 * digits;
+}
+
 void put_range(std::string& out, const document& d, const source_span& span, std::uint32_t& near,
                std::string_view before, std::string_view after) {
   text_position start = d.lines.position_of(span.begin, near);

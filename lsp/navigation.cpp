@@ -41,7 +41,7 @@ json_text references(session& s, const json& params) {
   std::vector<occurrence> places = occurrences(d.described().description, *declaration);
   constexpr std::string_view first = "{\"range\":", next = ",{\"range\":";
   json_text found{"["};
-  found.text.reserve(places.size() * (80 + after.size()));
+  found.text.reserve(places.size() * (next.size() + most_range_bytes(d) + after.size()) + room_around_an_answer);
   std::uint32_t near = 0;
   for (const occurrence& o : places) {
     if (!with_declaration && o.kind == occurrence_kind::declaration) continue;

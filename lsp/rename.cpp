@@ -124,7 +124,8 @@ json_text rename(session& s, const json& params) {
   json_text edits{"{\"changes\":{"};
   put_string(edits.text, d.uri);
   edits.text += ":[";
-  edits.text.reserve(edits.text.size() + places.size() * (80 + each.size()));
+  edits.text.reserve(edits.text.size() + places.size() * (each.size() + most_range_bytes(d) + 1) +
+                     room_around_an_answer);
   std::uint32_t near = 0;
   for (std::size_t i = 0; i < places.size(); ++i)
     put_range(edits.text, d, places[i].name, near, i ? std::string_view(each) : std::string_view(each).substr(1), "}");

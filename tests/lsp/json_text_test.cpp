@@ -1,7 +1,8 @@
 // The ranges references and rename write as text are the JSON library's
 // text of the same ranges, for every name of sources whose lines end in
 // every way and hold characters of every width, in both encodings, with
-// the text around each range written in the same copy.
+// the text around each range written in the same copy; and none is longer
+// than the most an answer is made to size for.
 #include "lsp/json_text.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,9 @@ TEST(JsonText, RangesAsTheLibraryWritesThem) {
       std::uint32_t near = 0;
       for (std::size_t i = 0; i < spans.size(); ++i) {
         std::string before = i % 2 ? "," : long_text, after = i % 3 ? "}" : long_text;
+        std::size_t was = written.size();
         put_range(written, d, spans[i], near, before, after);
+        EXPECT_LE(written.size() - was, before.size() + most_range_bytes(d) + after.size());
         expected += before + range_json(d, spans[i]).dump() + after;
       }
       EXPECT_EQ(written, expected);
