@@ -8,12 +8,14 @@
 The document has about LINES lines, each block a few assignments to one
 variable `a`, so that `a` is used about LINES times. Each build directory
 needs kel-lsp and kelc (and bench/kelc-measure in the first). A row gives,
-for one build and size: the time of references and of rename of `a` (the
-answer read whole), of a didChange to its diagnostics, and of a kelc run on
-the same text; the server's peak memory over the document; and, with
-callgrind, the instructions of references and rename per location and of
-the didChange beside kelc's (each the difference of two sessions, one
-with and one without the request). See bench/README.md.
+for one build and size: the time of the first request after the open
+(which makes the whole description: a change only checks the text), of
+references and of rename of `a` after it (the answer read whole), of a
+didChange to its diagnostics, and of a kelc run on the same text; the
+server's peak memory over the document; and, with callgrind, the
+instructions of references and rename per location, of the didChange and
+of the first request beside kelc's (each the difference of two sessions,
+one with and one without the request). See bench/README.md.
 """
 import json
 import os
@@ -56,6 +58,11 @@ def messages(text, asks):
                         'params': dict(at, context={'includeDeclaration': True})})
         elif ask == 'rename':
             out.append({'jsonrpc': '2.0', 'id': 10 + n, 'method': 'textDocument/rename', 'params': dict(at, newName='b')})
+        elif ask == 'first':
+            # The first request after a change makes the whole description
+            # (the change itself only checks the text): a prepareRename,
+            # whose own answer is one range.
+            out.append({'jsonrpc': '2.0', 'id': 10 + n, 'method': 'textDocument/prepareRename', 'params': at})
         elif ask == 'change':
             out.append({'jsonrpc': '2.0', 'method': 'textDocument/didChange',
                         'params': {'textDocument': {'uri': URI, 'version': 2 + n},
@@ -79,7 +86,7 @@ def read_message(stream):
 def timed_session(build, text):
     """Times of references, rename and a change's diagnostics; peak KiB."""
     server = subprocess.Popen([os.path.join(build, 'kel-lsp')], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-    all_messages = messages(text, ['references', 'rename', 'change'])
+    all_messages = messages(text, ['first', 'references', 'rename', 'change'])
     times = {}
 
     def send(message):
@@ -101,7 +108,7 @@ def timed_session(build, text):
     for m in all_messages[:3]:
         send(m)
     until(is_diagnostics)
-    for name, m in zip(['references', 'rename', 'change'], all_messages[3:6]):
+    for name, m in zip(['first', 'references', 'rename', 'change'], all_messages[3:7]):
         started = time.perf_counter()
         send(m)
         if name == 'change':
@@ -111,7 +118,7 @@ def timed_session(build, text):
             if name == 'references':
                 times['locations'] = answer.count(b'"uri"')
         times[name] = time.perf_counter() - started
-    for m in all_messages[6:]:
+    for m in all_messages[7:]:
         send(m)
     server.stdin.close()
     server.stdout.read()
@@ -133,9 +140,10 @@ def session_bytes(text, asks):
 
 def main():
     sizes = [int(a) for a in sys.argv[1:]] or [10000, 50000]
-    print('| lines (KB) | build | locations | references ms | rename ms | change ms | kelc ms '
-          '| peak / document | references Ir/location | rename Ir/location | change Ir / kelc Ir |')
-    print('|---|---|---|---|---|---|---|---|---|---|---|')
+    print('| lines (KB) | build | locations | first request ms | references ms | rename ms | change ms | kelc ms '
+          '| peak / document | references Ir/location | rename Ir/location | change Ir / kelc Ir '
+          '| first request Ir / kelc Ir |')
+    print('|---|---|---|---|---|---|---|---|---|---|---|---|---|')
     for lines in sizes:
         text = document(lines)
         with tempfile.NamedTemporaryFile('w', suffix='.kel') as source:
@@ -148,18 +156,21 @@ def main():
                                          capture_output=True, text=True).stdout.split()
                 kelc_ms = float(measure[3]) / 10 * 1000
                 row = [f'{text.count(chr(10))} ({len(text) / 1024:.0f})', os.path.basename(build), str(t['locations']),
-                       f"{t['references'] * 1000:.1f}", f"{t['rename'] * 1000:.1f}", f"{t['change'] * 1000:.1f}",
+                       f"{t['first'] * 1000:.1f}", f"{t['references'] * 1000:.1f}", f"{t['rename'] * 1000:.1f}",
+                       f"{t['change'] * 1000:.1f}",
                        f'{kelc_ms:.1f}', f"{t['peak'] * 1024 / len(text):.0f}"]
                 if CALLGRIND:
                     lsp = [os.path.join(build, 'kel-lsp')]
-                    base = instructions(lsp, session_bytes(text, []))
-                    refs = instructions(lsp, session_bytes(text, ['references'])) - base
-                    ren = instructions(lsp, session_bytes(text, ['rename'])) - base
-                    change = instructions(lsp, session_bytes(text, ['change'])) - base
+                    opened = instructions(lsp, session_bytes(text, []))
+                    base = instructions(lsp, session_bytes(text, ['first']))
+                    refs = instructions(lsp, session_bytes(text, ['first', 'references'])) - base
+                    ren = instructions(lsp, session_bytes(text, ['first', 'rename'])) - base
+                    change = instructions(lsp, session_bytes(text, ['change'])) - opened
                     kelc = instructions([os.path.join(build, 'kelc'), source.name], b'')
-                    row += [f"{refs / t['locations']:.0f}", f"{ren / t['locations']:.0f}", f'{change / kelc:.1f}']
+                    row += [f"{refs / t['locations']:.0f}", f"{ren / t['locations']:.0f}", f'{change / kelc:.1f}',
+                            f'{(base - opened) / kelc:.1f}']
                 else:
-                    row += ['-', '-', '-']
+                    row += ['-', '-', '-', '-']
                 print('| ' + ' | '.join(row) + ' |', flush=True)
 
 

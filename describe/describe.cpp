@@ -25,13 +25,15 @@ struct clean_slate {
 
 }  // namespace
 
+namespace {
+
 // As run_compiler does (driver/driver.cpp), from memory into memory.
-described_program describe(const compiler& chosen, std::string_view source, diagnostics_kept kept,
-                           code_line_reader* code, text_kept text) {
+described_program compile(const compiler& chosen, std::string_view source, diagnostics_kept kept,
+                          code_line_reader* code, text_kept text, description_part part) {
   described_program result;
   clean_slate slate;
   start_recording(result.description, result.diagnostics, source, chosen.tables == kelc_basic_compiler.tables,
-                  kept == diagnostics_kept::all);
+                  kept == diagnostics_kept::all, part);
   if (text == text_kept::none) leave_program_text_out();
   output_to_text(&result.text);
   scan_text(source);
@@ -45,4 +47,16 @@ described_program describe(const compiler& chosen, std::string_view source, diag
   if (code != nullptr) read_code_lines(*code);
   finish_recording();
   return result;
+}
+
+}  // namespace
+
+described_program describe(const compiler& chosen, std::string_view source, diagnostics_kept kept,
+                           code_line_reader* code, text_kept text) {
+  return compile(chosen, source, kept, code, text, description_part::whole);
+}
+
+described_program describe_part(const compiler& chosen, std::string_view source, description_part part,
+                                text_kept text) {
+  return compile(chosen, source, diagnostics_kept::all, nullptr, text, part);
 }

@@ -76,3 +76,19 @@ enum class text_kept { all, none };
 described_program describe(const compiler& chosen, std::string_view source,
                            diagnostics_kept kept = diagnostics_kept::all, code_line_reader* code = nullptr,
                            text_kept text = text_kept::all);
+
+// What of the description a compile keeps: all of it; the names (the
+// declarations, the blocks and the uses, without the lines of the program
+// text, each line's token and production, most of a description's cost,
+// nor the operators), for a host that compares what the names resolve to;
+// or only what the diagnostics need: the diagnostics, where a syntax
+// error stopped the parse, the declarations, the blocks and the operators
+// (whose grouping an editor warns about), and no uses either, for a host
+// that shows the diagnostics at every change of a text and describes it
+// whole only when asked more of it. What is kept is as describe() keeps
+// it; the status and diagnostics are the same.
+enum class description_part { whole, names, diagnostics };
+
+// The same compile as describe(), keeping `part` of the description.
+described_program describe_part(const compiler& chosen, std::string_view source, description_part part,
+                                text_kept text = text_kept::all);

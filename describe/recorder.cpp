@@ -61,6 +61,9 @@ struct recording {
   bool written = false;                   // the program text was written
   bool keep = true;                       // the diagnostics are kept
   bool text_wanted = true;                // the program text is written
+  bool lines_kept = true;                 // the lines of the program text are described
+  bool uses_kept = true;                  // every use is; else the last only, while it may draw a report
+  bool operators_kept = true;             // the operators are
   written_program program;                // where the written program's code lies
   symbol declaring = no_symbol;           // the name of the declaration being made
 };
@@ -235,6 +238,10 @@ void record_action(int rule) {
 // label slot waits to be filled in behind one.
 void record_code_line(code_position at, line_origin from) {
   if (!active || now.written) return;
+  if (!now.lines_kept) {
+    if (now.open_names.back() != from.begin) now.next = about::nothing;  // as below, the line not kept
+    return;
+  }
   code_line line{from.begin, no_list_index, static_cast<std::uint16_t>(now.production), 0};
   if (from.end >= from.begin && from.end - from.begin < code_line::long_token) {
     line.length = static_cast<std::uint16_t>(from.end - from.begin);
@@ -365,13 +372,16 @@ void record_use(name_use_role role, const value& name, const name_entry* entry) 
   use.block = now.open.back();
   if (entry != nullptr) use.declaration = entry->declaration;
   compile_events().name_looked_up(level, name.text, entry);
+  // Only the last use is kept when only the diagnostics are: a report
+  // about a use comes before the next use.
+  if (!now.uses_kept) out.uses.clear();
   now.next = about::use;
   now.next_index = next_of(out.uses.size());
   out.uses.push_back(use);
 }
 
 void record_operation(opcode instruction, const value& op, const value* left, const value& right) {
-  if (!active) return;
+  if (!active || !now.operators_kept) return;
   operator_use o{{op.range.begin, op.range.end}, {}, {right.range.begin, right.range.end}, instruction, false};
   if (left != nullptr) {
     o.left = {left->range.begin, left->range.end};
@@ -441,10 +451,13 @@ bool program_written(written_program& into) {
 
 // describe()'s side (describe/recorder.h).
 
-void start_recording(program_description& out, std::string& diagnostics, std::string_view source, bool basic,
-                     bool keep) {
+void start_recording(program_description& out, std::string& diagnostics, std::string_view source, bool basic, bool keep,
+                     description_part part) {
   now = recording{};
   now.keep = keep;
+  now.lines_kept = part == description_part::whole;
+  now.uses_kept = part != description_part::diagnostics;
+  now.operators_kept = part != description_part::names;
   now.out = &out;
   now.diagnostics = &diagnostics;
   now.source = source;
@@ -560,6 +573,7 @@ void fit(List& list) {
 void finish_recording() {
   if (!active) return;
   program_description& out = *now.out;
+  if (!now.uses_kept) out.uses.clear();  // the last one only: none is the description's
   order_lines(out);
   close_blocks(out);
   list_declarations(out);

@@ -8,14 +8,16 @@
 #include <string_view>
 
 #include "assembly/code.h"
+#include "describe/describe.h"
 #include "describe/description.h"
 
 // Starts a description of the compile of `source` that is about to run:
 // diagnostics are appended to `diagnostics` and noted in `out` (with
 // `keep` false, neither: they go to the compile's listener only). `basic`:
 // kelc-basic's grammar, whose declarations all belong to the main block.
-void start_recording(program_description& out, std::string& diagnostics, std::string_view source, bool basic,
-                     bool keep);
+// `part` says what of the description is kept (describe/describe.h).
+void start_recording(program_description& out, std::string& diagnostics, std::string_view source, bool basic, bool keep,
+                     description_part part = description_part::whole);
 
 // The compile writes no program text (its host reads the code records
 // instead, describe/code_lines.h): writing it would be most of the cost of

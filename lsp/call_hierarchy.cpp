@@ -18,7 +18,7 @@ constexpr int module_symbol = 2;
 
 // The item for block `b`: its procedure's, or the main block's.
 json item_of_block(const document& d, list_index b) {
-  const program_description& program = d.described.description;
+  const program_description& program = d.described().description;
   const block& whole = program.blocks[b];
   json item = {{"uri", d.uri}, {"range", range_json(d, whole.span)}, {"data", {{"block", b}}}};
   if (!whole.procedure) {
@@ -48,7 +48,7 @@ const document& document_of_item(const session& s, const json& params) {
 list_index block_of_item(const document& d, const json& params) {
   const json& data = member(member(params, "item"), "data");
   const json* b = optional_member(data, "block");
-  const std::vector<block>& blocks = d.described.description.blocks;
+  const std::vector<block>& blocks = d.described().description.blocks;
   if (b == nullptr || !b->is_number_unsigned() || b->get<std::uint64_t>() >= blocks.size())
     throw invalid_params("the item names no block of the document as it is now");
   return b->get<list_index>();
@@ -57,7 +57,7 @@ list_index block_of_item(const document& d, const json& params) {
 // The calls to (incoming) or from (outgoing) block `b`, grouped by the
 // block at the other end, in the order first met.
 json calls(const document& d, list_index b, bool incoming) {
-  const program_description& program = d.described.description;
+  const program_description& program = d.described().description;
   std::map<list_index, json> ranges;
   std::vector<list_index> order;
   for (const name_use& use : program.uses) {
@@ -79,9 +79,9 @@ json calls(const document& d, list_index b, bool incoming) {
 
 json prepare_call_hierarchy(session& s, const json& params) {
   const document& d = document_of(s, params);
-  auto found = name_at(d.described.description, offset_at(d, params));
+  auto found = name_at(d.described().description, offset_at(d, params));
   if (!found || !found->declaration) return nullptr;
-  const declaration& declared = d.described.description.declarations[*found->declaration];
+  const declaration& declared = d.described().description.declarations[*found->declaration];
   if (declared.kind != declaration_kind::procedure || !declared.body) return nullptr;
   return json::array({item_of_block(d, *declared.body)});
 }

@@ -38,7 +38,7 @@ json code_actions(session& s, const json& params) {
   json actions = json::array();
   json warnings = grouping_warnings(d);
   std::size_t i = 0;
-  for (const grouping_trap& trap : grouping_traps(d.described.description, d.text)) {
+  for (const grouping_trap& trap : grouping_traps(d.diagnosed().description, d.text)) {
     const json& warning = warnings[i++];
     if (trap.expression.begin > end || trap.expression.end < begin) continue;
     actions.push_back(fix(d, trap, warning, true));

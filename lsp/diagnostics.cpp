@@ -51,7 +51,7 @@ json line_range(const document& d, std::uint32_t line) {
 
 // The notes on where the parse stopped, each at what it is about.
 void add_syntax_notes(const document& d, json& made) {
-  const std::optional<parse_stop>& stop = d.described.description.syntax_error;
+  const std::optional<parse_stop>& stop = d.diagnosed().description.syntax_error;
   if (!stop) return;
   if (!made.contains("relatedInformation")) made["relatedInformation"] = json::array();
   for (const syntax_note& note : syntax_notes(automaton_of(d.chosen), *stop, d.text))
@@ -63,11 +63,11 @@ void add_syntax_notes(const document& d, json& made) {
 json diagnostics_of(const document& d) {
   json found = json::array();
   std::string source(d.chosen.name);
-  const auto& messages = d.described.description.diagnostics;
+  const auto& messages = d.diagnosed().description.diagnostics;
   std::size_t shown = 0;
   for (; shown < messages.size() && found.size() < most_published; ++shown) {
     const diagnostic& message = messages[shown];
-    std::string_view text = message.text_in(d.described.diagnostics);
+    std::string_view text = message.text_in(d.diagnosed().diagnostics);
     std::uint32_t line = message.line;
     if (joins_the_one_before(message) && !found.empty()) {
       append_message(found.back(), text);
@@ -90,7 +90,7 @@ json diagnostics_of(const document& d) {
   }
   // The count line of the last shown syntax error is part of it.
   if (shown < messages.size() && joins_the_one_before(messages[shown]) && !found.empty()) {
-    append_message(found.back(), messages[shown].text_in(d.described.diagnostics));
+    append_message(found.back(), messages[shown].text_in(d.diagnosed().diagnostics));
     ++shown;
   }
   std::size_t left = 0;  // diagnostics not shown: the messages that would begin one

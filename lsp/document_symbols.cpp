@@ -20,7 +20,7 @@ constexpr int constant_symbol = 14;
 json symbols_of_block(const document& d, list_index block);
 
 json symbol(const document& d, list_index declaration) {
-  const program_description& program = d.described.description;
+  const program_description& program = d.described().description;
   const struct declaration& decl = program.declarations[declaration];
   int kind = decl.kind == declaration_kind::variable   ? variable_symbol
              : decl.kind == declaration_kind::constant ? constant_symbol
@@ -41,7 +41,7 @@ json symbol(const document& d, list_index declaration) {
 }
 
 json symbols_of_block(const document& d, list_index block) {
-  const program_description& program = d.described.description;
+  const program_description& program = d.described().description;
   const struct block& b = program.blocks[block];
   std::vector<list_index> declared;
   for (const auto* list : {&b.constants, &b.variables, &b.procedures})
@@ -56,7 +56,7 @@ json symbols_of_block(const document& d, list_index block) {
 }
 
 json header_symbol(const document& d) {
-  const program_description& program = d.described.description;
+  const program_description& program = d.described().description;
   json variables = json::array();
   for (list_index i : program.header) variables.push_back(symbol(d, i));
   std::uint64_t begin = first_token(d.text).begin;
@@ -73,7 +73,7 @@ json header_symbol(const document& d) {
 
 json document_symbols(session& s, const json& params) {
   const document& d = document_of(s, params);
-  const program_description& program = d.described.description;
+  const program_description& program = d.described().description;
   json symbols = json::array();
   if (!program.header.empty()) symbols.push_back(header_symbol(d));
   if (program.blocks.empty()) return symbols;

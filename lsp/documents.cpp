@@ -3,6 +3,17 @@
 #include "frontend/tokens.h"
 #include "lsp/scanner_match.h"
 
+namespace {
+
+// The program text is not kept: the diagnostics do not need it, and
+// whoever needs it asks for the whole description.
+std::unique_ptr<const described_program> checked_compile(const compiler& chosen, std::string_view text) {
+  return std::make_unique<const described_program>(
+      describe_part(chosen, text, description_part::diagnostics, text_kept::none));
+}
+
+}  // namespace
+
 document::document(std::string uri_, std::string text_, std::int64_t version_, const compiler& chosen_,
                    position_encoding encoding)
     : uri(std::move(uri_)),
@@ -10,7 +21,14 @@ document::document(std::string uri_, std::string text_, std::int64_t version_, c
       version(version_),
       chosen(chosen_),
       lines(text, encoding),
-      described(describe(chosen_, text)) {}
+      checked_(checked_compile(chosen_, text)) {}
+
+const described_program& document::described() const {
+  if (described_) return *described_;
+  described_ = std::make_unique<const described_program>(describe(chosen, text));
+  checked_.reset();
+  return *described_;
+}
 
 const compiler& compiler_for(std::string_view source, const compiler* setting) {
   if (setting != nullptr) return *setting;

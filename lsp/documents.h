@@ -20,7 +20,22 @@ struct document {
   const std::int64_t version;
   const compiler& chosen;
   const line_index lines;  // over `text`
-  const described_program described;
+  // The compile the diagnostics are published from: at first the check
+  // made at every change (describe_part, only what the diagnostics need:
+  // the diagnostics, where a syntax error stopped, the declarations,
+  // blocks and operators, not the program's lines, uses or text); once
+  // the whole description is made, that, which holds the same, and the
+  // check is let go. A reference to it lasts until described() is asked.
+  const described_program& diagnosed() const { return described_ ? *described_ : *checked_; }
+
+  // The whole description, made by the first request that needs it and
+  // kept for this version: typing only checks, and the whole description,
+  // which costs several times as much, waits until it is asked for.
+  const described_program& described() const;
+
+ private:
+  mutable std::unique_ptr<const described_program> checked_;
+  mutable std::unique_ptr<const described_program> described_;
 };
 
 // The compiler for a source when none is set: kelc-basic for a source

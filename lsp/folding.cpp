@@ -22,7 +22,7 @@ std::uint32_t last_line(const document& d, std::uint64_t begin, std::uint64_t en
 json folding_ranges(session& s, const json& params) {
   const document& d = document_of(s, params);
   json ranges = json::array();
-  for (const block& b : d.described.description.blocks) {
+  for (const block& b : d.described().description.blocks) {
     std::uint32_t first = d.lines.position_of(b.span.begin).line;
     std::uint32_t last = last_line(d, b.span.begin, b.span.end);
     if (last > first) ranges.push_back(folding(first, last, nullptr));

@@ -19,7 +19,7 @@ json warning(const document& d, const grouping_trap& trap) {
 
 json grouping_warnings(const document& d, std::size_t most, std::size_t& all) {
   json found = json::array();
-  std::vector<grouping_trap> traps = grouping_traps(d.described.description, d.text);
+  std::vector<grouping_trap> traps = grouping_traps(d.diagnosed().description, d.text);
   all = traps.size();
   for (std::size_t i = 0; i < traps.size() && i < most; ++i) found.push_back(warning(d, traps[i]));
   return found;

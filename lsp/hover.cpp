@@ -51,19 +51,19 @@ std::string entries_at(const document& d, text_position at, json& range) {
 json hover(session& s, const json& params) {
   const document& d = document_of(s, params);
   std::uint64_t offset = offset_at(d, params);
-  auto found = name_at(d.described.description, offset);
-  std::optional<source_span> token = code_token_at(d.described, offset);
+  auto found = name_at(d.described().description, offset);
+  std::optional<source_span> token = code_token_at(d.described(), offset);
   if (found) token = found->name;
   std::string text;
   if (found && found->declaration) {
-    const program_description& program = d.described.description;
+    const program_description& program = d.described().description;
     list_index declaration = *found->declaration;
     text = "`" + what_it_is(program, declaration, d.text) + "`\n\n" + where_it_lives(program, declaration, d.text);
     if (program.declarations[declaration].kind == declaration_kind::procedure)
       text += "\n\n" + variables_of(program, declaration, d.text);
   }
   // What the token became, from the program text (code_lines.h).
-  std::string instructions = token ? instructions_block(d.described, *token) : "";
+  std::string instructions = token ? instructions_block(d.described(), *token) : "";
   if (!instructions.empty()) text += (text.empty() ? "" : "\n\n") + instructions;
   json range = token ? range_json(d, *token) : json();
   std::string entries = entries_at(d, d.lines.position_of(offset), range);

@@ -32,8 +32,8 @@ json inlay_hints(session& s, const json& params) {
   const json& range = member(params, "range");
   std::uint64_t first = offset_at(d, {{"position", member(range, "start")}});
   std::uint64_t last = offset_at(d, {{"position", member(range, "end")}});
-  const program_description& program = d.described.description;
-  std::vector<std::string_view> lines = program_lines(d.described);
+  const program_description& program = d.described().description;
+  std::vector<std::string_view> lines = program_lines(d.described());
   std::vector<std::pair<std::uint64_t, std::string>> found;  // in the program text's order
   for (std::size_t i = 0; i < program.lines.size() && i < lines.size(); ++i) {
     std::optional<list_index> use = program.lines[i].use();

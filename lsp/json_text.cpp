@@ -1,6 +1,5 @@
 #include "lsp/json_text.h"
 
-#include <charconv>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -13,12 +12,36 @@ char* put(char* at, const char (&text)[size]) {
   return at + size - 1;
 }
 
+// The decimal digits of `n`, two at a time from the last, and copied at
+// once: an answer writes four numbers for each of its places. `at` has
+// room for 12 bytes.
+char* put_number(char* at, std::uint32_t n) {
+  static constexpr char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char digits[24] = {};
+  char* first = digits + 12;
+  for (; n >= 100; n /= 100) {
+    first -= 2;
+    std::memcpy(first, pairs + n % 100 * 2, 2);
+  }
+  if (n >= 10) {
+    first -= 2;
+    std::memcpy(first, pairs + n * 2, 2);
+  } else {
+    *--first = static_cast<char>('0' + n);
+  }
+  std::memcpy(at, first, 12);
+  return at + (digits + 12 - first);
+}
+
 // Formatted in place, the one copy into the answer for the whole range.
 char* put_position(char* at, text_position place) {
   at = put(at, "{\"character\":");
-  at = std::to_chars(at, at + 10, place.character).ptr;
+  at = put_number(at, place.character);
   at = put(at, ",\"line\":");
-  at = std::to_chars(at, at + 10, place.line).ptr;
+  at = put_number(at, place.line);
   *at++ = '}';
   return at;
 }
@@ -29,14 +52,44 @@ void put_string(std::string& out, std::string_view text) {
   out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void put_range(std::string& out, const document& d, const source_span& span, std::uint32_t& near) {
+// Each of its four numbers, a line or a character, is at most the text's
+// size.
+std::size_t most_range_bytes(const document& d) {
+  constexpr std::size_t fixed =
+      std::string_view(R"({"end":{"character":,"line":},"start":{"character":,"line":}})").size();
+  std::size_t digits = 1;
+  for (std::size_t n = d.text.size(); n >= 10; n /= 10) ++digits;
+  return fixed + 4 * digits;
+}
+
+void put_range(std::string& out, const document& d, const source_span& span, std::uint32_t& near,
+               std::string_view before, std::string_view after) {
   text_position start = d.lines.position_of(span.begin, near);
-  text_position end = d.lines.position_of(span.end, near);
-  char text[128];
-  char* at = put(text, "{\"end\":");
+  // A name ends on its line: where a character is a byte, its end is as
+  // many characters on.
+  bool on_the_line = d.lines.counts_bytes() && span.end <= d.lines.line_end(start.line);
+  text_position end = on_the_line ? text_position{start.line, start.character + static_cast<std::uint32_t>(span.size())}
+                                  : d.lines.position_of(span.end, near);
+  // Short text around the range goes into the same copy.
+  constexpr std::size_t most_around = 256;
+  char text[128 + 12 + most_around];  // a range, the room a number is copied into, and what goes around
+  char* at = text;
+  bool around = before.size() + after.size() <= most_around;
+  if (around) {
+    std::memcpy(at, before.data(), before.size());
+    at += before.size();
+  } else {
+    out.append(before);
+  }
+  at = put(at, "{\"end\":");
   at = put_position(at, end);
   at = put(at, ",\"start\":");
   at = put_position(at, start);
   *at++ = '}';
+  if (around) {
+    std::memcpy(at, after.data(), after.size());
+    at += after.size();
+  }
   out.append(text, static_cast<std::size_t>(at - text));
+  if (!around) out.append(after);
 }

@@ -49,7 +49,11 @@ std::optional<name_at_place> name_at(const program_description& program, std::ui
 }
 
 std::vector<occurrence> occurrences(const program_description& program, list_index declaration) {
+  // Made to size: a name may be used at every line.
+  std::size_t uses = 0;
+  for (const name_use& use : program.uses) uses += use.declaration == declaration ? 1 : 0;
   std::vector<occurrence> found;
+  found.reserve(uses + 1);
   found.push_back({program.declarations[declaration].name, occurrence_kind::declaration});
   for (const name_use& use : program.uses) {
     if (use.declaration != declaration) continue;

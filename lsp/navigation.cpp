@@ -10,7 +10,7 @@ namespace {
 
 // The declaration the name at params.position stands for, if any.
 std::optional<list_index> declaration_at(const document& d, const json& params) {
-  auto found = name_at(d.described.description, offset_at(d, params));
+  auto found = name_at(d.described().description, offset_at(d, params));
   if (!found) return {};
   return found->declaration;
 }
@@ -21,7 +21,7 @@ json definition(session& s, const json& params) {
   const document& d = document_of(s, params);
   auto declaration = declaration_at(d, params);
   if (!declaration) return nullptr;
-  return location_json(d, d.described.description.declarations[*declaration].name);
+  return location_json(d, d.described().description.declarations[*declaration].name);
 }
 
 json_text references(session& s, const json& params) {
@@ -34,17 +34,18 @@ json_text references(session& s, const json& params) {
     if (include != nullptr && !include->is_boolean()) throw invalid_params("\"includeDeclaration\" is not a boolean");
     with_declaration = include != nullptr && include->get<bool>();
   }
-  std::string uri;
-  put_string(uri, d.uri);
+  // What follows each range: the same for every location.
+  std::string after = ",\"uri\":";
+  put_string(after, d.uri);
+  after += '}';
+  std::vector<occurrence> places = occurrences(d.described().description, *declaration);
+  constexpr std::string_view first = "{\"range\":", next = ",{\"range\":";
   json_text found{"["};
+  found.text.reserve(places.size() * (next.size() + most_range_bytes(d) + after.size()) + room_around_an_answer);
   std::uint32_t near = 0;
-  for (const occurrence& o : occurrences(d.described.description, *declaration)) {
+  for (const occurrence& o : places) {
     if (!with_declaration && o.kind == occurrence_kind::declaration) continue;
-    found.text += found.text.size() == 1 ? "{\"range\":" : ",{\"range\":";
-    put_range(found.text, d, o.name, near);
-    found.text += ",\"uri\":";
-    found.text += uri;
-    found.text += '}';
+    put_range(found.text, d, o.name, near, found.text.size() == 1 ? first : next, after);
   }
   found.text += ']';
   return found;
@@ -56,7 +57,7 @@ json document_highlight(session& s, const json& params) {
   if (!declaration) return nullptr;
   // DocumentHighlightKind: Text 1, Read 2, Write 3.
   json found = json::array();
-  for (const occurrence& o : occurrences(d.described.description, *declaration)) {
+  for (const occurrence& o : occurrences(d.described().description, *declaration)) {
     int kind = o.kind == occurrence_kind::declaration ? 1 : o.kind == occurrence_kind::read ? 2 : 3;
     found.push_back({{"range", range_json(d, o.name)}, {"kind", kind}});
   }

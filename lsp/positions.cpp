@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "lsp/byte_words.h"
+
 std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   unsigned char lead = byte(at);
@@ -26,6 +28,11 @@ line_index::line_index(std::string_view text, position_encoding encoding) : text
   lf_starts_.push_back(0);
   std::uint64_t excess = 0;
   for (std::size_t i = 0; i < text.size();) {
+    // Eight bytes none of which ends a line or begins a wide character.
+    if (i + 8 <= text.size() && !byte_words::has_less_or_high(byte_words::word_at(text, i), '\r' + 1)) {
+      i += 8;
+      continue;
+    }
     char c = text[i];
     if (c == '\n') lf_starts_.push_back(i + 1);
     bool line_end = c == '\n' || (c == '\r' && !(i + 1 < text.size() && text[i + 1] == '\n'));
@@ -87,7 +94,8 @@ text_position line_index::position_of(std::uint64_t offset, std::uint32_t& near)
 text_position line_index::place_in_line(std::uint32_t line, std::uint64_t offset) const {
   std::uint64_t at = starts_[line];
   offset = std::min(offset, line_end(line));
-  if (encoding_ == position_encoding::utf8) return {line, static_cast<std::uint32_t>(offset - at)};
+  // Without wide characters (all of a text in ASCII), a unit is a byte.
+  if (encoding_ == position_encoding::utf8 || wide_.empty()) return {line, static_cast<std::uint32_t>(offset - at)};
   // A place inside a character counts the whole character.
   std::size_t next = first_wide_at_or_after(offset);
   if (next > 0 && wide_[next - 1].end > offset) offset = wide_[next - 1].end;

@@ -46,6 +46,9 @@ class line_index {
   std::uint64_t offset_of_compiler_line(std::uint32_t line) const;
   // The byte just past line `line`'s content (before its line end).
   std::uint64_t line_end(std::uint32_t line) const;
+  // Whether a character is a byte: in UTF-8, or a text without a
+  // character of more than one byte.
+  bool counts_bytes() const { return encoding_ == position_encoding::utf8 || wide_.empty(); }
 
  private:
   std::string_view text_;

@@ -34,7 +34,7 @@ std::optional<std::string> machine_refuses(const described_program& before, cons
 }
 
 name_at_place renamable_at(const document& d, const json& params) {
-  auto found = name_at(d.described.description, offset_at(d, params));
+  auto found = name_at(d.described().description, offset_at(d, params));
   if (!found) throw refused("There is no name here to rename.");
   if (!found->declaration)
     throw refused("'" + std::string(found->name.text(d.text)) + "' is not declared: there is nothing to rename.");
@@ -86,6 +86,16 @@ std::optional<std::string> what_changes(const program_description& before, const
   return {};
 }
 
+// Why the rename of `target` at `places` to `name` is refused, if it is:
+// the renamed source is compiled with its names, not its program's lines
+// (which are not compared), and let go before the edits are written.
+std::optional<std::string> why_refused(const document& d, const std::vector<occurrence>& places, list_index target,
+                                       std::string_view old_name, std::string_view name) {
+  described_program after = describe_part(d.chosen, renamed_source(d, places, name), description_part::names);
+  if (auto why = what_changes(d.described().description, after.description, target, old_name, name)) return why;
+  return machine_refuses(d.described(), after, name);
+}
+
 }  // namespace
 
 json prepare_rename(session& s, const json& params) {
@@ -100,29 +110,25 @@ json_text rename(session& s, const json& params) {
   name_at_place found = renamable_at(d, params);
   if (is_keyword(name)) throw refused("'" + name + "' is a keyword, not a name.");
   if (!is_identifier(name)) throw refused("'" + name + "' is not a name: a name is a letter, then letters and digits.");
-  const program_description& before = d.described.description;
+  const program_description& before = d.described().description;
   std::vector<occurrence> places = occurrences(before, *found.declaration);
   if (name.size() > most_new_text / places.size())
     throw refused("Renaming to a name of " + std::to_string(name.size()) + " bytes at " +
                   std::to_string(places.size()) + " places would write more than the " +
                   std::to_string(most_new_text >> 20) + " MiB a rename may write.");
-  described_program after = describe(d.chosen, renamed_source(d, places, name));
-  if (auto why = what_changes(before, after.description, *found.declaration, found.name.text(d.text), name))
-    throw refused(*why);
-  if (auto why = machine_refuses(d.described, after, name)) throw refused(*why);
-  std::string new_text;
-  put_string(new_text, name);
+  if (auto why = why_refused(d, places, *found.declaration, found.name.text(d.text), name)) throw refused(*why);
+  // What goes before each range: the same for every edit but the first.
+  std::string each = ",{\"newText\":";
+  put_string(each, name);
+  each += ",\"range\":";
   json_text edits{"{\"changes\":{"};
   put_string(edits.text, d.uri);
   edits.text += ":[";
+  edits.text.reserve(edits.text.size() + places.size() * (each.size() + most_range_bytes(d) + 1) +
+                     room_around_an_answer);
   std::uint32_t near = 0;
-  for (std::size_t i = 0; i < places.size(); ++i) {
-    edits.text += i ? ",{\"newText\":" : "{\"newText\":";
-    edits.text += new_text;
-    edits.text += ",\"range\":";
-    put_range(edits.text, d, places[i].name, near);
-    edits.text += '}';
-  }
+  for (std::size_t i = 0; i < places.size(); ++i)
+    put_range(edits.text, d, places[i].name, near, i ? std::string_view(each) : std::string_view(each).substr(1), "}");
   edits.text += "]}}";
   return edits;
 }

@@ -164,7 +164,7 @@ json semantic_tokens_legend() {
 
 json semantic_tokens(session& s, const json& params) {
   const document& d = document_of(s, params);
-  std::unordered_map<std::uint64_t, kind> names = names_of(d.described.description);
+  std::unordered_map<std::uint64_t, kind> names = names_of(d.described().description);
   encoder out(d);
   std::uint64_t last = 0;
   for (const read_token& t : tokens_of(d)) {

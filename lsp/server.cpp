@@ -5,6 +5,7 @@
 
 #include "lsp/changes.h"
 #include "lsp/features.h"
+#include "lsp/message_parse.h"
 #include "lsp/params.h"
 
 #ifndef KELC_VERSION
@@ -24,27 +25,6 @@ std::string reason(const std::exception& e) {
 // of a million '[' would overflow the stack. No message of the protocol
 // nests deeper than a few levels.
 constexpr int deepest_nesting = 256;
-
-bool nests_too_deep(std::string_view body) {
-  int depth = 0;
-  bool in_string = false;
-  for (std::size_t i = 0; i < body.size(); ++i) {
-    char c = body[i];
-    if (in_string) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        in_string = false;
-      continue;
-    }
-    if (c == '"') in_string = true;
-    if (c == '[' || c == '{') {
-      if (++depth > deepest_nesting) return true;
-    }
-    if (c == ']' || c == '}') --depth;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -146,10 +126,10 @@ void server::receive(const frame& received) {
   try {
     if (received.status == frame_status::bad_frame) return fail(nullptr, error_code::parse_error, received.problem);
     if (received.status != frame_status::message) return;
-    if (nests_too_deep(received.body))
+    if (nests_deeper_than(received.body, deepest_nesting))
       return fail(nullptr, error_code::parse_error,
                   "the message nests deeper than " + std::to_string(deepest_nesting) + " levels");
-    json parsed = json::parse(received.body, nullptr, false);
+    json parsed = parse_message(received.body);
     if (parsed.is_discarded()) return fail(nullptr, error_code::parse_error, "the message is not valid JSON");
     message(parsed);
   } catch (const std::exception& e) {
