@@ -4,8 +4,8 @@
 
 namespace {
 
-// The members of each object are written in the order the reader's
-// documentation gives, each key as constant text with its comma.
+// The members of each object are written in the order man/kelrun.1
+// gives (MAP FORMAT), each key as constant text with its comma.
 
 // [line, column, end_line, end_column, begin, end]: an array rather than
 // an object, as there are several per line of the program text.
