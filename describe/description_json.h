@@ -7,17 +7,13 @@
 // with the program (a large source has a large description).
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "describe/describe.h"
+#include "describe/json_pieces.h"
 
 constexpr int description_format_version = 1;
-
-// Takes the next piece of the JSON; false stops the writing (a failed
-// write).
-using json_sink = std::function<bool(std::string_view piece)>;
 
 // One line of JSON and a newline, to `out` in pieces; false if `out`
 // refused one. `source` is the text that was described; `program` the

@@ -10,6 +10,7 @@
 
 #include "assembly/code.h"
 #include "assembly/frame.h"
+#include "assembly/output.h"
 #include "assembly/recording.h"
 #include "describe/compile_listener.h"
 #include "describe/source_lines.h"
@@ -426,6 +427,18 @@ void record_procedure_ends(source_range whole) {
   compile_events().level_changed(current_block().level, ended);
 }
 
+namespace {
+
+// The text is written at once after the program is recorded: room is
+// made for it once, at 16 bytes a line (most take 5 to 15), rather than
+// grown by doubling, whose old copies would lie beside it at the peak.
+void make_room_for_text(std::size_t lines) {
+  std::string* text = output_text();
+  if (text != nullptr) text->reserve(text->size() + (lines + std::size(program_frame)) * 16);
+}
+
+}  // namespace
+
 bool record_program(code_position procedures, code_position main_block, code_position end, source_range whole) {
   if (!active) return true;
   block& main = now.out->blocks[0];
@@ -440,6 +453,7 @@ bool record_program(code_position procedures, code_position main_block, code_pos
   std::vector<code_position>().swap(now.at);
   // The count the program is written with next, asked of the compiler.
   now.program = {procedures, main_block, end, variable_count(main.level)};
+  if (now.text_wanted) make_room_for_text(now.out->lines.size());
   return now.text_wanted;
 }
 

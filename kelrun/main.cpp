@@ -204,6 +204,9 @@ int run_command(int argc, char** argv) {
   if (int status = check_compile(cmd, source, compiled, passed); status >= 0) return status;
 
   if (cmd.warn) warn_of_grouping(cmd.source, compiled.description, source);
+  // Nothing reads the operators after the warnings; the load and the run
+  // need their room (a large program has one per two lines).
+  std::vector<operator_use>().swap(compiled.description.operators);
   std::vector<std::string> names = shown_names(compiled.description, source, cmd.basic);
   std::vector<std::int64_t> values(cmd.basic ? 0 : names.size(), 0);
   if (std::string problem = apply_settings(cmd.settings, names, cmd.basic, values); !problem.empty()) {
