@@ -212,14 +212,11 @@ void machine::run_fast_loop(std::uintptr_t byte_limit) {
     DISPATCH();                            \
   } while (0)
 // The frame `level` static links out from the current one, by its links
-// (the root links to itself), since this loop keeps no display. Only a
-// loadn or ston goes out so far, and its level is always 2 or more (0 and
-// 1 have words of their own): the first two links without a loop's test.
-#define LINKS_OUT_2(f, level)                                           \
-  do {                                                                  \
-    assert((level) >= 2);                                               \
-    f = frames + frames[cur->link].link;                                \
-    for (std::uint32_t k = (level)-2; k > 0; --k) f = frames + f->link; \
+// (the root links to itself), since this loop keeps no display.
+#define LINKS_OUT(f, level)                                           \
+  do {                                                                \
+    f = cur;                                                          \
+    for (std::uint32_t k = (level); k > 0; --k) f = frames + f->link; \
   } while (0)
 // The operand of word k of a fused run (0: the fused word itself).
 #define OPERAND(k) ((k) == 0 ? operand_of(word) : operand_of(ip[k]))
@@ -275,7 +272,7 @@ load1 : {
 loadn : {
   const std::uint32_t x = OPERAND(0);
   const frame_record* f;
-  LINKS_OUT_2(f, x & 0xff);
+  LINKS_OUT(f, x & 0xff);
   if ((x >> 8) >= f->var_count) goto bail;
   *sp++ = vars[f->var_base + (x >> 8)];
   ADVANCE(1);
@@ -302,7 +299,7 @@ sto1 : {
 ston : {
   const std::uint32_t x = OPERAND(0);
   const frame_record* f;
-  LINKS_OUT_2(f, x & 0xff);
+  LINKS_OUT(f, x & 0xff);
   if ((x >> 8) >= f->var_count) goto bail;
   vars[f->var_base + (x >> 8)] = *--sp;
   ADVANCE(1);
@@ -336,31 +333,30 @@ call : {
   assert(static_cast<std::uint64_t>(cur + 1 - frames) < frame_limit() && base + c.count + zeroed <= vars_.size() &&
          sp <= stack_.data() + (stack_.size() - height));
   // Only what this loop and a RET read: the link, the variables, where
-  // the RET goes and the variables it goes back to (as addresses), and
-  // the stack's height; complete_frames adds the rest when the loop
-  // leaves. Field by field: an aggregate would be built whole, padding and
-  // all, and copied. The caller's variables are noted before the link is
-  // found, so that they need not be held across it. A call of a procedure
-  // declared in the current one (level 0, as the compilers write most)
-  // links to the current frame, whose variables are at hand.
+  // the RET goes and the variables it goes back to (as addresses), and the
+  // stack's height; complete_frames adds the rest when the loop leaves. A call of a procedure declared in
+  // the current one (level 0, as the compilers write most) links to the
+  // current frame, whose variables are at hand.
+  const frame_record* link = cur;
+  std::int64_t* const up_before = up;
+  if (c.level == 0) {
+    up = fp;
+    upcount = fcount;
+  } else {
+    LINKS_OUT(link, c.level);
+    up = vars + link->var_base;
+    upcount = link->var_count;
+  }
+  // Field by field: an aggregate would be built whole, padding and all,
+  // and copied.
   ++cur;
   cur->resume = ip + 1;
+  cur->link = static_cast<std::uint32_t>(link - frames);
   cur->var_base = base;
   cur->var_count = c.count;
   cur->stack_base = ADDRESS(sp);  // an address until complete_frames
   cur->caller_vars = fp;
-  cur->caller_up = up;
-  if (__builtin_expect(c.level == 0, 1)) {
-    cur->link = static_cast<std::uint32_t>(cur - 1 - frames);
-    up = fp;
-    upcount = fcount;
-  } else {
-    const frame_record* link = cur - 1;
-    for (std::uint32_t k = c.level; k > 0; --k) link = frames + link->link;
-    cur->link = static_cast<std::uint32_t>(link - frames);
-    up = vars + link->var_base;
-    upcount = link->var_count;
-  }
+  cur->caller_up = up_before;
   fp = vars + base;
   fcount = c.count;
   // A few stores in place of a call to memset for the usual small frame
@@ -508,7 +504,7 @@ bail:
 #undef ENTER
 #undef ENTER_AT
 #undef OPERAND
-#undef LINKS_OUT_2
+#undef LINKS_OUT
 #undef SLOT_IN
 #undef SLOT_sto0
 #undef SLOT_sto1
