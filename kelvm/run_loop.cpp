@@ -343,7 +343,13 @@ call : {
     up = fp;
     upcount = fcount;
   } else {
-    LINKS_OUT(link, c.level);
+    // Each link goes to a frame below, so that a level past the frames
+    // below reaches the root: a CALL's level (up to 2^32) costs no more
+    // links than there are frames.
+    if (__builtin_expect(c.level >= static_cast<std::uint64_t>(cur - frames), 0))
+      link = frames;
+    else
+      LINKS_OUT(link, c.level);
     up = vars + link->var_base;
     upcount = link->var_count;
   }

@@ -11,6 +11,18 @@
 
 namespace {
 
+// A frame as inspection shows it, its variables copied, so that two runs'
+// frames compare field by field.
+struct frame_fields {
+  std::uint32_t entry_pc;
+  std::uint32_t return_pc;
+  std::uint32_t static_link;
+  std::uint32_t depth;
+  std::uint64_t stack_base;
+  std::vector<std::int64_t> variables;
+  bool operator==(const frame_fields&) const = default;
+};
+
 struct outcome {
   machine_status status;
   std::uint32_t pc;
@@ -19,9 +31,21 @@ struct outcome {
   std::vector<std::int64_t> stack;
   std::vector<std::int64_t> roots;
   std::vector<std::int64_t> main_block;
-  std::size_t frames;
+  std::vector<frame_fields> frames;  // every active frame, the root first
   bool operator==(const outcome&) const = default;
 };
+
+// Every field of every frame: a wrong depth, link or stack base from the
+// fast loop shows, not only a wrong count.
+std::vector<frame_fields> frames_of(const machine& m) {
+  std::vector<frame_fields> frames;
+  for (std::size_t i = 0; i < m.frame_count(); ++i) {
+    frame_view f = m.frame(i);
+    frames.push_back(
+        {f.entry_pc, f.return_pc, f.static_link, f.depth, f.stack_base, {f.variables.begin(), f.variables.end()}});
+  }
+  return frames;
+}
 
 constexpr machine_limits limits = {20000, 200, 1u << 12, 1u << 12};
 
@@ -67,7 +91,7 @@ outcome run(const run_setup& setup, const char*& broken, bool single_steps,
           {stack.begin(), stack.end()},
           {root.begin(), root.end()},
           m.main_block_variables(),
-          m.frame_count()};
+          frames_of(m)};
 }
 
 // Lines of the input, as the loader counts them.

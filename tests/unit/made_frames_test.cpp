@@ -36,6 +36,19 @@ const char* const nested =
     "\tLOAD 0 1\n\tLIT 1\n\tADD\n\tSTO 0 1\n\tJMP loop\n"
     "done:\n\tRET\n";
 
+// main loops through a, b and c, each called at level 0 and the last
+// thing its caller does; c reads and writes main's variables three links
+// out and a's two out, so that the loop follows links past the first two.
+const char* const deep =
+    "\tCALL main 1 2\n\tJMP 0\n"
+    "c:\n\tLOAD 3 1\n\tLOAD 2 1\n\tADD\n\tLOAD 3 2\n\tADD\n\tSTO 3 2\n\tRET\n"
+    "b:\n\tCALL c 0 0\n\tRET\n"
+    "a:\n\tLOAD 1 1\n\tLIT 3\n\tMULT\n\tSTO 0 1\n\tCALL b 0 0\n\tRET\n"
+    "main:\n\tLIT 0\n\tSTO 0 1\n"
+    "loop:\n\tLOAD 0 1\n\tLOAD 2 1\n\tLT\n\tJFALSE done\n\tCALL a 0 1\n"
+    "\tLOAD 0 1\n\tLIT 1\n\tADD\n\tSTO 0 1\n\tJMP loop\n"
+    "done:\n\tRET\n";
+
 // r calls itself at level 1 (each r links to main) or s, a sibling it
 // calls at level 1 too, which calls r at level 1; s keeps a value on the
 // stack across its CALL. Back from its CALL, r adds a wide literal, so
@@ -115,7 +128,7 @@ TEST_P(MadeFrames, AreAsSingleStepsMakeThemAtEveryStop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Machine, MadeFrames,
-                         testing::Values(frame_case{"nested", nested, 4},
+                         testing::Values(frame_case{"nested", nested, 4}, frame_case{"deep", deep, 4},
                                          frame_case{"recursion_ends", recursion_ends.c_str(), 9},
                                          frame_case{"recursion_fails", recursion_fails.c_str(), 9}),
                          [](const testing::TestParamInfo<frame_case>& info) { return std::string(info.param.name); });
