@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "describe/describe.h"
 #include "driver/compilers.h"
 #include "frontend/grammar.h"
 #include "frontend/item_words.h"
@@ -87,6 +88,42 @@ std::optional<syntax_note> usual_mistake(const automaton& a, const parse_stop& s
   return {};
 }
 
+// Whether the token (its code) begins a statement: the state after a
+// list's ';' shifts it.
+bool begins_statement(const automaton& a, int code) {
+  if (code < FIRST_TOKEN) return false;
+  const parse_table_data& t = a.lr.tables;
+  int terminal = code - FIRST_TOKEN + first_token_terminal;
+  if (terminal >= t.terminal_count) return false;
+  for (int s = 0; s < a.state_count(); ++s)
+    if (reads(a, s, "statements: statement SEMICOLON statements", 2) &&
+        t.shift[static_cast<std::size_t>(s * t.terminal_count + terminal)] >= 0)
+      return true;
+  return false;
+}
+
+// The parse stopped in a compound statement after its list, on a token
+// that begins a statement: if a ';' just before the token lets the same
+// compiler's parse take it and go on, the ';' is what is missing. The
+// parse with the ';' goes on past the token when it reads the source to
+// its end (status 0: the messages about names do not stop it) or takes at
+// least the token after it before it stops (`x := 1 x end` is not mended
+// by a ';'); an exhausted stack records no stop, and proves nothing.
+std::optional<syntax_note> missing_semicolon(const compiler& chosen, const automaton& a, const parse_stop& stop,
+                                             std::string_view source) {
+  if (!reads(a, stop.state, "statement: BEGN statements END", 2)) return {};
+  if (!begins_statement(a, stop.unexpected_code) || stop.unexpected.begin > source.size()) return {};
+  std::uint64_t at = stop.unexpected.begin;
+  std::string mended;
+  mended.reserve(source.size() + 1);
+  mended.append(source.substr(0, at)).append(";").append(source.substr(at));
+  described_program again = describe_part(chosen, mended, description_part::diagnostics, text_kept::none);
+  const std::optional<parse_stop>& later = again.description.syntax_error;
+  bool past = again.status == 0 || (later && later->shifted && later->shifted->begin > at + 1);
+  if (!past) return {};
+  return syntax_note{stop.unexpected, "a ';' goes between two statements: one is missing before this one"};
+}
+
 }  // namespace
 
 const automaton& automaton_of(const compiler& chosen) {
@@ -122,6 +159,14 @@ std::vector<syntax_note> syntax_notes(const automaton& a, const parse_stop& stop
   notes.push_back({stop.unexpected, state_words(a, stop.state) +
                                         ": one of these may come next: " + joined(shifted_tokens(a, stop.state))});
   if (std::optional<syntax_note> mistake = usual_mistake(a, stop, source)) notes.push_back(*mistake);
+  return notes;
+}
+
+std::vector<syntax_note> syntax_notes(const compiler& chosen, const parse_stop& stop, std::string_view source) {
+  const automaton& a = automaton_of(chosen);
+  std::vector<syntax_note> notes = syntax_notes(a, stop, source);
+  if (notes.size() > 1) return notes;
+  if (std::optional<syntax_note> missing = missing_semicolon(chosen, a, stop, source)) notes.push_back(*missing);
   return notes;
 }
 

@@ -347,6 +347,26 @@ std::vector<file_case> syntax_notes() {
            "FILE:2:9: note: a constant is given its value with '=', not ':='\n" +
            stopped,
        4},
+      // A ';' left out: the parse with one there goes on, which proves it.
+      {"semicolon_missing_between_two_statements",
+       "kelrun",
+       "in/out x;\nbegin\n  while x do x := x - 1\n  x := 2\nend.\n",
+       {},
+       "",
+       "SYNTACTIC ERROR (Line 4): syntax error, unexpected ID, expecting END\n" + syntax_error +
+           "FILE:4:3: note: in a compound statement, after its statements: one of these may come next: 'end'\n"
+           "FILE:4:3: note: a ';' goes between two statements: one is missing before this one\n" +
+           stopped,
+       4},
+      {"semicolon_that_would_not_mend",
+       "kelrun",
+       "in/out x;\nbegin x := 1 x end.\n",
+       {},
+       "",
+       "SYNTACTIC ERROR (Line 2): syntax error, unexpected ID, expecting END\n" + syntax_error +
+           "FILE:2:14: note: in a compound statement, after its statements: one of these may come next: 'end'\n" +
+           stopped,
+       4},
       {"more_than_four_tokens_all_listed",
        "kelrun",
        "in/out x;\nbegin if x do x := 1 end.\n",
