@@ -19,9 +19,10 @@
 // stops in the compound statement, where only 'end' may come. So that note
 // is proved by the compiler itself, as a rename is checked by compiling:
 // the same source with a ';' just before the token is compiled again, and
-// the note is given only if that parse gets past the token. The compile
-// keeps only what the diagnostics need, and is made only on a stop of that
-// kind, on a token that begins a statement.
+// the note is given only if that parse gets past the token. A 'then' or
+// 'do' left out before an if's or a while's statement is proved the same
+// way. The compile keeps only what the diagnostics need, and is made only
+// on a stop of those kinds, on a token that begins a statement.
 #pragma once
 
 #include <string>
@@ -53,7 +54,8 @@ std::vector<std::string> shifted_tokens(const automaton& a, int state);
 std::vector<syntax_note> syntax_notes(const automaton& a, const parse_stop& stop, std::string_view source);
 
 // The same notes on a compile of `source` by `chosen`, with the one that
-// another compile proves (a missing ';' between two statements). Not for
+// another compile proves (a ';', 'then' or 'do' missing before a
+// statement). Not for
 // use while a compile is under way (describe/describe.h).
 std::vector<syntax_note> syntax_notes(const compiler& chosen, const parse_stop& stop, std::string_view source);
 

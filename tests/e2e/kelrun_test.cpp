@@ -347,7 +347,8 @@ std::vector<file_case> syntax_notes() {
            "FILE:2:9: note: a constant is given its value with '=', not ':='\n" +
            stopped,
        4},
-      // A ';' left out: the parse with one there goes on, which proves it.
+      // A ';' or 'then' left out: the parse with it put in goes on, which
+      // proves it.
       {"semicolon_missing_between_two_statements",
        "kelrun",
        "in/out x;\nbegin\n  while x do x := x - 1\n  x := 2\nend.\n",
@@ -365,6 +366,18 @@ std::vector<file_case> syntax_notes() {
        "",
        "SYNTACTIC ERROR (Line 2): syntax error, unexpected ID, expecting END\n" + syntax_error +
            "FILE:2:14: note: in a compound statement, after its statements: one of these may come next: 'end'\n" +
+           stopped,
+       4},
+      {"then_left_out",
+       "kelrun",
+       "in/out x;\nbegin if x x := 1 end.\n",
+       {},
+       "",
+       "SYNTACTIC ERROR (Line 2): syntax error, unexpected ID\n" + syntax_error +
+           "FILE:2:12: note: in an if statement, after its condition: one of these may come next: 'then', '+', '-', "
+           "'*', '/', '=', '<>', '>=', '>', '<=', '<', 'or', 'and'\n"
+           "FILE:2:12: note: 'then' goes between an if statement's condition and its statement: it is missing "
+           "before this one\n" +
            stopped,
        4},
       {"more_than_four_tokens_all_listed",

@@ -134,40 +134,51 @@ TEST(SyntaxNote, EachErrorStateNamesItsConstructAndEveryTokenItShifts) {
 
 namespace {
 
-// The note on a ';' left out between two statements, which a compile of
-// the source with the ';' proves: given where that parse goes on past the
-// token, and nowhere else.
-struct missing_semicolon_case {
+// The note on a ';', 'then' or 'do' left out before a statement, which a
+// compile of the source with it proves: given where that parse goes on
+// past the token, and nowhere else.
+struct left_out_case {
   const char* name;
   const compiler& chosen;
   const char* source;
-  const char* at;  // the token the note is at; nullptr: no such note
+  const char* at;    // the token the note is at; nullptr: no such note
+  const char* note;  // the note there
 };
 
-const char* const missing = "a ';' goes between two statements: one is missing before this one";
+const char* const semicolon = "a ';' goes between two statements: one is missing before this one";
+const char* const then =
+    "'then' goes between an if statement's condition and its statement: it is missing before this one";
+const char* const do_ =
+    "'do' goes between a while statement's condition and its statement: it is missing before this one";
 
-const missing_semicolon_case missing_semicolon_cases[] = {
-    {"assignment_after_a_while", kelc_compiler, "in/out x;\nbegin\n  while x do x := x - 1\n  x := 2\nend.\n",
-     "x := 2"},
-    {"if_second", kelc_compiler, "in/out x;\nbegin x := 1 if x then x := 2 end.\n", "if x then"},
-    {"begin_second", kelc_compiler, "in/out x;\nbegin x := 1 begin x := 2 end end.\n", "begin x := 2"},
-    {"call_second", kelc_compiler, "in/out x;\nproc p; x := 1;\nbegin x := 1 p() end.\n", "p()"},
-    {"nested_blocks", kelc_compiler, "in/out x;\nbegin while x do begin x := x - 1 x := 2 end end.\n", "x := 2"},
-    {"in_a_procedure", kelc_compiler, "in/out x;\nproc p; begin x := 1 x := 2 end;\np().\n", "x := 2"},
-    {"two_missing_the_first_noted", kelc_compiler, "in/out x;\nbegin x := 1 x := 2 x := 3 end.\n", "x := 2"},
-    {"kelc_proc", kelc_proc_compiler, "in/out x;\nbegin\n  while x do x := x - 1\n  x := 2\nend.\n", "x := 2"},
-    {"kelc_basic", kelc_basic_compiler, "var x;\nbegin x := 1 x := 2 end.\n", "x := 2"},
-    // A ';' would not mend these: the parse takes the name and stops
-    // again at once, or a ';' cannot follow the only statement of a
+const left_out_case left_out_cases[] = {
+    {"assignment_after_a_while", kelc_compiler, "in/out x;\nbegin\n  while x do x := x - 1\n  x := 2\nend.\n", "x := 2",
+     semicolon},
+    {"if_second", kelc_compiler, "in/out x;\nbegin x := 1 if x then x := 2 end.\n", "if x then", semicolon},
+    {"begin_second", kelc_compiler, "in/out x;\nbegin x := 1 begin x := 2 end end.\n", "begin x := 2", semicolon},
+    {"call_second", kelc_compiler, "in/out x;\nproc p; x := 1;\nbegin x := 1 p() end.\n", "p()", semicolon},
+    {"nested_blocks", kelc_compiler, "in/out x;\nbegin while x do begin x := x - 1 x := 2 end end.\n", "x := 2",
+     semicolon},
+    {"in_a_procedure", kelc_compiler, "in/out x;\nproc p; begin x := 1 x := 2 end;\np().\n", "x := 2", semicolon},
+    {"two_missing_the_first_noted", kelc_compiler, "in/out x;\nbegin x := 1 x := 2 x := 3 end.\n", "x := 2", semicolon},
+    {"kelc_proc", kelc_proc_compiler, "in/out x;\nbegin\n  while x do x := x - 1\n  x := 2\nend.\n", "x := 2",
+     semicolon},
+    {"kelc_basic", kelc_basic_compiler, "var x;\nbegin x := 1 x := 2 end.\n", "x := 2", semicolon},
+    {"then_left_out", kelc_compiler, "in/out x;\nbegin if x x := 1 end.\n", "x := 1", then},
+    {"do_left_out", kelc_proc_compiler, "in/out x;\nwhile x x := x - 1.\n", "x := x", do_},
+    {"do_left_out_basic", kelc_basic_compiler, "var x;\nwhile x begin x := x - 1 end.\n", "begin x", do_},
+    // What is put in would not mend these: the parse takes the name and
+    // stops again at once, or a ';' cannot follow the only statement of a
     // block, or the list is of names, not statements.
-    {"a_name_alone_after", kelc_compiler, "in/out x;\nbegin x := 1 x end.\n", nullptr},
-    {"one_statement_without_begin", kelc_compiler, "in/out x;\nx := 1 x := 2.\n", nullptr},
-    {"names_of_a_declaration", kelc_compiler, "in/out a;\nvar x y;\nbegin a := 1 end.\n", nullptr},
-    {"basic_one_statement", kelc_basic_compiler, "var x;\nx := 1 x := 2.\n", nullptr},
+    {"a_name_alone_after", kelc_compiler, "in/out x;\nbegin x := 1 x end.\n", nullptr, nullptr},
+    {"one_statement_without_begin", kelc_compiler, "in/out x;\nx := 1 x := 2.\n", nullptr, nullptr},
+    {"names_of_a_declaration", kelc_compiler, "in/out a;\nvar x y;\nbegin a := 1 end.\n", nullptr, nullptr},
+    {"basic_one_statement", kelc_basic_compiler, "var x;\nx := 1 x := 2.\n", nullptr, nullptr},
+    {"an_operand_not_a_statement", kelc_compiler, "in/out x;\nif x y + 1 then x := 1.\n", nullptr, nullptr},
 };
 
-TEST(SyntaxNote, MissingSemicolonOnlyWhereACompileWithItGoesOn) {
-  for (const missing_semicolon_case& c : missing_semicolon_cases) {
+TEST(SyntaxNote, LeftOutTokenOnlyWhereACompileWithItGoesOn) {
+  for (const left_out_case& c : left_out_cases) {
     SCOPED_TRACE(c.name);
     std::string source = c.source;
     described_program compiled = describe_part(c.chosen, source, description_part::diagnostics, text_kept::none);
@@ -182,7 +193,7 @@ TEST(SyntaxNote, MissingSemicolonOnlyWhereACompileWithItGoesOn) {
       continue;
     }
     ASSERT_EQ(notes.size(), 2u);
-    EXPECT_EQ(notes[1].text, missing);
+    EXPECT_EQ(notes[1].text, c.note);
     EXPECT_EQ(notes[1].at.begin, source.find(c.at));
     EXPECT_EQ(notes[1].at.begin, stop->unexpected.begin);
   }
