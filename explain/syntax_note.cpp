@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "describe/describe.h"
 #include "driver/compilers.h"
 #include "frontend/grammar.h"
 #include "frontend/item_words.h"
@@ -87,6 +88,76 @@ std::optional<syntax_note> usual_mistake(const automaton& a, const parse_stop& s
   return {};
 }
 
+// Whether the token (its code) begins a statement: the state after a
+// list's ';' shifts it.
+bool begins_statement(const automaton& a, int code) {
+  if (code < FIRST_TOKEN) return false;
+  const parse_table_data& t = a.lr.tables;
+  int terminal = code - FIRST_TOKEN + first_token_terminal;
+  if (terminal >= t.terminal_count) return false;
+  for (int s = 0; s < a.state_count(); ++s)
+    if (reads(a, s, "statements: statement SEMICOLON statements", 2) &&
+        t.shift[static_cast<std::size_t>(s * t.terminal_count + terminal)] >= 0)
+      return true;
+  return false;
+}
+
+// A keyword or ';' as a source writes it, by its scanner rule.
+std::string spelling(int code) {
+  for (const scanner_rule& rule : scanner_rules())
+    if (rule.action == rule_action::token && rule.token == code && rule.kind != pattern_kind::regex)
+      return rule.pattern;
+  return "";
+}
+
+// A token left out before a statement: where the parse stops in the state
+// that reads `production` with `dot` symbols read, on a token that begins
+// a statement, `missing` put before it may be what is missing.
+struct left_out {
+  const char* production;
+  int dot;
+  int missing;
+  const char* note;
+};
+
+// The list of a compound statement is closed by the default reductions
+// before its next statement is met, so the parse stops after the list, in
+// the compound statement; an if's or a while's condition is still read,
+// and the state reads on with an operator, 'then' or 'do'.
+constexpr left_out left_outs[] = {
+    {"statement: BEGN statements END", 2, SEMICOLON,
+     "a ';' goes between two statements: one is missing before this one"},
+    {"statement: IF expression THEN statement", 2, THEN,
+     "'then' goes between an if statement's condition and its statement: it is missing before this one"},
+    {"statement: WHILE expression DO statement", 2, DO,
+     "'do' goes between a while statement's condition and its statement: it is missing before this one"},
+};
+
+// If the missing token put just before the unexpected one lets the same
+// compiler's parse take it and go on, that token is what is missing. The
+// parse goes on past the token when it reads the source to its end
+// (status 0: the messages about names do not stop it) or takes at least
+// the token after it before it stops (`x := 1 x end` is not mended by a
+// ';'); an exhausted stack records no stop, and proves nothing.
+std::optional<syntax_note> token_left_out(const compiler& chosen, const automaton& a, const parse_stop& stop,
+                                          std::string_view source) {
+  if (!begins_statement(a, stop.unexpected_code) || stop.unexpected.begin > source.size()) return {};
+  for (const left_out& out : left_outs) {
+    if (!reads(a, stop.state, out.production, out.dot)) continue;
+    std::string put = spelling(out.missing) + " ";
+    std::uint64_t at = stop.unexpected.begin;
+    std::string mended;
+    mended.reserve(source.size() + put.size());
+    mended.append(source.substr(0, at)).append(put).append(source.substr(at));
+    described_program again = describe_part(chosen, mended, description_part::diagnostics, text_kept::none);
+    const std::optional<parse_stop>& later = again.description.syntax_error;
+    bool past = again.status == 0 || (later && later->shifted && later->shifted->begin > at + put.size());
+    if (!past) return {};
+    return syntax_note{stop.unexpected, out.note};
+  }
+  return {};
+}
+
 }  // namespace
 
 const automaton& automaton_of(const compiler& chosen) {
@@ -122,6 +193,14 @@ std::vector<syntax_note> syntax_notes(const automaton& a, const parse_stop& stop
   notes.push_back({stop.unexpected, state_words(a, stop.state) +
                                         ": one of these may come next: " + joined(shifted_tokens(a, stop.state))});
   if (std::optional<syntax_note> mistake = usual_mistake(a, stop, source)) notes.push_back(*mistake);
+  return notes;
+}
+
+std::vector<syntax_note> syntax_notes(const compiler& chosen, const parse_stop& stop, std::string_view source) {
+  const automaton& a = automaton_of(chosen);
+  std::vector<syntax_note> notes = syntax_notes(a, stop, source);
+  if (notes.size() > 1) return notes;
+  if (std::optional<syntax_note> missing = token_left_out(chosen, a, stop, source)) notes.push_back(*missing);
   return notes;
 }
 

@@ -12,6 +12,17 @@
 // scanner reads both as operators, and the compiler says "unexpected
 // DIV"), a ';' before 'end' or 'else', '=' where ':=' goes and ':=' where
 // a constant's '=' goes.
+//
+// The most usual of all, a ';' left out between two statements, the
+// automaton does not show: its default reductions close the list of
+// statements before the parse meets the next one's first token, and it
+// stops in the compound statement, where only 'end' may come. So that note
+// is proved by the compiler itself, as a rename is checked by compiling:
+// the same source with a ';' just before the token is compiled again, and
+// the note is given only if that parse gets past the token. A 'then' or
+// 'do' left out before an if's or a while's statement is proved the same
+// way. The compile keeps only what the diagnostics need, and is made only
+// on a stop of those kinds, on a token that begins a statement.
 #pragma once
 
 #include <string>
@@ -41,6 +52,12 @@ std::vector<std::string> shifted_tokens(const automaton& a, int state);
 // The notes on the syntax error where `stop` says the parse of `source`
 // stopped: the first always, then those of a usual mistake.
 std::vector<syntax_note> syntax_notes(const automaton& a, const parse_stop& stop, std::string_view source);
+
+// The same notes on a compile of `source` by `chosen`, with the one that
+// another compile proves (a ';', 'then' or 'do' missing before a
+// statement). Not for
+// use while a compile is under way (describe/describe.h).
+std::vector<syntax_note> syntax_notes(const compiler& chosen, const parse_stop& stop, std::string_view source);
 
 // "NAME:LINE:COLUMN: note: TEXT\n", NAME the source as the user named it.
 std::string note_line(std::string_view name, const syntax_note& note);

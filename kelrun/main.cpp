@@ -127,7 +127,7 @@ int check_compile(const command& cmd, std::string_view source, const described_p
   // the compiler did not end.
   if (!passed.ends_line()) std::fputc('\n', stderr);
   if (const std::optional<parse_stop>& stop = compiled.description.syntax_error)
-    for (const syntax_note& note : syntax_notes(automaton_of(*cmd.chosen), *stop, source))
+    for (const syntax_note& note : syntax_notes(*cmd.chosen, *stop, source))
       write_text(stderr, note_line(cmd.source, note));
   write_text(stderr, hint_for(passed.signs(), source, cmd.basic));
   for (const std::string& hint : name_hints(passed.signs(), compiled.description, source, *cmd.chosen))

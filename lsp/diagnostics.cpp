@@ -54,7 +54,7 @@ void add_syntax_notes(const document& d, json& made) {
   const std::optional<parse_stop>& stop = d.diagnosed().description.syntax_error;
   if (!stop) return;
   if (!made.contains("relatedInformation")) made["relatedInformation"] = json::array();
-  for (const syntax_note& note : syntax_notes(automaton_of(d.chosen), *stop, d.text))
+  for (const syntax_note& note : syntax_notes(d.chosen, *stop, d.text))
     made["relatedInformation"].push_back({{"location", location_json(d, note.at)}, {"message", note.text}});
 }
 

@@ -347,6 +347,39 @@ std::vector<file_case> syntax_notes() {
            "FILE:2:9: note: a constant is given its value with '=', not ':='\n" +
            stopped,
        4},
+      // A ';' or 'then' left out: the parse with it put in goes on, which
+      // proves it.
+      {"semicolon_missing_between_two_statements",
+       "kelrun",
+       "in/out x;\nbegin\n  while x do x := x - 1\n  x := 2\nend.\n",
+       {},
+       "",
+       "SYNTACTIC ERROR (Line 4): syntax error, unexpected ID, expecting END\n" + syntax_error +
+           "FILE:4:3: note: in a compound statement, after its statements: one of these may come next: 'end'\n"
+           "FILE:4:3: note: a ';' goes between two statements: one is missing before this one\n" +
+           stopped,
+       4},
+      {"semicolon_that_would_not_mend",
+       "kelrun",
+       "in/out x;\nbegin x := 1 x end.\n",
+       {},
+       "",
+       "SYNTACTIC ERROR (Line 2): syntax error, unexpected ID, expecting END\n" + syntax_error +
+           "FILE:2:14: note: in a compound statement, after its statements: one of these may come next: 'end'\n" +
+           stopped,
+       4},
+      {"then_left_out",
+       "kelrun",
+       "in/out x;\nbegin if x x := 1 end.\n",
+       {},
+       "",
+       "SYNTACTIC ERROR (Line 2): syntax error, unexpected ID\n" + syntax_error +
+           "FILE:2:12: note: in an if statement, after its condition: one of these may come next: 'then', '+', '-', "
+           "'*', '/', '=', '<>', '>=', '>', '<=', '<', 'or', 'and'\n"
+           "FILE:2:12: note: 'then' goes between an if statement's condition and its statement: it is missing "
+           "before this one\n" +
+           stopped,
+       4},
       {"more_than_four_tokens_all_listed",
        "kelrun",
        "in/out x;\nbegin if x do x := 1 end.\n",

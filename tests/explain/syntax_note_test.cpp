@@ -131,3 +131,88 @@ TEST(SyntaxNote, EachErrorStateNamesItsConstructAndEveryTokenItShifts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The note on a ';', 'then' or 'do' left out before a statement, which a
+// compile of the source with it proves: given where that parse goes on
+// past the token, and nowhere else.
+struct left_out_case {
+  const char* name;
+  const compiler& chosen;
+  const char* source;
+  const char* at;    // the token the note is at; nullptr: no such note
+  const char* note;  // the note there
+};
+
+const char* const semicolon = "a ';' goes between two statements: one is missing before this one";
+const char* const then =
+    "'then' goes between an if statement's condition and its statement: it is missing before this one";
+const char* const do_ =
+    "'do' goes between a while statement's condition and its statement: it is missing before this one";
+
+const left_out_case left_out_cases[] = {
+    {"assignment_after_a_while", kelc_compiler, "in/out x;\nbegin\n  while x do x := x - 1\n  x := 2\nend.\n", "x := 2",
+     semicolon},
+    {"if_second", kelc_compiler, "in/out x;\nbegin x := 1 if x then x := 2 end.\n", "if x then", semicolon},
+    {"begin_second", kelc_compiler, "in/out x;\nbegin x := 1 begin x := 2 end end.\n", "begin x := 2", semicolon},
+    {"call_second", kelc_compiler, "in/out x;\nproc p; x := 1;\nbegin x := 1 p() end.\n", "p()", semicolon},
+    {"nested_blocks", kelc_compiler, "in/out x;\nbegin while x do begin x := x - 1 x := 2 end end.\n", "x := 2",
+     semicolon},
+    {"in_a_procedure", kelc_compiler, "in/out x;\nproc p; begin x := 1 x := 2 end;\np().\n", "x := 2", semicolon},
+    {"two_missing_the_first_noted", kelc_compiler, "in/out x;\nbegin x := 1 x := 2 x := 3 end.\n", "x := 2", semicolon},
+    {"kelc_proc", kelc_proc_compiler, "in/out x;\nbegin\n  while x do x := x - 1\n  x := 2\nend.\n", "x := 2",
+     semicolon},
+    {"kelc_basic", kelc_basic_compiler, "var x;\nbegin x := 1 x := 2 end.\n", "x := 2", semicolon},
+    {"then_left_out", kelc_compiler, "in/out x;\nbegin if x x := 1 end.\n", "x := 1", then},
+    {"do_left_out", kelc_proc_compiler, "in/out x;\nwhile x x := x - 1.\n", "x := x", do_},
+    {"do_left_out_basic", kelc_basic_compiler, "var x;\nwhile x begin x := x - 1 end.\n", "begin x", do_},
+    // What is put in would not mend these: the parse takes the name and
+    // stops again at once, or a ';' cannot follow the only statement of a
+    // block, or the list is of names, not statements.
+    {"a_name_alone_after", kelc_compiler, "in/out x;\nbegin x := 1 x end.\n", nullptr, nullptr},
+    {"one_statement_without_begin", kelc_compiler, "in/out x;\nx := 1 x := 2.\n", nullptr, nullptr},
+    {"names_of_a_declaration", kelc_compiler, "in/out a;\nvar x y;\nbegin a := 1 end.\n", nullptr, nullptr},
+    {"basic_one_statement", kelc_basic_compiler, "var x;\nx := 1 x := 2.\n", nullptr, nullptr},
+    {"an_operand_not_a_statement", kelc_compiler, "in/out x;\nif x y + 1 then x := 1.\n", nullptr, nullptr},
+};
+
+TEST(SyntaxNote, LeftOutTokenOnlyWhereACompileWithItGoesOn) {
+  for (const left_out_case& c : left_out_cases) {
+    SCOPED_TRACE(c.name);
+    std::string source = c.source;
+    described_program compiled = describe_part(c.chosen, source, description_part::diagnostics, text_kept::none);
+    const std::optional<parse_stop>& stop = compiled.description.syntax_error;
+    ASSERT_TRUE(stop);
+    std::vector<syntax_note> notes = syntax_notes(c.chosen, *stop, source);
+    // The automaton's note comes first, the same as without the compile.
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes[0].text, syntax_notes(automaton_of(c.chosen), *stop, source)[0].text);
+    if (c.at == nullptr) {
+      EXPECT_EQ(notes.size(), 1u);
+      continue;
+    }
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[1].text, c.note);
+    EXPECT_EQ(notes[1].at.begin, source.find(c.at));
+    EXPECT_EQ(notes[1].at.begin, stop->unexpected.begin);
+  }
+}
+
+// The notes the automaton's state shows stay as they were, without the
+// note of a compile.
+TEST(SyntaxNote, UsualMistakesKeepTheirOwnNote) {
+  for (const char* source : {"in/out x;\nbegin x := 1; end.\n", "in/out x;\nbegin if x then x := 1; else x := 2 end.\n",
+                             "in/out x;\nx = 1.\n"}) {
+    SCOPED_TRACE(source);
+    described_program compiled = describe(kelc_compiler, source);
+    ASSERT_TRUE(compiled.description.syntax_error);
+    const parse_stop& stop = *compiled.description.syntax_error;
+    std::vector<syntax_note> with = syntax_notes(kelc_compiler, stop, source);
+    std::vector<syntax_note> without = syntax_notes(automaton_of(kelc_compiler), stop, source);
+    ASSERT_EQ(with.size(), without.size());
+    for (std::size_t i = 0; i < with.size(); ++i) EXPECT_EQ(with[i].text, without[i].text);
+  }
+}
+
+}  // namespace

@@ -78,6 +78,7 @@ json insert_at(int line, const std::string& text) {
 }
 
 const std::string syntax_error = "in/out x;\nbegin x := 1; end.\n";
+const std::string missing_semicolon = "in/out x;\nbegin x := 1 x := 2 end.\n";
 
 std::vector<session_case> cases() {
   json utf8 = initialize_request({{"general", {{"positionEncodings", {"utf-8"}}}}});
@@ -149,6 +150,22 @@ std::vector<session_case> cases() {
                                            {"message",
                                             "a ';' goes between two statements, not after the last one before "
                                             "'end'"}}}}}})}},
+      // A ';' left out between two statements: proved by a compile with it.
+      {"a_missing_semicolon_is_noted_where_it_goes",
+       {open_notification(uri, missing_semicolon)},
+       {diagnostics_notification(
+           uri,
+           {{{"range", range_of(missing_semicolon, "x", 2)},
+             {"severity", 1},
+             {"source", "kelc"},
+             {"code", "syntax-error"},
+             {"message",
+              "SYNTACTIC ERROR (Line 2): syntax error, unexpected ID, expecting END\n 1 syntactic errors occured\n"},
+             {"relatedInformation",
+              {{{"location", {{"uri", uri}, {"range", range_of(missing_semicolon, "x", 2)}}},
+                {"message", "in a compound statement, after its statements: one of these may come next: 'end'"}},
+               {{"location", {{"uri", uri}, {"range", range_of(missing_semicolon, "x", 2)}}},
+                {"message", "a ';' goes between two statements: one is missing before this one"}}}}}})}},
       // Nothing of a refused change is applied, and no answer comes from a
       // text the editor does not have: the document is given up.
       {"a_change_past_the_end_is_refused_and_the_document_given_up",
