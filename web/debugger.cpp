@@ -235,8 +235,7 @@ EMSCRIPTEN_KEEPALIVE const char* debugger_messages() {
   }
   json notes = json::array();
   if (described_by && described.description.syntax_error)
-    for (const syntax_note& note :
-         syntax_notes(automaton_of(*described_by), *described.description.syntax_error, source))
+    for (const syntax_note& note : syntax_notes(*described_by, *described.description.syntax_error, source))
       notes.push_back(json::array({note.at.line, note.at.column, note.text}));
   json warnings = json::array();
   for (const grouping_trap& t : grouping_traps(described.description, source))

@@ -388,6 +388,16 @@ async function checkPage(page) {
   check('page: no run after diagnostics', await page.eval(`document.getElementById('run').disabled`), true);
   await page.screenshot(path.join(shotDir, 'diagnostic.png'));
 
+  // A ';' left out: the note the page shows is proved by the same second
+  // compile kelrun makes.
+  const unseparated = 'in/out x;\nbegin\n  while x do x := x - 1\n  x := 2\nend.\n';
+  await typeSource(page, unseparated);
+  await compileOnPage(page);
+  check('page: a left-out \';\' is noted as kelrun notes it', await page.eval(`[...document.querySelectorAll('#diagnostics li .syntax-note')].map((e) => e.textContent)`),
+    kelrunNotes(unseparated));
+  check('page: the left-out \';\' note itself', await page.eval(`document.querySelectorAll('#diagnostics li .syntax-note')[1]?.textContent`),
+    '4:3: note: a \';\' goes between two statements: one is missing before this one');
+
   // The grouping warnings kelrun writes before a run are listed too.
   const trap = 'in/out x, s;\nbegin if (s + 1) * (s + 1) <= x then x := 1 end.\n';
   await typeSource(page, trap);
