@@ -111,10 +111,11 @@ message_entry option_entry(std::string id, option_message form, std::string text
 
 // A text of kelrun's --test report, on standard output (the source's
 // line, or a failed case's): `cases` (the CASES file) with `wrong` draws
-// it as `what`, with `right` every case passes.
+// it as `what`, with `right` (and `right_cases`, where the file is what
+// was wrong) every case passes.
 message_entry report_entry(std::string id, std::vector<kelrun_message> forms, std::string text, std::string rule,
                            std::string why, std::string cases, std::string wrong, std::string what, std::string right,
-                           std::string source_arg = "SOURCE") {
+                           std::string source_arg = "SOURCE", std::string right_cases = "") {
   return {std::move(id),
           "kelrun --test (in the report, on standard output)",
           std::move(text),
@@ -123,7 +124,7 @@ message_entry report_entry(std::string id, std::vector<kelrun_message> forms, st
           message_example{"kelrun",
                           {{"--test", "FILE", source_arg}, cases, std::move(wrong)},
                           std::move(what),
-                          {{"--test", "FILE", "SOURCE"}, cases, std::move(right)},
+                          {{"--test", "FILE", "SOURCE"}, right_cases.empty() ? cases : right_cases, std::move(right)},
                           false,
                           true},
           "",
@@ -1016,6 +1017,26 @@ std::vector<message_entry> made() {
                    "A submission that cannot be read, or one too large to be a learner's program, has nothing to "
                    "compile: its cases fail, and the other sources are tested.",
                    "x=1 -> x=1\n", "", "  cannot be read: Is a directory\n", header + "x := x.\n", "/"));
+  add(report_entry("report-got",
+                   {kelrun_message::report_got, kelrun_message::report_halted, kelrun_message::report_halted_with,
+                    kelrun_message::report_runtime_error, kelrun_message::report_stopped},
+                   "  line <line>: <case>: [got <name>=<value>...|halted[ with <name>=<value>...]|runtime error: "
+                   "<what kelvm says>|step limit: <why>]",
+                   "A case passes when its run does what it expects: halts with those values, or stops with a "
+                   "runtime error (of those words) or at the step limit.",
+                   "A failed case's line says what its run did instead, beside what it expected: the values of the "
+                   "variables it expects, what it halted with when it expected a stop, or how it stopped.",
+                   "x=1 -> x=2\n", header + "x := x.\n", "  line 1: x=1 -> x=2: got x=1\n", header + "x := x + 1.\n"));
+  add(report_entry("report-no-such-name",
+                   {kelrun_message::report_no_such_name, kelrun_message::report_no_main_variable,
+                    kelrun_message::report_no_main_variables},
+                   "  line <line>: <case>: [no header variable '<name>' (<the header's names>)|no variable '<name>' "
+                   "in the main block (it has <names>)]",
+                   "A case names only the source's header variables (with --basic, its main block's variables).",
+                   "A case that names another cannot set or check it: it fails, and says which names there are.",
+                   "y=1 -> x=1\n", header + "x := 1.\n",
+                   "  line 1: y=1 -> x=1: no header variable 'y' (the header has x)\n", header + "x := 1.\n", "SOURCE",
+                   "x=0 -> x=1\n"));
   add(unreached_report_entry("report-memory-limit", kelrun_message::report_memory_limit,
                              "  line <line>: <case>: ran out of memory: the limit is <n> MiB (--max-memory)",
                              "A source's test has at most --max-memory MiB (256 unless set).",
@@ -1313,5 +1334,7 @@ std::string entry_text(const message_entry& e) {
   // A corrected command line alone (kelrun --why ID) has no file to show.
   if (!has_file(x.right)) return out + "Corrected (" + example_command(x, x.right, false) + ").\n";
   out += "Corrected (" + example_command(x, x.right, false) + "):\n" + indented(x.right.text);
+  // A --test example whose source is what was wrong shows the source corrected.
+  if (has_source(x.right) && x.right.source != x.wrong.source) out += "with prog.kel:\n" + indented(x.right.source);
   return out;
 }

@@ -64,6 +64,8 @@ std::string entry(const message_entry& e) {
   // A corrected command line alone (kelrun --why ID) has no file to show.
   if (!corrected_file) return out + "Corrected (\\fB" + roff(example_command(x, x.right, false)) + "\\fP).\n";
   out += "Corrected (\\fB" + roff(example_command(x, x.right, false)) + "\\fP):\n" + literal(x.right.text);
+  // A --test example whose source is what was wrong shows the source corrected.
+  if (!x.right.source.empty() && x.right.source != x.wrong.source) out += "with prog.kel:\n" + literal(x.right.source);
   return out;
 }
 
