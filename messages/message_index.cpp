@@ -1013,7 +1013,7 @@ std::vector<message_entry> made() {
                    header + "proc p;\n  proc q;\n    x := 1;\n  q();\nproc r;\n  proc s;\n    x := 2;\n  s();\n"
                             "begin\n  p();\n  r()\nend.\n"));
   add(report_entry("report-unreadable", {kelrun_message::report_unreadable, kelrun_message::report_too_large},
-                   "  cannot be read: <reason>", "A source is a file kelrun can open and read, of at most 16 MiB.",
+                   "  cannot be read: <reason>", "A source is a file kelrun can open and read, of at most 4 MiB.",
                    "A submission that cannot be read, or one too large to be a learner's program, has nothing to "
                    "compile: its cases fail, and the other sources are tested.",
                    "x=1 -> x=1\n", "", "  cannot be read: Is a directory\n", header + "x := x.\n", "/"));
