@@ -4,6 +4,7 @@
 
 #include "grading/answer.h"
 #include "kelvm/text.h"
+#include "runner/kelrun_message.h"
 #include "runner/printable.h"
 
 namespace {
@@ -91,10 +92,11 @@ std::string what_happened(const cases_file& cases, const grading_case& c, const 
                           const std::vector<std::string>& names) {
   switch (r.got) {
     case outcome::halted:
-      if (c.expected == outcome::halted) return "got " + got_text(cases, c, r, names);
-      return r.values.empty() ? "halted" : "halted with " + values_text(names, r.values);
-    case outcome::runtime_error: return "runtime error: " + r.message;
-    case outcome::step_limit: return "step limit: " + r.message;
+      if (c.expected == outcome::halted) return message_text(kelrun_message::report_got, got_text(cases, c, r, names));
+      if (r.values.empty()) return std::string(form_text(kelrun_message::report_halted));
+      return message_text(kelrun_message::report_halted_with, values_text(names, r.values));
+    case outcome::runtime_error: return message_text(kelrun_message::report_runtime_error, r.message);
+    case outcome::step_limit: return message_text(kelrun_message::report_stopped, r.message);
     case outcome::not_run:
     case outcome::memory_limit: return r.message;
   }

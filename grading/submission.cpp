@@ -17,6 +17,7 @@
 #include "kelvm/program.h"
 #include "kelvm/run_session.h"
 #include "kelvm/text.h"
+#include "runner/kelrun_message.h"
 #include "runner/printable.h"
 #include "runner/settings.h"
 #include "runner/shown_names.h"
@@ -32,7 +33,7 @@ std::string shortened(const std::string& message) {
   if (message.size() <= most) return message;
   std::size_t end = most;
   while (end > 0 && (static_cast<unsigned char>(message[end]) & 0xC0) == 0x80) --end;
-  return message.substr(0, end) + cat(" [... ", message.size() - end, " more bytes]");
+  return message.substr(0, end) + message_text(kelrun_message::report_more_bytes, message.size() - end);
 }
 
 std::uintmax_t file_size(const std::string& path) {
@@ -137,7 +138,7 @@ case_result run_case(const program& code, const std::vector<std::string>& names,
     r.message = m->error_message();
   } else if (status == machine_status::step_limit) {
     r.got = outcome::step_limit;
-    r.message = cat("stopped after ", r.steps, " steps");
+    r.message = message_text(kelrun_message::report_step_limit, r.steps);
   } else {
     r.got = outcome::halted;
   }
@@ -154,7 +155,7 @@ case_result run_case_within_memory(const program& code, const std::vector<std::s
   } catch (const std::bad_alloc&) {
     case_result r;
     r.got = outcome::memory_limit;
-    r.message = cat("ran out of memory: the limit is ", setup.memory_mib, " MiB (--max-memory)");
+    r.message = message_text(kelrun_message::report_memory_limit, setup.memory_mib);
     return r;
   }
 }
@@ -164,10 +165,11 @@ case_result run_case_within_memory(const program& code, const std::vector<std::s
 compile_endings endings(const char* name) {
   compile_endings made{
       prepared_answer(not_run({}, compile_status::errors,
-                              cat("did not compile: ", name, " took longer than ", compile_time_limit, " seconds"))),
+                              message_text(kelrun_message::report_compile_time, name, compile_time_limit))),
       {}};
   for (int signal : fault_signals)
-    made.by_fault.emplace_back(not_run({}, compile_status::failed, cat(name, " was ended by signal ", signal)));
+    made.by_fault.emplace_back(
+        not_run({}, compile_status::failed, message_text(kelrun_message::report_compile_signal, name, signal)));
   return made;
 }
 
@@ -179,7 +181,7 @@ std::optional<source_answer> load(const std::string& text, std::optional<program
     return std::nullopt;
   }
   const load_error& e = load.error;
-  return not_run({}, compile_status::cannot_run, cat("cannot run: line ", e.line, ": ", e.message));
+  return not_run({}, compile_status::cannot_run, message_text(kelrun_message::report_cannot_run, e.line, e.message));
 }
 
 // A source whose description does not fit in the memory of its test is
@@ -192,15 +194,17 @@ source_answer without_description(const grading_setup& setup, const source_file&
   compiled.messages_cut = child.messages_cut;
   const char* name = setup.chosen->name;
   if (!child.failure.empty())
-    return not_run({}, compile_status::failed, cat(name, " could not be started: ", child.failure));
+    return not_run({}, compile_status::failed,
+                   message_text(kelrun_message::report_compile_not_started, name, child.failure));
   if (child.timed_out)
     return not_run({}, compile_status::errors,
-                   cat("did not compile: ", name, " took longer than ", compile_time_limit, " seconds"));
-  if (child.signal != 0) return not_run({}, compile_status::failed, cat(name, " was ended by signal ", child.signal));
+                   message_text(kelrun_message::report_compile_time, name, compile_time_limit));
+  if (child.signal != 0)
+    return not_run({}, compile_status::failed, message_text(kelrun_message::report_compile_signal, name, child.signal));
   if (child.status != 0 || child.diagnostics) {
-    std::string first =
-        child.diagnostics ? shortened(first_line(compiled.messages)) : cat(name, " ended with status ", child.status);
-    return not_run({}, compile_status::errors, cat("did not compile: ", first));
+    std::string first = child.diagnostics ? shortened(first_line(compiled.messages))
+                                          : message_text(kelrun_message::report_compile_status, name, child.status);
+    return not_run({}, compile_status::errors, message_text(kelrun_message::report_not_compiled, first));
   }
   std::optional<program> loaded;
   if (std::optional<source_answer> refused = load(child.program, loaded)) return *refused;
@@ -215,14 +219,14 @@ source_answer compile_source(const grading_setup& setup, const source_file& file
                              std::optional<program>& loaded, bounded_compile& compiled) {
   source_answer result;
   if (!file.problem().empty())
-    return not_run(result, compile_status::unreadable, cat("cannot be read: ", file.problem()));
+    return not_run(result, compile_status::unreadable, message_text(kelrun_message::report_unreadable, file.problem()));
   if (std::uintmax_t size = file_size(file.path()); size > max_graded_source_bytes)
     return not_run(result, compile_status::unreadable,
-                   cat("cannot be read: ", size, " bytes, more than a submission may have (",
-                       max_graded_source_bytes >> 20, " MiB)"));
+                   message_text(kelrun_message::report_too_large, size, max_graded_source_bytes >> 20));
   std::string source;
   if (!read_source(file.path(), max_graded_source_bytes, source))
-    return not_run(result, compile_status::unreadable, cat("cannot be read: ", std::strerror(errno)));
+    return not_run(result, compile_status::unreadable,
+                   message_text(kelrun_message::report_unreadable, std::strerror(errno)));
   const char* name = setup.chosen->name;
   try {
     compiled = compile_within_limits(*setup.chosen, source, endings(name), answer_fd);
@@ -230,9 +234,10 @@ source_answer compile_source(const grading_setup& setup, const source_file& file
     return without_description(setup, file, compiled);
   }
   if (compiled.compiled.status != 0 || compiled.diagnostics) {
-    std::string first = compiled.diagnostics ? shortened(first_line(compiled.messages))
-                                             : cat(name, " ended with status ", compiled.compiled.status);
-    return not_run(result, compile_status::errors, cat("did not compile: ", first));
+    std::string first = compiled.diagnostics
+                            ? shortened(first_line(compiled.messages))
+                            : message_text(kelrun_message::report_compile_status, name, compiled.compiled.status);
+    return not_run(result, compile_status::errors, message_text(kelrun_message::report_not_compiled, first));
   }
   std::vector<std::string> names = shown_names(compiled.compiled.description, source, setup.basic);
   compiled.compiled.description = {};  // what the cases need of it is taken

@@ -162,9 +162,9 @@ int write_results(const std::vector<std::string>& names, std::span<const std::in
 // After a runtime error or the step limit: the variables at the stop, so
 // that one sees where the program got to.
 int write_partial_results(const std::vector<std::string>& names, std::span<const std::int64_t> values, int status) {
-  const char* heading = status == exit_status::runtime_error ? "partial results, stopped by a runtime error:\n"
-                                                             : "partial results, stopped by the step limit:\n";
-  return write_results(names, values, heading) == 0 ? status : exit_status::trouble;
+  kelrun_message heading =
+      status == exit_status::runtime_error ? kelrun_message::partial_runtime_error : kelrun_message::partial_step_limit;
+  return write_results(names, values, std::string(form_text(heading)).c_str()) == 0 ? status : exit_status::trouble;
 }
 
 // The source being run, named by the message of a failed allocation.

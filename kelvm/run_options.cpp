@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kelvm/assembly_line.h"
+#include "kelvm/option_message.h"
 #include "kelvm/text.h"
 
 option_match take_option_value(int argc, char** argv, int& i, std::string_view name, std::string_view what,
@@ -12,7 +13,7 @@ option_match take_option_value(int argc, char** argv, int& i, std::string_view n
   if (arg.substr(0, name.size()) != name) return option_match::no;
   if (arg.size() == name.size()) {
     if (i + 1 >= argc) {
-      error = cat(name, " needs ", what);
+      error = message_text(option_message::option_needs_value, name, what);
       return option_match::bad;
     }
     value = argv[i + 1];
@@ -30,11 +31,11 @@ bool parse_count(std::string_view option, std::string_view text, std::uint64_t& 
   std::int64_t v;
   number_status status = parse_number(text, v);
   if (status == number_status::out_of_range && text[0] != '-') {
-    error = cat(option, " ", text, " is too large: at most 9223372036854775807");
+    error = message_text(option_message::option_too_large, option, text);
     return false;
   }
   if (status != number_status::ok || v < 0 || text[0] == '-') {
-    error = cat(option, " needs a non-negative decimal number, not '", text, "'");
+    error = message_text(option_message::option_not_a_count, option, text);
     return false;
   }
   value = static_cast<std::uint64_t>(v);
@@ -61,7 +62,8 @@ option_match take_run_option(int argc, char** argv, int& i, run_options& options
 }
 
 int usage_error(const command_syntax& syntax, const std::string& what) {
-  std::fprintf(stderr, "%s: %s (%s)\n", syntax.program, what.c_str(), syntax.usage);
+  std::string line = message_text(option_message::option_usage_line, syntax.program, what, syntax.usage);
+  std::fputs(line.c_str(), stderr);
   return 2;
 }
 
@@ -81,7 +83,7 @@ int parse_command_line(int argc, char** argv, const command_syntax& syntax, run_
     option_match m = syntax.own_option ? syntax.own_option(argc, argv, i, error) : option_match::no;
     if (m == option_match::no) m = take_run_option(argc, argv, i, options, error);
     if (m == option_match::bad) return usage_error(syntax, error);
-    if (m == option_match::no) return usage_error(syntax, cat("unknown option '", arg, "'"));
+    if (m == option_match::no) return usage_error(syntax, message_text(option_message::option_unknown, arg));
   }
   for (; i < argc; ++i) operands.emplace_back(argv[i]);
   return -1;

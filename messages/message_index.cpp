@@ -87,6 +87,69 @@ message_entry usage_entry(std::string id, kelrun_message form, std::string text,
           {form}};
 }
 
+// One of the refusals of the reader of options kelvm and kelrun share, of
+// `form`, drawn from kelvm: `wrong` (its arguments) draws it with `what`,
+// and `right` is the command corrected. The command runs nothing (status
+// 2).
+message_entry option_entry(std::string id, option_message form, std::string text, std::string rule, std::string why,
+                           std::vector<std::string> wrong, std::string what, std::vector<std::string> right) {
+  std::string program = main_block("\tLOAD 1 1\n\tSTO 1 1\n");
+  return {std::move(id),
+          "kelvm and kelrun",
+          "<kelvm or kelrun>: " + text + " (usage: <how the command goes>)",
+          std::move(rule),
+          "A command that cannot be read runs nothing (status 2): " + why,
+          message_example{
+              "kelvm", {std::move(wrong), program}, "kelvm: " + what + " (usage: kelvm ", {std::move(right), program}},
+          "",
+          {},
+          {},
+          {},
+          {},
+          {form}};
+}
+
+// A text of kelrun's --test report, on standard output (the source's
+// line, or a failed case's): `cases` (the CASES file) with `wrong` draws
+// it as `what`, with `right` (and `right_cases`, where the file is what
+// was wrong) every case passes.
+message_entry report_entry(std::string id, std::vector<kelrun_message> forms, std::string text, std::string rule,
+                           std::string why, std::string cases, std::string wrong, std::string what, std::string right,
+                           std::string source_arg = "SOURCE", std::string right_cases = "") {
+  return {std::move(id),
+          "kelrun --test (in the report, on standard output)",
+          std::move(text),
+          std::move(rule),
+          std::move(why),
+          message_example{"kelrun",
+                          {{"--test", "FILE", source_arg}, cases, std::move(wrong)},
+                          std::move(what),
+                          {{"--test", "FILE", "SOURCE"}, right_cases.empty() ? cases : right_cases, std::move(right)},
+                          false,
+                          true},
+          "",
+          {},
+          {},
+          {},
+          std::move(forms)};
+}
+
+// A text of the report that no small program draws, and why.
+message_entry unreached_report_entry(std::string id, kelrun_message form, std::string text, std::string rule,
+                                     std::string why, std::string no_example) {
+  return {std::move(id),
+          "kelrun --test (in the report, on standard output)",
+          std::move(text),
+          std::move(rule),
+          std::move(why),
+          {},
+          std::move(no_example),
+          {},
+          {},
+          {},
+          {form}};
+}
+
 std::vector<message_entry> made() {
   std::vector<message_entry> all;
   auto add = [&all](message_entry e) { all.push_back(std::move(e)); };
@@ -500,7 +563,30 @@ std::vector<message_entry> made() {
                        {{"FILE", "1"}, main_block("\tLOAD 1 1\n\tSTO 1 1\n")}},
        "",
        {},
-       {}});
+       {},
+       {},
+       {},
+       {option_message::option_usage_line}});
+  add(option_entry("option-unknown", option_message::option_unknown, "unknown option '<option>'",
+                   "kelvm takes --trace, --max-steps N and --max-depth N (kelrun these and its own: kelrun(1)).",
+                   "an option neither knows would be a guess, and a misspelt limit would run without it.",
+                   {"--nope", "FILE"}, "unknown option '--nope'", {"FILE"}));
+  add(option_entry("option-needs-value", option_message::option_needs_value, "<option> needs <what>",
+                   "--max-steps and --max-depth are followed by their number, as the next argument or after '='.",
+                   "without it there is no limit to set.", {"--max-steps"}, "--max-steps needs a number",
+                   {"--max-steps", "100", "FILE"}));
+  add(option_entry("option-too-large", option_message::option_too_large,
+                   "<option> <number> is too large: at most 9223372036854775807",
+                   "A limit is a decimal number from 0 to 9223372036854775807.",
+                   "a larger one cannot be kept, and cutting it down would set another limit than the one asked for.",
+                   {"--max-steps", "99999999999999999999", "FILE"},
+                   "--max-steps 99999999999999999999 is too large: at most 9223372036854775807",
+                   {"--max-steps", "9223372036854775807", "FILE"}));
+  add(option_entry("option-not-a-count", option_message::option_not_a_count,
+                   "<option> needs a non-negative decimal number, not '<text>'",
+                   "A limit is a decimal number from 0 to 9223372036854775807, in digits alone.",
+                   "a negative or misspelt limit sets no limit that could be meant.", {"--max-depth", "-1", "FILE"},
+                   "--max-depth needs a non-negative decimal number, not '-1'", {"--max-depth", "100", "FILE"}));
 
   // kelrun's own, around the compiler's messages.
   add({"surplus-values",
@@ -902,6 +988,91 @@ std::vector<message_entry> made() {
        {},
        {},
        {kelrun_message::messages_cut}});
+  add(report_entry("report-step-limit", {kelrun_message::report_step_limit},
+                   "  line <line>: <case>: step limit: stopped after <n> steps",
+                   "A case's run takes at most the steps of the max-steps line above it (unlimited without one).",
+                   "A source that loops without end would never give its mark: its case fails at the limit, with "
+                   "the steps it took, and the other cases are run.",
+                   "max-steps 50\nx=1 -> x=1\n", header + "begin\n  while 1 do x := x\nend.\n",
+                   "  line 2: x=1 -> x=1: step limit: stopped after 50 steps\n", header + "x := x.\n"));
+  add(report_entry("report-not-compiled", {kelrun_message::report_not_compiled, kelrun_message::report_more_bytes},
+                   "  did not compile: <the compiler's first message>[ [... <n> more bytes]]",
+                   "A source is run on its cases only when its compile went through without a message.",
+                   "No case of a source that does not compile can run: the report says so once, with the compiler's "
+                   "first message, cut after 300 bytes (a mark says how many more followed).",
+                   "x=1 -> x=1\n", header + "x := 1 +.\n",
+                   "  did not compile: SYNTACTIC ERROR (Line 2): syntax error, unexpected DOT, expecting OPEN or NUM "
+                   "or ID or NOT\n",
+                   header + "x := x.\n"));
+  add(report_entry("report-cannot-run", {kelrun_message::report_cannot_run}, "  cannot run: line <n>: <why>",
+                   "The machine runs only what it can load (as for not-run-output).",
+                   "Some sources compile to a program the machine refuses: none of its cases can run.", "x=0 -> x=2\n",
+                   header + "proc p;\n  proc q;\n    x := 1;\n  q();\nproc r;\n  proc q;\n    x := 2;\n  q();\n"
+                            "begin\n  p();\n  r()\nend.\n",
+                   "  cannot run: line 10: label 'q' is defined twice (first on line 3)\n",
+                   header + "proc p;\n  proc q;\n    x := 1;\n  q();\nproc r;\n  proc s;\n    x := 2;\n  s();\n"
+                            "begin\n  p();\n  r()\nend.\n"));
+  add(report_entry("report-unreadable", {kelrun_message::report_unreadable, kelrun_message::report_too_large},
+                   "  cannot be read: <reason>", "A source is a file kelrun can open and read, of at most 4 MiB.",
+                   "A submission that cannot be read, or one too large to be a learner's program, has nothing to "
+                   "compile: its cases fail, and the other sources are tested.",
+                   "x=1 -> x=1\n", "", "  cannot be read: Is a directory\n", header + "x := x.\n", "/"));
+  add(report_entry("report-got",
+                   {kelrun_message::report_got, kelrun_message::report_halted, kelrun_message::report_halted_with,
+                    kelrun_message::report_runtime_error, kelrun_message::report_stopped},
+                   "  line <line>: <case>: [got <name>=<value>...|halted[ with <name>=<value>...]|runtime error: "
+                   "<what kelvm says>|step limit: <why>]",
+                   "A case passes when its run does what it expects: halts with those values, or stops with a "
+                   "runtime error (of those words) or at the step limit.",
+                   "A failed case's line says what its run did instead, beside what it expected: the values of the "
+                   "variables it expects, what it halted with when it expected a stop, or how it stopped.",
+                   "x=1 -> x=2\n", header + "x := x.\n", "  line 1: x=1 -> x=2: got x=1\n", header + "x := x + 1.\n"));
+  add(report_entry("report-no-such-name",
+                   {kelrun_message::report_no_such_name, kelrun_message::report_no_main_variable,
+                    kelrun_message::report_no_main_variables},
+                   "  line <line>: <case>: [no header variable '<name>' (<the header's names>)|no variable '<name>' "
+                   "in the main block (it has <names>)]",
+                   "A case names only the source's header variables (with --basic, its main block's variables).",
+                   "A case that names another cannot set or check it: it fails, and says which names there are.",
+                   "y=1 -> x=1\n", header + "x := 1.\n",
+                   "  line 1: y=1 -> x=1: no header variable 'y' (the header has x)\n", header + "x := 1.\n", "SOURCE",
+                   "x=0 -> x=1\n"));
+  add(unreached_report_entry("report-memory-limit", kelrun_message::report_memory_limit,
+                             "  line <line>: <case>: ran out of memory: the limit is <n> MiB (--max-memory)",
+                             "A source's test has at most --max-memory MiB (256 unless set).",
+                             "A case's run that takes more fails, and the source's other cases are run.",
+                             "only a run far larger than an example reaches the least limit"));
+  add(unreached_report_entry("report-compile-time", kelrun_message::report_compile_time,
+                             "  did not compile: <compiler> took longer than <n> seconds",
+                             "A source's compile takes at most a few seconds.",
+                             "A compile that does not end would hold up the test of every other source.",
+                             "no small source takes that long to compile"));
+  add(unreached_report_entry("report-compile-signal", kelrun_message::report_compile_signal,
+                             "  <compiler> was ended by signal <n>", "Each source is compiled in a process of its own.",
+                             "A compile ended by a signal from outside left no program: the source's cases fail.",
+                             "only a signal sent from outside draws it"));
+  add(unreached_report_entry("report-compile-start", kelrun_message::report_compile_not_started,
+                             "  <compiler> could not be started: <reason>",
+                             "Each source is compiled in a process of its own.",
+                             "When the system refuses that process, the source cannot be compiled: its cases fail.",
+                             "only a system that refuses a new process draws it"));
+  add(unreached_report_entry("report-compile-status", kelrun_message::report_compile_status,
+                             "  did not compile: <compiler> ended with status <n>",
+                             "A compile that fails writes its messages; one that writes none names its status.",
+                             "The compilers end with a message when they fail, so only a fault of one draws it.",
+                             "only a fault of a compiler draws it"));
+  add({"partial-results",
+       "kelrun (on standard output)",
+       "partial results, stopped by [a runtime error|the step limit]:",
+       "A run that stops early writes its variables as they were at the stop, under this heading.",
+       "The values say where the program got to; the heading says they are not its results.",
+       message_example{"kelrun", file(header + "x := 1 / 0.\n"), "partial results, stopped by a runtime error:\n",
+                       file(header + "x := 1 / 1.\n"), false, true},
+       "",
+       {},
+       {},
+       {},
+       {kelrun_message::partial_runtime_error, kelrun_message::partial_step_limit}});
   add({"syntax-note",
        "kelrun (and kel-lsp, as related information)",
        "<source>:<line>:<column>: note: <what was being read>: one of these may come next: <token>[, <token>]...",
@@ -1073,6 +1244,13 @@ const message_entry* message_entry_of(load_error_kind kind) {
   return nullptr;
 }
 
+const message_entry* message_entry_of(option_message form) {
+  for (const message_entry& e : message_entries())
+    for (option_message f : e.options)
+      if (f == form) return &e;
+  return nullptr;
+}
+
 const message_entry* message_entry_of(kelrun_message form) {
   for (const message_entry& e : message_entries())
     for (kelrun_message f : e.forms)
@@ -1151,9 +1329,12 @@ std::string entry_text(const message_entry& e) {
   out += "\nThis draws it (" + example_command(x, x.wrong, x.output_refused) + "):\n";
   if (has_file(x.wrong)) out += indented(x.wrong.text);
   if (has_source(x.wrong)) out += "with prog.kel:\n" + indented(x.wrong.source);
-  out += "and writes:\n" + indented(with_example_names(x, x.message));
+  out += std::string(x.on_output ? "and writes on standard output:\n" : "and writes:\n") +
+         indented(with_example_names(x, x.message));
   // A corrected command line alone (kelrun --why ID) has no file to show.
   if (!has_file(x.right)) return out + "Corrected (" + example_command(x, x.right, false) + ").\n";
   out += "Corrected (" + example_command(x, x.right, false) + "):\n" + indented(x.right.text);
+  // A --test example whose source is what was wrong shows the source corrected.
+  if (has_source(x.right) && x.right.source != x.wrong.source) out += "with prog.kel:\n" + indented(x.right.source);
   return out;
 }

@@ -16,6 +16,7 @@
 #include "frontend/diagnostic_kind.h"
 #include "kelvm/load_error_kind.h"
 #include "kelvm/machine.h"
+#include "kelvm/option_message.h"
 #include "runner/kelrun_message.h"
 
 // How an example is run: `program` (kelc, kelc-proc, kelc-basic, kelvm or
@@ -34,6 +35,7 @@ struct message_example {
   std::string message;          // a part of what `wrong` writes on standard error, byte for byte (FILE as in args)
   message_run right;            // corrected: no message, status 0
   bool output_refused = false;  // run with an output that refuses every write (> /dev/full)
+  bool on_output = false;       // `message` is a part of what `wrong` writes on standard output instead
 };
 
 struct message_entry {
@@ -48,6 +50,7 @@ struct message_entry {
   std::optional<runtime_error_kind> runtime;  // the machine's kind it is
   std::optional<load_error_kind> load = {};   // the loader's kind it is
   std::vector<kelrun_message> forms = {};     // kelrun's forms it is (runner/kelrun_messages.def)
+  std::vector<option_message> options = {};   // the option reader's forms it is (kelvm/option_messages.def)
 };
 
 // In the order of the page: the compilers', kelvm's, kelrun's.
@@ -66,6 +69,8 @@ const message_entry* message_entry_of(load_error_kind kind);
 // The entry of a form of kelrun's messages; null if none (the tests check
 // that there is one, and that its example writes that form).
 const message_entry* message_entry_of(kelrun_message form);
+// The entry of a form of the option reader's refusals; null if none.
+const message_entry* message_entry_of(option_message form);
 
 // The names an example's files are shown by: FILE as prog.s for kelvm, as
 // prog.cases beside a SOURCE, else as prog.kel; SOURCE as prog.kel.

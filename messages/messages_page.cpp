@@ -57,12 +57,15 @@ std::string entry(const message_entry& e) {
   for (const std::string& arg : x.wrong.args) file = file || arg == "FILE";
   if (file) out += literal(x.wrong.text);
   if (!x.wrong.source.empty()) out += "with prog.kel:\n" + literal(x.wrong.source);
-  out += "and writes:\n" + literal(with_example_names(x, x.message));
+  out += std::string(x.on_output ? "and writes on standard output:\n" : "and writes:\n") +
+         literal(with_example_names(x, x.message));
   bool corrected_file = false;
   for (const std::string& arg : x.right.args) corrected_file = corrected_file || arg == "FILE";
   // A corrected command line alone (kelrun --why ID) has no file to show.
   if (!corrected_file) return out + "Corrected (\\fB" + roff(example_command(x, x.right, false)) + "\\fP).\n";
   out += "Corrected (\\fB" + roff(example_command(x, x.right, false)) + "\\fP):\n" + literal(x.right.text);
+  // A --test example whose source is what was wrong shows the source corrected.
+  if (!x.right.source.empty() && x.right.source != x.wrong.source) out += "with prog.kel:\n" + literal(x.right.source);
   return out;
 }
 

@@ -22,14 +22,15 @@ inline constexpr std::string_view kelrun_message_texts[] = {
 #include "runner/kelrun_messages.def"
 };
 
-// The line a form is a part of: its own, a usage line's (KELRUN_USAGE)
-// or a CASES file's (KELRUN_CASES).
-enum class kelrun_message_line { own, usage, cases };
+// The line a form is a part of: its own, a usage line's (KELRUN_USAGE),
+// a CASES file's (KELRUN_CASES) or one of standard output (KELRUN_REPORT).
+enum class kelrun_message_line { own, usage, cases, report };
 
 inline constexpr kelrun_message_line kelrun_message_lines[] = {
 #define KELRUN_MESSAGE(form, text) kelrun_message_line::own,
 #define KELRUN_USAGE(form, text) kelrun_message_line::usage,
 #define KELRUN_CASES(form, text) kelrun_message_line::cases,
+#define KELRUN_REPORT(form, text) kelrun_message_line::report,
 #include "runner/kelrun_messages.def"
 };
 

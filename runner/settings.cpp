@@ -27,12 +27,12 @@ std::size_t variable_index(const std::vector<std::string>& names, std::string_vi
 }
 
 std::string no_header_variable(std::string_view name, const std::vector<std::string>& names, bool basic) {
-  return cat("no header variable '", name, "' (", header_names(names, basic), ")");
+  return message_text(kelrun_message::report_no_such_name, name, header_names(names, basic));
 }
 
 std::string no_main_block_variable(std::string_view name, const std::vector<std::string>& names) {
-  if (names.empty()) return cat("no variable '", name, "' in the main block (it has none)");
-  return cat("no variable '", name, "' in the main block (it has ", name_list(names), ")");
+  if (names.empty()) return message_text(kelrun_message::report_no_main_variables, name);
+  return message_text(kelrun_message::report_no_main_variable, name, name_list(names));
 }
 
 std::string apply_settings(const std::vector<std::string>& settings, const std::vector<std::string>& names, bool basic,

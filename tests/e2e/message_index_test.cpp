@@ -33,16 +33,25 @@ std::string path_of(const std::string& arg, const temp_file& file, const temp_fi
 }
 
 // A form's line: a usage line's form is the part before the usage, a
-// CASES file's the part after the place.
+// CASES file's the part after the place, a report's the end of its line
+// (or the whole line, when it ends in a line feed).
 std::string pattern_of(kelrun_message form) {
   std::string_view text = form_text(form);
   switch (kelrun_message_lines[static_cast<std::size_t>(form)]) {
     case kelrun_message_line::own: return std::string(text);
     case kelrun_message_line::usage: return message_text(kelrun_message::usage_line, text, "{}");
+    case kelrun_message_line::report: return text.ends_with('\n') ? std::string(text) : cat("{}", text, "\n");
     case kelrun_message_line::cases: break;
   }
   if (form == kelrun_message::cases_no_cases) return message_text(kelrun_message::unreadable, "{}", text);
   return message_text(kelrun_message::cases_line, "{}", "{}", text);
+}
+
+// The line of a form of the option reader's refusals: "PROGRAM: WHAT
+// (USAGE)", or the line's own form.
+std::string pattern_of(option_message form) {
+  if (form == option_message::option_usage_line) return std::string(form_text(form));
+  return message_text(option_message::option_usage_line, "{}", form_text(form), "{}");
 }
 
 // Whether a whole line of `err` (or its text to its end) is of one of the
@@ -50,8 +59,11 @@ std::string pattern_of(kelrun_message form) {
 bool writes_a_form_of(const message_entry& e, std::string_view err) {
   for (std::size_t at = 0, end; at < err.size(); at = end) {
     end = std::min(err.find('\n', at), err.size() - 1) + 1;
+    std::string_view line = err.substr(at, end - at);
     for (kelrun_message f : e.forms)
-      if (is_of_pattern(pattern_of(f), err.substr(at, end - at))) return true;
+      if (is_of_pattern(pattern_of(f), line)) return true;
+    for (option_message f : e.options)
+      if (is_of_pattern(pattern_of(f), line)) return true;
   }
   return false;
 }
@@ -71,10 +83,11 @@ void check_examples(bool (*of)(const message_entry& e)) {
     for (const std::string& arg : x.wrong.args) request.args.push_back(path_of(arg, wrong, wrong_source));
     if (x.output_refused) request.out = stdout_mode::full;
     run_result drawn = run_program(request);
-    EXPECT_NE(drawn.err.find(with_path(with_path(x.message, wrong.path()), wrong_source.path(), "SOURCE")),
+    const std::string& written = x.on_output ? drawn.out : drawn.err;
+    EXPECT_NE(written.find(with_path(with_path(x.message, wrong.path()), wrong_source.path(), "SOURCE")),
               std::string::npos)
-        << drawn.err;
-    EXPECT_TRUE(e.forms.empty() || writes_a_form_of(e, drawn.err)) << drawn.err;
+        << written;
+    EXPECT_TRUE((e.forms.empty() && e.options.empty()) || writes_a_form_of(e, written)) << written;
 
     temp_file right(x.right.text), right_source(x.right.source);
     run_request corrected;
@@ -103,9 +116,16 @@ TEST(MessageIndex, EachOfKelrunsCasesExamplesDrawsItsMessageAndItsCorrectionNone
   check_examples([](const message_entry& e) { return e.example->program == "kelrun" && e.id.starts_with("cases-"); });
 }
 
+// Those of standard output: the --test report's texts and the heading of
+// partial results.
+bool on_output(const message_entry& e) { return e.example->on_output; }
+
+TEST(MessageIndex, EachOfKelrunsReportExamplesDrawsItsMessageAndItsCorrectionNone) { check_examples(on_output); }
+
 TEST(MessageIndex, EachOfKelrunsOtherExamplesDrawsItsMessageAndItsCorrectionNone) {
   check_examples([](const message_entry& e) {
-    return e.example->program == "kelrun" && !e.id.starts_with("usage-") && !e.id.starts_with("cases-");
+    return e.example->program == "kelrun" && !e.id.starts_with("usage-") && !e.id.starts_with("cases-") &&
+           !on_output(e);
   });
 }
 
@@ -136,12 +156,21 @@ TEST(MessageIndex, EveryFormOfKelrunsMessagesHasAnEntry) {
         << "no entry of " << form_text(static_cast<kelrun_message>(f));
 }
 
+// The same for the refusals of the option reader kelvm and kelrun share.
+TEST(MessageIndex, EveryFormOfTheOptionReadersRefusalsHasAnEntry) {
+  for (std::size_t f = 0; f < option_message_count; ++f)
+    EXPECT_NE(message_entry_of(static_cast<option_message>(f)), nullptr)
+        << "no entry of " << form_text(static_cast<option_message>(f));
+  EXPECT_EQ(pattern_of(option_message::option_unknown), "{}: unknown option '{}' ({})\n");
+}
+
 TEST(MessageIndex, AFormMatchesOnlyItsOwnTextWithPartsOnOneLine) {
   EXPECT_TRUE(is_of_form(kelrun_message::setting_twice, "kelrun: x is set twice (the header has x)\n"));
   EXPECT_FALSE(is_of_form(kelrun_message::setting_twice, "kelrun: x is set twice (the header has x)"));
   EXPECT_FALSE(is_of_form(kelrun_message::setting_twice, "kelrun:  is set twice (the header has x)\n"));
   EXPECT_FALSE(is_of_form(kelrun_message::setting_twice, "kelrun: x\ny is set twice (the header has x)\n"));
   EXPECT_EQ(message_text(kelrun_message::cases_line, "c", 2, "no cases"), "kelrun: c:2: no cases\n");
+  EXPECT_EQ(pattern_of(kelrun_message::report_step_limit), "{}stopped after {} steps\n");
   EXPECT_EQ(pattern_of(kelrun_message::usage_jobs),
             "kelrun: -j needs a number of jobs from 1 to 1024, not '{}' ({})\n");
 }
@@ -161,7 +190,8 @@ TEST(MessageIndex, IdentifiersAreUniqueAndOnlyTheUnreachableLackAnExample) {
   EXPECT_EQ(without, (std::set<std::string>{"no-buffer-memory", "buffer-overflow", "frames-limit", "variables-limit",
                                             "stack-limit", "too-many-instructions", "out-of-memory", "descriptor-limit",
                                             "test-not-started", "test-signal", "test-memory-limit", "test-status",
-                                            "messages-cut"}));
+                                            "messages-cut", "report-memory-limit", "report-compile-time",
+                                            "report-compile-signal", "report-compile-start", "report-compile-status"}));
 }
 
 // One entry of each writer: a compiler's, the machine's at run time and at
