@@ -174,4 +174,5 @@ def main():
                 print('| ' + ' | '.join(row) + ' |', flush=True)
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -237,12 +237,12 @@ void record_action(int rule) {
 // every later comparison with a position of code not yet complete. For
 // the same reason no record is ever put in before a name label, and no
 // label slot waits to be filled in behind one.
-void record_code_line(code_position at, line_origin from) {
-  if (!active || now.written) return;
-  if (!now.lines_kept) {
-    if (now.open_names.back() != from.begin) now.next = about::nothing;  // as below, the line not kept
-    return;
-  }
+namespace {
+
+// A line kept: what record_code_line does where the lines are described.
+// Apart from it, so that the hook that keeps no line returns before the
+// registers this one needs are saved.
+[[gnu::noinline]] void keep_code_line(code_position at, line_origin from) {
   code_line line{from.begin, no_list_index, static_cast<std::uint16_t>(now.production), 0};
   if (from.end >= from.begin && from.end - from.begin < code_line::long_token) {
     line.length = static_cast<std::uint16_t>(from.end - from.begin);
@@ -272,6 +272,14 @@ void record_code_line(code_position at, line_origin from) {
   lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(index), line);
   for (auto l = now.labels.rbegin(); l != now.labels.rend() && l->index >= index; ++l) ++l->index;
   if (label) now.labels.push_back({index, now.open.back()});
+}
+
+}  // namespace
+
+void record_code_line(code_position at, line_origin from) {
+  if (!active || now.written) return;
+  if (now.lines_kept) return keep_code_line(at, from);
+  if (now.open_names.back() != from.begin) now.next = about::nothing;  // as in keep_code_line, the line not kept
 }
 
 namespace {
@@ -364,7 +372,18 @@ name_entry recorded(name_entry entry) {
 
 void record_use(name_use_role role, const value& name, const name_entry* entry) {
   if (!active) return;
+  compile_events().name_looked_up(level, name.text, entry);
+  now.next = about::use;
   program_description& out = *now.out;
+  // Only the last use's name is kept when only the diagnostics are (in
+  // the list's one place): a report about a use comes before the next use,
+  // and it reads no more of it.
+  if (!now.uses_kept) {
+    if (out.uses.empty()) out.uses.emplace_back();
+    now.next_index = 0;
+    out.uses[0].name = {name.range.begin, name.range.end};
+    return;
+  }
   name_use use;
   use.role = role == name_use_role::load    ? use_role::load
              : role == name_use_role::store ? use_role::store
@@ -372,11 +391,6 @@ void record_use(name_use_role role, const value& name, const name_entry* entry) 
   use.name = {name.range.begin, name.range.end};
   use.block = now.open.back();
   if (entry != nullptr) use.declaration = entry->declaration;
-  compile_events().name_looked_up(level, name.text, entry);
-  // Only the last use is kept when only the diagnostics are: a report
-  // about a use comes before the next use.
-  if (!now.uses_kept) out.uses.clear();
-  now.next = about::use;
   now.next_index = next_of(out.uses.size());
   out.uses.push_back(use);
 }

@@ -4,6 +4,7 @@
 // one step instead of eight.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -30,6 +31,14 @@ inline std::uint64_t has(std::uint64_t word, unsigned char byte) {
 // above.
 inline std::uint64_t has_less_or_high(std::uint64_t word, unsigned char n) {
   return ((word - ones * n) | word) & highs;
+}
+
+// The offset of the lowest-addressed byte whose high bit is set in
+// `flags` (flags != 0), as word_at reads the bytes.
+inline std::size_t first_flagged(std::uint64_t flags) {
+  if constexpr (std::endian::native == std::endian::little)
+    return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+  return static_cast<std::size_t>(std::countl_zero(flags)) / 8;
 }
 
 }  // namespace byte_words

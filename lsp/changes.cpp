@@ -117,11 +117,16 @@ class place_finder {
   cursor here_;
 };
 
+bool starts_whole(const nlohmann::json& changes) {
+  return !changes.empty() && changes.front().is_object() && optional_member(changes.front(), "range") == nullptr;
+}
+
 }  // namespace
 
 std::string changed_text(const std::string& text, const nlohmann::json& changes, position_encoding encoding) {
   if (!changes.is_array()) throw invalid_params("\"contentChanges\" is not an array");
-  gap_text result(text);
+  // A change of the whole text first: the text before is not copied.
+  gap_text result(starts_whole(changes) ? std::string() : text);
   place_finder places(result, encoding);
   for (const nlohmann::json& change : changes) {
     std::string replacement = string_member(change, "text");

@@ -1,6 +1,7 @@
 #include "lsp/message_parse.h"
 
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,23 +56,38 @@ std::optional<std::uint32_t> hex4(std::string_view text, std::size_t at) {
   return value;
 }
 
-void put_utf8(std::string& out, std::uint32_t code) {
-  auto put = [&](std::uint32_t byte) { out += static_cast<char>(byte); };
+// `code` as UTF-8 at `out`, moved past it.
+void put_utf8(char*& out, std::uint32_t code) {
+  auto put = [&](std::uint32_t byte) { *out++ = static_cast<char>(byte); };
   if (code < 0x80) return put(code);
   if (code < 0x800) return put(0xC0 | code >> 6), put(0x80 | (code & 0x3F));
   if (code < 0x10000) return put(0xE0 | code >> 12), put(0x80 | (code >> 6 & 0x3F)), put(0x80 | (code & 0x3F));
   put(0xF0 | code >> 18), put(0x80 | (code >> 12 & 0x3F)), put(0x80 | (code >> 6 & 0x3F)), put(0x80 | (code & 0x3F));
 }
 
+// The byte a one-letter escape stands for, or 0 if `letter` makes none.
+char simple_escape(char letter) {
+  switch (letter) {
+    case 'n': return '\n';
+    case '"': return '"';
+    case '\\': return '\\';
+    case '/': return '/';
+    case 'b': return '\b';
+    case 'f': return '\f';
+    case 'r': return '\r';
+    case 't': return '\t';
+    default: return 0;
+  }
+}
+
 // The escape at `at` (a backslash) in `text`, a string's content, decoded
-// onto `out`, `at` moved past it; false where the library would refuse it
-// (a lone surrogate, an unknown escape).
-bool take_escape(std::string_view text, std::size_t& at, std::string& out) {
+// at `out`, both moved past it; false where the library would refuse it
+// (a lone surrogate, an unknown escape). No escape is shorter decoded
+// than written.
+bool take_escape(std::string_view text, std::size_t& at, char*& out) {
   if (at + 1 >= text.size()) return false;
-  constexpr std::string_view escaped = "\"\\/bfnrt", meant = "\"\\/\b\f\n\r\t";
-  std::size_t simple = escaped.find(text[at + 1]);
-  if (simple != std::string_view::npos) {
-    out += meant[simple];
+  if (char simple = simple_escape(text[at + 1]); simple != 0) {
+    *out++ = simple;
     at += 2;
     return true;
   }
@@ -91,25 +107,33 @@ bool take_escape(std::string_view text, std::size_t& at, std::string& out) {
   return true;
 }
 
+// Where the first byte of `text` from `at` on that is not plain printable
+// ASCII other than a backslash lies; text.size() if none. Eight bytes a
+// step: in a word that holds such a byte, the lowest byte flagged is the
+// first one (a flag above a true one may be false, none below it is).
+std::size_t next_special(std::string_view text, std::size_t at) {
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word = byte_words::word_at(text, at);
+    std::uint64_t flags = byte_words::has_less_or_high(word, 0x20) | byte_words::has(word, '\\');
+    if (flags != 0) return at + byte_words::first_flagged(flags);
+  }
+  for (; at < text.size(); ++at) {
+    auto c = static_cast<unsigned char>(text[at]);
+    if (c < 0x20 || c >= 0x80 || c == '\\') return at;
+  }
+  return at;
+}
+
 // A string's content decoded as the library decodes it; false where the
 // library would refuse it: a control byte, a bad escape, bytes that are
-// not UTF-8. Runs of plain bytes are copied whole.
+// not UTF-8. Runs of plain bytes are copied whole, into room made once
+// (the decoded text is never longer than its JSON).
 bool decode(std::string_view text, std::string& out) {
-  out.reserve(text.size());
+  out.resize(text.size());
+  char* to = out.data();
   std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    if (i + 8 <= text.size()) {
-      std::uint64_t word = byte_words::word_at(text, i);
-      if (!byte_words::has_less_or_high(word, 0x20) && !byte_words::has(word, '\\')) {
-        i += 8;
-        continue;
-      }
-    }
+  for (std::size_t i = next_special(text, 0); i < text.size(); i = next_special(text, i)) {
     auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x80 && c != '\\') {
-      ++i;
-      continue;
-    }
     if (c < 0x20) return false;
     if (c >= 0x80) {
       std::size_t length = utf8_sequence_length(text, i);
@@ -117,11 +141,14 @@ bool decode(std::string_view text, std::string& out) {
       i += length;
       continue;
     }
-    out.append(text.substr(run, i - run));
-    if (!take_escape(text, i, out)) return false;
+    std::memcpy(to, text.data() + run, i - run);
+    to += i - run;
+    if (!take_escape(text, i, to)) return false;
     run = i;
   }
-  out.append(text.substr(run));
+  std::memcpy(to, text.data() + run, text.size() - run);
+  to += text.size() - run;
+  out.resize(static_cast<std::size_t>(to - out.data()));
   return true;
 }
 

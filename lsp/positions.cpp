@@ -28,10 +28,15 @@ line_index::line_index(std::string_view text, position_encoding encoding) : text
   lf_starts_.push_back(0);
   std::uint64_t excess = 0;
   for (std::size_t i = 0; i < text.size();) {
-    // Eight bytes none of which ends a line or begins a wide character.
-    if (i + 8 <= text.size() && !byte_words::has_less_or_high(byte_words::word_at(text, i), '\r' + 1)) {
-      i += 8;
-      continue;
+    // Eight bytes none of which ends a line or begins a wide character
+    // are stepped over; else the step goes to the first that may.
+    if (i + 8 <= text.size()) {
+      std::uint64_t flags = byte_words::has_less_or_high(byte_words::word_at(text, i), '\r' + 1);
+      if (flags == 0) {
+        i += 8;
+        continue;
+      }
+      i += byte_words::first_flagged(flags);
     }
     char c = text[i];
     if (c == '\n') lf_starts_.push_back(i + 1);

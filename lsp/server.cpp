@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <new>
+#include <utility>
 
 #include "lsp/changes.h"
 #include "lsp/features.h"
@@ -131,13 +132,13 @@ void server::receive(const frame& received) {
                   "the message nests deeper than " + std::to_string(deepest_nesting) + " levels");
     json parsed = parse_message(received.body);
     if (parsed.is_discarded()) return fail(nullptr, error_code::parse_error, "the message is not valid JSON");
-    message(parsed);
+    message(std::move(parsed));
   } catch (const std::exception& e) {
     std::cerr << "kel-lsp: a message was dropped: " << reason(e) << '\n';
   }
 }
 
-void server::message(const json& received) {
+void server::message(json received) {
   if (!received.is_object()) return fail(nullptr, error_code::invalid_request, "a message is a JSON object");
   auto id = received.find("id");
   bool has_id = id != received.end();
@@ -154,7 +155,8 @@ void server::message(const json& received) {
   }
   if (!name->is_string()) return fail(answer_to, error_code::invalid_request, "\"method\" is not a string");
   auto params = received.find("params");
-  json given = params == received.end() ? json(nullptr) : *params;
+  // Moved, not copied: a didChange's params hold the document's whole text.
+  json given = params == received.end() ? json(nullptr) : std::move(*params);
   if (has_id) return request(*id, name->get<std::string>(), given);
   notification(name->get<std::string>(), given);
 }

@@ -53,7 +53,7 @@ class server {
     std::function<result(const json& params)> run;
   };
 
-  void message(const json& received);
+  void message(json received);
   void request(const json& id, const std::string& name, const json& params);
   void start_runs_asked_for();
   void notification(const std::string& name, const json& params);

@@ -74,11 +74,30 @@ bool message_reader::take_line(std::string& line, bool& too_long) {
   }
 }
 
+// A body not all buffered is read into its own room, made once: a long
+// one (a document's whole text) is neither copied from the buffer nor
+// copied each time the buffer grows. What is buffered is all the body's.
 bool message_reader::take_body(std::size_t size, std::string& body) {
-  while (buffer_.size() - at_ < size)
-    if (!fill()) return false;
-  body.assign(buffer_, at_, size);
-  at_ += size;
+  std::size_t buffered = buffer_.size() - at_;
+  if (buffered >= size) {
+    body.assign(buffer_, at_, size);
+    at_ += size;
+    return true;
+  }
+  if (ended_) return false;
+  body.assign(buffer_, at_, buffered);
+  buffer_.clear();
+  at_ = 0;
+  body.resize(size);
+  for (std::size_t have = buffered; have < size;) {
+    std::size_t asked = std::min(read_size_, size - have);
+    std::size_t got = std::min(source_(body.data() + have, asked), asked);
+    if (got == 0) {
+      ended_ = true;
+      return false;
+    }
+    have += got;
+  }
   return true;
 }
 

@@ -59,6 +59,17 @@ TEST(MessageParse, LongStringsAreTakenAndRefusedAsTheLibraryDoes) {
   for (const std::string& content : contents) expect_as_the_library(as_message(content));
 }
 
+// Plain bytes are passed over eight at a time: an escape, a multibyte
+// character or a refused byte is found wherever it lies in a word.
+TEST(MessageParse, EscapesAndBytesAreFoundAtEveryPlaceInAWord) {
+  for (std::size_t plain = 0; plain < 10; ++plain) {
+    std::string run(plain, 'a');
+    expect_as_the_library(as_message(long_text(run + "\\n" + run + "\xC3\xA9" + run + "\\\\")));
+    expect_as_the_library(as_message(long_text(run + "\\n") + run + "\x01"));
+    expect_as_the_library(as_message(long_text(run + "\\t") + run + "\xFF"));
+  }
+}
+
 TEST(MessageParse, TheMessageAroundTheStringsDecidesAsWithTheLibrary) {
   std::string text = long_text("begin end;\\n");
   const std::vector<std::string> bodies = {
