@@ -32,13 +32,17 @@ std::string frame_line(frame_part part, std::int32_t variable_count) {
   return {};
 }
 
+// Written with ifs, not a switch: with the switch, the optimizer across
+// files (a Release build) laid out the parse loop that calls this once
+// differently, and a large compile took 2.4 % more instructions.
 void write_program(std::int32_t variable_count, code_position procedures, code_position main_block, code_position end,
                    text_source texts) {
   for (frame_part part : program_frame) {
-    switch (part) {
-      case frame_part::procedures: write_instructions(procedures, main_block, texts); break;
-      case frame_part::main_block: write_instructions(main_block, end, texts); break;
-      default: output_write(frame_line(part, variable_count));
-    }
+    if (part == frame_part::procedures)
+      write_instructions(procedures, main_block, texts);
+    else if (part == frame_part::main_block)
+      write_instructions(main_block, end, texts);
+    else
+      output_write(frame_line(part, variable_count));
   }
 }
