@@ -1,6 +1,8 @@
 #include "kelcheck/ending_signals.h"
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <mutex>
 #include <thread>
@@ -20,6 +22,25 @@ sigset_t ending_set() {
   return set;
 }
 
+bool exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// A worker still finishing its run can put a file in the folder after it
+// was emptied (its next run's input, written before it sees the stop; a
+// killed candidate's last write), and the folder then stays: it is
+// removed again until it is gone, for at most about a second.
+void remove_until_gone(const std::string& folder) {
+  for (int tries = 0; tries < 100 && exists(folder); ++tries) {
+    if (tries > 0) {
+      end_running_groups();
+      usleep(10000);
+    }
+    remove_tree(folder);
+  }
+}
+
 void end_on_signal() {
   sigset_t set = ending_set();
   int signal_number = 0;
@@ -28,7 +49,7 @@ void end_on_signal() {
   end_running_groups();
   {
     std::lock_guard<std::mutex> hold(folder_lock);
-    if (!folder_to_remove.empty()) remove_tree(folder_to_remove);
+    if (!folder_to_remove.empty()) remove_until_gone(folder_to_remove);
   }
   end_running_groups();  // one a worker started as the signal came
   signal(signal_number, SIG_DFL);
