@@ -12,16 +12,23 @@ char* put(char* at, const char (&text)[size]) {
   return at + size - 1;
 }
 
-// The decimal digits of `n`, two at a time from the last, and copied at
-// once: an answer writes four numbers for each of its places. `at` has
-// room for 12 bytes.
+// How many decimal digits `n` has: compared, not divided, as a line or a
+// character is mostly short.
+unsigned digit_count(std::uint32_t n) {
+  unsigned count = 1;
+  for (std::uint64_t bound = 10; count < 10 && n >= bound; bound *= 10) ++count;
+  return count;
+}
+
+// The decimal digits of `n`, two at a time from the last, written where
+// they go: an answer writes four numbers for each of its places.
 char* put_number(char* at, std::uint32_t n) {
   static constexpr char pairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  char digits[24] = {};
-  char* first = digits + 12;
+  char* end = at + digit_count(n);
+  char* first = end;
   for (; n >= 100; n /= 100) {
     first -= 2;
     std::memcpy(first, pairs + n % 100 * 2, 2);
@@ -32,18 +39,28 @@ char* put_number(char* at, std::uint32_t n) {
   } else {
     *--first = static_cast<char>('0' + n);
   }
-  std::memcpy(at, first, 12);
-  return at + (digits + 12 - first);
+  return end;
 }
 
-// Formatted in place, the one copy into the answer for the whole range.
-char* put_position(char* at, text_position place) {
-  at = put(at, "{\"character\":");
-  at = put_number(at, place.character);
+// {"end":{"character":C,"line":L},"start":{"character":C,"line":L}}; a
+// name is on one line, whose digits are then made once and copied.
+char* put_positions(char* at, text_position start, text_position end) {
+  at = put(at, "{\"end\":{\"character\":");
+  at = put_number(at, end.character);
   at = put(at, ",\"line\":");
-  at = put_number(at, place.line);
-  *at++ = '}';
-  return at;
+  char* line = at;
+  at = put_number(at, end.line);
+  std::size_t line_size = static_cast<std::size_t>(at - line);
+  at = put(at, "},\"start\":{\"character\":");
+  at = put_number(at, start.character);
+  at = put(at, ",\"line\":");
+  if (start.line == end.line) {
+    std::memcpy(at, line, line_size);
+    at += line_size;
+  } else {
+    at = put_number(at, start.line);
+  }
+  return put(at, "}}");
 }
 
 }  // namespace
@@ -72,7 +89,7 @@ void put_range(std::string& out, const document& d, const source_span& span, std
                                   : d.lines.position_of(span.end, near);
   // Short text around the range goes into the same copy.
   constexpr std::size_t most_around = 256;
-  char text[128 + 12 + most_around];  // a range, the room a number is copied into, and what goes around
+  char text[128 + most_around];  // a range and what goes around it
   char* at = text;
   bool around = before.size() + after.size() <= most_around;
   if (around) {
@@ -81,11 +98,7 @@ void put_range(std::string& out, const document& d, const source_span& span, std
   } else {
     out.append(before);
   }
-  at = put(at, "{\"end\":");
-  at = put_position(at, end);
-  at = put(at, ",\"start\":");
-  at = put_position(at, start);
-  *at++ = '}';
+  at = put_positions(at, start, end);
   if (around) {
     std::memcpy(at, after.data(), after.size());
     at += after.size();

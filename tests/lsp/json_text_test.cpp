@@ -2,7 +2,8 @@
 // text of the same ranges, for every name of sources whose lines end in
 // every way and hold characters of every width, in both encodings, with
 // the text around each range written in the same copy; and none is longer
-// than the most an answer is made to size for.
+// than the most an answer is made to size for. Numbers of every count
+// of digits are among them.
 #include "lsp/json_text.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,18 @@
 
 namespace {
 
+// Lines and characters across each count of digits (9 and 10, 99 and
+// 100, ...), a name at every line.
+std::string many_lines() {
+  std::string text = "in/out x;\nvar a;\nbegin\n";
+  const std::size_t indents[] = {0, 7, 8, 9, 10, 97, 98, 99, 100, 997, 998, 999, 1000};
+  for (std::size_t i = 0; i < 120; ++i) text += std::string(indents[i % 13], ' ') + "a := a + 1;\n";
+  return text + "x := a\nend.\n";
+}
+
 TEST(JsonText, RangesAsTheLibraryWritesThem) {
   const std::vector<std::string> sources = {
+      many_lines(),
       "in/out x;\nvar a, bb;\nbegin\n  a := x + 1;\n  bb := a * a;\n  x := bb\nend.\n",
       "in/out x;\r\nvar a;\r\nbegin\r\n  a := x;\r\n  x := a\r\nend.\r\n",
       "in/out x;\nvar a; /* \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80 */\nbegin a := x; /* \xE2\x82\xAC */ x := a + a end.\n",
