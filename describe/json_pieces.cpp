@@ -136,8 +136,16 @@ void json_pieces::span(std::uint64_t line, std::uint64_t column, std::uint64_t e
   char* at = at_;
   *at++ = '[';
   char* line_digits = at;
-  at = digits(at, line);
-  std::size_t line_size = static_cast<std::size_t>(at - line_digits);
+  if (line == last_line_) {
+    std::memcpy(at, last_line_digits_, sizeof last_line_digits_);
+    at += last_line_size_;
+  } else {
+    at = digits(at, line);
+    std::memcpy(last_line_digits_, line_digits, sizeof last_line_digits_);
+    last_line_ = line;
+    last_line_size_ = static_cast<std::size_t>(at - line_digits);
+  }
+  std::size_t line_size = last_line_size_;
   *at++ = ',';
   char* column_digits = at;
   at = digits(at, column);

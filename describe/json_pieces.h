@@ -75,6 +75,12 @@ class json_pieces {
   // Bytes of `s` from the start escaped into the buffer, as many as fit.
   std::size_t escape_ascii(std::string_view s);
 
+  // The last span's line and its digits: spans come mostly in the order
+  // of the text, several to a line.
+  std::uint64_t last_line_ = 0;
+  char last_line_digits_[24] = {'0'};
+  std::size_t last_line_size_ = 1;
+
   const json_sink& out_;
   std::vector<char> buffer_;
   char* at_;
