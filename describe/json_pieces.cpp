@@ -57,6 +57,8 @@ std::size_t digit_count(std::uint64_t n) {
   return guess + 1 - ((n | 1) < powers[guess]);
 }
 
+}  // namespace
+
 // Two digits at a time from the right, in 32 bits where the number fits
 // (every line, column and offset of a source under 4 GiB), where a
 // division by 100 is a multiplication and a shift.
@@ -73,8 +75,7 @@ template <typename Unsigned>
   }
 }
 
-// The decimal digits of `n` at `at`; returns their end.
-[[gnu::always_inline]] inline char* digits(char* at, std::uint64_t n) {
+[[gnu::always_inline]] inline char* json_pieces::digits(char* at, std::uint64_t n) {
   char* end = at + digit_count(n);
   if (n <= UINT32_MAX) {
     digits_before(end, static_cast<std::uint32_t>(n));
@@ -83,8 +84,6 @@ template <typename Unsigned>
   }
   return end;
 }
-
-}  // namespace
 
 void json_pieces::number(std::uint64_t n) {
   room(max_digits);
@@ -97,70 +96,30 @@ void json_pieces::number(std::int64_t n) {
   at_ = digits(at_, n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n));
 }
 
-namespace {
-
-// The digits of `value`, which is `from`'s number (`size` digits) plus
-// `delta`, at `at`; returns their end. A span's second number of a pair
-// (its end line, end column and end offset) is mostly a little past its
-// first: the first's digits are copied whole and the difference added to
-// the last ones, where formatting would divide for each pair of digits.
-// The copy goes through a local array: `from` is close behind `at`, and
-// the 24 bytes read past `from` lie in the room the span reserved.
-[[gnu::always_inline]] inline char* digits_plus(char* at, const char* from, std::size_t size, std::uint64_t delta,
-                                                std::uint64_t value) {
-  constexpr std::size_t copied = 24;
-  if (delta >= 10 || size > copied) return digits(at, value);
-  char copy[copied];
-  std::memcpy(copy, from, copied);
-  std::memcpy(at, copy, copied);
-  for (std::size_t i = size; i-- > 0;) {
-    unsigned sum = static_cast<unsigned>(at[i] - '0') + static_cast<unsigned>(delta);
-    if (sum < 10) {
-      at[i] = static_cast<char>('0' + sum);
-      return at + size;
-    }
-    at[i] = static_cast<char>('0' + sum - 10);
-    delta = 1;
-  }
-  // A carry out of the first digit: one digit more.
-  return digits(at, value);
-}
-
-}  // namespace
-
 // Through a local pointer: a store through the member would make the
 // compiler read the member again after each byte (a char may alias it).
 void json_pieces::span(std::uint64_t line, std::uint64_t column, std::uint64_t end_line, std::uint64_t end_column,
                        std::uint64_t begin, std::uint64_t end) {
-  room(6 * (max_digits + 1) + 1 + 24);
+  room(6 * (max_digits + 1) + 1);
   char* at = at_;
   *at++ = '[';
   char* line_digits = at;
-  if (line == last_line_) {
-    std::memcpy(at, last_line_digits_, sizeof last_line_digits_);
-    at += last_line_size_;
-  } else {
-    at = digits(at, line);
-    std::memcpy(last_line_digits_, line_digits, sizeof last_line_digits_);
-    last_line_ = line;
-    last_line_size_ = static_cast<std::size_t>(at - line_digits);
-  }
-  std::size_t line_size = last_line_size_;
+  at = digits(at, line);
+  std::size_t line_size = static_cast<std::size_t>(at - line_digits);
   *at++ = ',';
-  char* column_digits = at;
   at = digits(at, column);
-  std::size_t column_size = static_cast<std::size_t>(at - column_digits);
   *at++ = ',';
-  at = end_line >= line ? digits_plus(at, line_digits, line_size, end_line - line, end_line) : digits(at, end_line);
+  if (end_line == line) {
+    for (std::size_t i = 0; i < line_size; ++i) *at++ = line_digits[i];
+  } else {
+    at = digits(at, end_line);
+  }
   *at++ = ',';
-  at = end_column >= column ? digits_plus(at, column_digits, column_size, end_column - column, end_column)
-                            : digits(at, end_column);
+  at = digits(at, end_column);
   *at++ = ',';
-  char* begin_digits = at;
   at = digits(at, begin);
-  std::size_t begin_size = static_cast<std::size_t>(at - begin_digits);
   *at++ = ',';
-  at = end >= begin ? digits_plus(at, begin_digits, begin_size, end - begin, end) : digits(at, end);
+  at = digits(at, end);
   *at++ = ']';
   at_ = at;
 }

@@ -50,8 +50,8 @@ class json_pieces {
   void optional(const std::optional<T>& n) {
     n ? number(*n) : raw("null");
   }
-  // [line,column,end_line,end_column,begin,end]: each end is written as
-  // its beginning's digits plus the difference, where that is small.
+  // [line,column,end_line,end_column,begin,end]: most spans end on the
+  // line they begin on, whose digits are then copied.
   void span(std::uint64_t line, std::uint64_t column, std::uint64_t end_line, std::uint64_t end_column,
             std::uint64_t begin, std::uint64_t end);
   // A string in its quotes, escaped as the JSON library escapes it.
@@ -72,14 +72,10 @@ class json_pieces {
   }
   void raw_large(std::string_view text);
   void pass_on();
+  // The decimal digits of `n` at `at`; returns their end.
+  static char* digits(char* at, std::uint64_t n);
   // Bytes of `s` from the start escaped into the buffer, as many as fit.
   std::size_t escape_ascii(std::string_view s);
-
-  // The last span's line and its digits: spans come mostly in the order
-  // of the text, several to a line.
-  std::uint64_t last_line_ = 0;
-  char last_line_digits_[24] = {'0'};
-  std::size_t last_line_size_ = 1;
 
   const json_sink& out_;
   std::vector<char> buffer_;
