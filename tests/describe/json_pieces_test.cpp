@@ -48,6 +48,44 @@ TEST(JsonPieces, NumbersAsTheLibraryWritesThem) {
   EXPECT_EQ(written([](json_pieces& w) { w.span(7, 3, 12, 1, 100, 2000); }), "[7,3,12,1,100,2000]");
 }
 
+// A span's ends are written as their beginnings' digits plus the
+// difference: each carry (into a digit, through nines, out of the first
+// digit), each difference around the small ones, and ends before their
+// beginnings, beside many spans in a row across the buffer's passing on.
+TEST(JsonPieces, SpansEndsAsTheLibraryWritesThem) {
+  const std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
+  std::vector<std::uint64_t> starts = {0,       1,       5,   9,    10,    19,       95,          99,
+                                       100,     991,     999, 9999, 12345, 99999999, 4294967295u, 9999999999999999999u,
+                                       max - 9, max - 1, max};
+  struct six {
+    std::uint64_t line, column, end_line, end_column, begin, end;
+  };
+  std::vector<six> spans;
+  for (std::uint64_t a : starts)
+    for (std::uint64_t delta : {0, 1, 2, 9, 10, 11, 100}) {
+      std::uint64_t b = a + delta;  // wraps past the largest: an end before its beginning
+      std::uint64_t before = a >= delta ? a - delta : 0;
+      for (auto [line, end_line] : {std::pair{a, b}, {a, before}, {7, 7}})
+        for (auto [column, end_column] : {std::pair{a, b}, {b, a}, {3, 4}})
+          for (auto [begin, end] : {std::pair{a, b}, {a, before}})
+            spans.push_back({line, column, end_line, end_column, begin, end});
+    }
+  std::string expected;
+  for (const six& s : spans) {
+    std::string one = library({s.line, s.column, s.end_line, s.end_column, s.begin, s.end});
+    ASSERT_EQ(written([&](json_pieces& w) { w.span(s.line, s.column, s.end_line, s.end_column, s.begin, s.end); }),
+              one);
+    expected += one;
+  }
+  std::string rounds;
+  for (int round = 0; round < 2; ++round) rounds += expected;
+  EXPECT_EQ(written([&](json_pieces& w) {
+              for (int round = 0; round < 2; ++round)
+                for (const six& s : spans) w.span(s.line, s.column, s.end_line, s.end_column, s.begin, s.end);
+            }),
+            rounds);
+}
+
 // Each byte alone and among others, and random mixtures of plain runs,
 // escapes and broken characters, of several times the writer's buffer.
 TEST(JsonPieces, StringsAsTheLibraryEscapesThem) {
