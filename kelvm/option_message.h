@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kelvm/message_form.h"
 #include "kelvm/text.h"
 
 enum class option_message {
@@ -25,20 +26,6 @@ inline constexpr std::size_t option_message_count = std::size(option_message_tex
 
 constexpr std::string_view form_text(option_message form) {
   return option_message_texts[static_cast<std::size_t>(form)];
-}
-
-// `text` with each "{}" replaced by the next of `parts` (a part left over
-// is dropped, a missing one is empty).
-inline std::string filled_form(std::string_view text, const std::vector<std::string>& parts) {
-  constexpr std::string_view hole = "{}";
-  std::string out;
-  std::size_t next = 0;
-  for (std::size_t at = text.find(hole); at != std::string_view::npos; at = text.find(hole)) {
-    out += text.substr(0, at);
-    if (next < parts.size()) out += parts[next++];
-    text.remove_prefix(at + hole.size());
-  }
-  return out += text;
 }
 
 template <class... T>

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kelvm/message_form.h"
 #include "kelvm/text.h"
 
 enum class kelrun_message {
@@ -45,16 +46,7 @@ constexpr std::string_view form_text(kelrun_message form) {
 // left over is dropped, a missing one is empty). Here, so that the reader
 // of CASES files makes its messages without linking kelrun's parts.
 inline std::string filled(kelrun_message form, const std::vector<std::string>& parts) {
-  constexpr std::string_view hole = "{}";
-  std::string_view text = form_text(form);
-  std::string out;
-  std::size_t next = 0;
-  for (std::size_t at = text.find(hole); at != std::string_view::npos; at = text.find(hole)) {
-    out += text.substr(0, at);
-    if (next < parts.size()) out += parts[next++];
-    text.remove_prefix(at + hole.size());
-  }
-  return out += text;
+  return filled_form(form_text(form), parts);
 }
 
 // Whether `text` is `pattern` with some parts: each "{}" stands for at
